@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Builds and runs every test suite twice: a normal debug build, then AddressSanitizer +
+# UndefinedBehaviorSanitizer. Installs what it needs first. Any failure or sanitizer report fails the run.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+cd "$root"
+
+"$root/scripts/install-deps.sh"
+
+jobs="${FEZZY_JOBS:-$(nproc)}"
+export CTEST_PARALLEL_LEVEL="$jobs"
+# Sanitizer reports abort the process, so a report always fails its test.
+export ASAN_OPTIONS="abort_on_error=1:halt_on_error=1:detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1"
+export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
+export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0"
+
+for preset in debug asan; do
+  echo "=== $preset: configure" >&2
+  cmake --preset "$preset" -DFEZZY_WERROR=ON >/dev/null
+  echo "=== $preset: build" >&2
+  cmake --build --preset "$preset" -j "$jobs"
+  echo "=== $preset: test" >&2
+  ctest --preset "$preset" -j "$jobs"
+done

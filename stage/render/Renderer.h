@@ -1,0 +1,121 @@
+#pragma once
+// The drawing seam between the scene graph and a graphics backend.
+//
+// Nodes submit geometry already transformed into window points (the 320 x 480 logical screen, y up);
+// the backend maps window points onto the surface, batches consecutive submissions that share a
+// texture, shader and blend function, and issues the draw calls. The GLES2 backend draws for real;
+// NullRenderer only counts, for tests and runs without a surface.
+
+#include <cstddef>
+#include <cstdint>
+
+#include "stage/base/Color.h"
+#include "stage/base/Geometry.h"
+
+namespace stage {
+
+class Texture2D;
+
+// Blend factors use the OpenGL enum values, so a BlendFunc can be handed to glBlendFunc as is.
+namespace blend {
+constexpr uint32_t kZero = 0;
+constexpr uint32_t kOne = 1;
+constexpr uint32_t kSrcColor = 0x0300;
+constexpr uint32_t kOneMinusSrcColor = 0x0301;
+constexpr uint32_t kSrcAlpha = 0x0302;
+constexpr uint32_t kOneMinusSrcAlpha = 0x0303;
+constexpr uint32_t kDstAlpha = 0x0304;
+constexpr uint32_t kOneMinusDstAlpha = 0x0305;
+constexpr uint32_t kDstColor = 0x0306;
+constexpr uint32_t kOneMinusDstColor = 0x0307;
+}  // namespace blend
+
+struct BlendFunc {
+    uint32_t src = blend::kOne;
+    uint32_t dst = blend::kOneMinusSrcAlpha;
+    constexpr bool operator==(const BlendFunc& o) const { return src == o.src && dst == o.dst; }
+    constexpr bool operator!=(const BlendFunc& o) const { return !(*this == o); }
+    static constexpr BlendFunc premultiplied() { return {blend::kOne, blend::kOneMinusSrcAlpha}; }
+    static constexpr BlendFunc straightAlpha() { return {blend::kSrcAlpha, blend::kOneMinusSrcAlpha}; }
+    static constexpr BlendFunc additive() { return {blend::kSrcAlpha, blend::kOne}; }
+    static constexpr BlendFunc disabled() { return {blend::kOne, blend::kZero}; }
+};
+
+// One vertex: position in window points, colour (premultiplied by the caller when the texture is),
+// texture coordinates 0..1 with v = 0 at the top row of the picture.
+struct Vertex {
+    Vec2 position;
+    Color4B color;
+    float u = 0, v = 0;
+};
+
+// Corners of a quad, as two triangles (bl, br, tl) and (br, tr, tl).
+struct Quad {
+    Vertex bl, br, tl, tr;
+};
+
+struct RenderStats {
+    uint32_t drawCalls = 0;
+    uint32_t quads = 0;
+    uint32_t triangles = 0;          // triangles submitted through drawTriangles
+    uint32_t textureSwitches = 0;
+};
+
+class Renderer {
+public:
+    virtual ~Renderer() = default;
+
+    // Starts a frame on the main surface, cleared to the colour.
+    virtual void beginFrame(Color4F clearColor) = 0;
+    // Flushes pending batches and finishes the frame; stats() then describes it.
+    virtual void endFrame() = 0;
+    // The surface size in pixels and the viewport the 320 x 480 window occupies on it (may overhang).
+    virtual void setViewport(int surfaceWidth, int surfaceHeight, Rect viewportPixels, Size windowPoints) = 0;
+
+    // Textured quads (texture null: solid colour) in window points.
+    virtual void drawQuads(Texture2D* texture, BlendFunc blend, const Quad* quads, size_t count) = 0;
+    // Indexed triangles, for meshes (grid effects) and anything not made of quads.
+    virtual void drawTriangles(Texture2D* texture, BlendFunc blend, const Vertex* vertices, size_t vertexCount,
+                               const uint16_t* indices, size_t indexCount) = 0;
+    // Sends whatever is batched.
+    virtual void flush() = 0;
+
+    virtual RenderStats stats() const = 0;   // of the last finished frame
+};
+
+// Draws nothing; counts what a batching backend would have sent.
+class NullRenderer : public Renderer {
+public:
+    void beginFrame(Color4F) override { current_ = {}; lastTexture_ = nullptr; hasLast_ = false; }
+    void endFrame() override { last_ = current_; }
+    void setViewport(int, int, Rect, Size) override {}
+    void drawQuads(Texture2D* texture, BlendFunc b, const Quad*, size_t count) override {
+        note(texture, b);
+        current_.quads += static_cast<uint32_t>(count);
+    }
+    void drawTriangles(Texture2D* texture, BlendFunc b, const Vertex*, size_t, const uint16_t*,
+                       size_t indexCount) override {
+        note(texture, b);
+        current_.triangles += static_cast<uint32_t>(indexCount / 3);
+    }
+    void flush() override { hasLast_ = false; }
+    RenderStats stats() const override { return last_; }
+    RenderStats current() const { return current_; }
+
+private:
+    void note(Texture2D* texture, BlendFunc b) {
+        if (!hasLast_ || texture != lastTexture_ || b != lastBlend_) {
+            ++current_.drawCalls;
+            if (hasLast_ && texture != lastTexture_) ++current_.textureSwitches;
+        }
+        hasLast_ = true;
+        lastTexture_ = texture;
+        lastBlend_ = b;
+    }
+    RenderStats current_, last_;
+    Texture2D* lastTexture_ = nullptr;
+    BlendFunc lastBlend_;
+    bool hasLast_ = false;
+};
+
+}  // namespace stage
