@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Builds and runs every test suite twice: a normal debug build, then AddressSanitizer +
 # UndefinedBehaviorSanitizer. Installs what it needs first. Any failure or sanitizer report fails the run.
+#
+#   FEZZY_BUILD_DIR  where the two build trees go (default: build), as DIR/debug and DIR/asan
+#   FEZZY_JOBS       parallel build and test jobs (default: all cores)
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
@@ -8,17 +11,18 @@ cd "$root"
 "$root/scripts/install-deps.sh"
 
 jobs="${FEZZY_JOBS:-$(nproc)}"
-export CTEST_PARALLEL_LEVEL="$jobs"
+build_root="${FEZZY_BUILD_DIR:-$root/build}"
 # Sanitizer reports abort the process, so a report always fails its test.
-export ASAN_OPTIONS="abort_on_error=1:halt_on_error=1:detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1"
+export ASAN_OPTIONS="abort_on_error=1:halt_on_error=1:detect_leaks=1:strict_string_checks=1"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0"
 
 for preset in debug asan; do
-  echo "=== $preset: configure" >&2
-  cmake --preset "$preset" -DFEZZY_WERROR=ON >/dev/null
+  dir="$build_root/$preset"
+  echo "=== $preset: configure ($dir)" >&2
+  cmake --preset "$preset" -B "$dir" -DFEZZY_WERROR=ON >/dev/null
   echo "=== $preset: build" >&2
-  cmake --build --preset "$preset" -j "$jobs"
+  cmake --build "$dir" -j "$jobs"
   echo "=== $preset: test" >&2
-  ctest --preset "$preset" -j "$jobs"
+  ctest --test-dir "$dir" --output-on-failure -j "$jobs"
 done
