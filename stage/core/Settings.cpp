@@ -1,0 +1,315 @@
+#include "stage/core/Settings.h"
+
+#include <CLI/CLI.hpp>
+
+#include <cctype>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+namespace stage {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+constexpr int kMaxFrameSide = 16384;
+constexpr size_t kMaxStringSetting = 2048;
+
+bool hasControlCharacter(const std::string& s) {
+    for (unsigned char c : s)
+        if (c < 0x20 || c == 0x7f) return true;
+    return false;
+}
+
+std::string lower(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+std::string checkPlainString(const std::string& value) {
+    if (value.empty()) return "must not be empty";
+    if (value.size() > kMaxStringSetting) return "longer than 2048 bytes";
+    if (hasControlCharacter(value)) return "contains control characters";
+    return {};
+}
+
+std::string checkAssetDir(const std::string& value) {
+    if (std::string why = checkPlainString(value); !why.empty()) return why;
+    std::error_code ec;
+    if (!fs::is_directory(value, ec)) return "\"" + value + "\" is not a directory";
+    return {};
+}
+
+std::string checkDataDir(const std::string& value) {
+    if (std::string why = checkPlainString(value); !why.empty()) return why;
+    std::error_code ec;
+    if (fs::exists(value, ec) && !fs::is_directory(value, ec)) return "\"" + value + "\" exists and is not a directory";
+    return {};
+}
+
+// One source of textual values (environment or flags): checks `text` for `key` and stores it.
+// `where` names the source in the message ("FEZZY_FRAME", "--frame").
+bool applyText(const std::string& key, const std::string& where, const std::string& text, Settings& s,
+               std::vector<std::string>& errors) {
+    std::string why;
+    if (key == "promo_url") {
+        why = checkHttpUrl(text);
+        if (why.empty()) s.promoUrl = text;
+    } else if (key == "ad_request") {
+        why = checkPlainString(text);
+        if (why.empty()) s.adRequest = text;
+    } else if (key == "asset_dir") {
+        why = checkAssetDir(text);
+        if (why.empty()) s.assetDir = text;
+    } else if (key == "data_dir") {
+        why = checkDataDir(text);
+        if (why.empty()) s.dataDir = text;
+    } else if (key == "frame") {
+        int w = 0, h = 0;
+        if (parseFrameSize(text, w, h)) {
+            s.frameWidth = w;
+            s.frameHeight = h;
+        } else {
+            why = "expected WIDTHxHEIGHT with each side 1..16384, got \"" + text + "\"";
+        }
+    } else if (key == "mute" || key == "headless") {
+        bool b = false;
+        if (parseBool(text, b))
+            (key == "mute" ? s.mute : s.headless) = b;
+        else
+            why = "expected true or false, got \"" + text + "\"";
+    } else if (key == "seed") {
+        uint32_t seed = 0;
+        if (parseSeed(text, seed))
+            s.seed = seed;
+        else
+            why = "expected an integer 0..4294967295, got \"" + text + "\"";
+    } else {
+        why = "unknown setting";
+    }
+    if (why.empty()) return true;
+    errors.push_back("SETTINGS: bad value for " + key + " (" + where + "): " + why);
+    return false;
+}
+
+std::string resolveAgainst(const fs::path& base, const std::string& value) {
+    if (value.empty()) return value;
+    fs::path p(value);
+    if (p.is_absolute()) return value;
+    return (base / p).lexically_normal().string();
+}
+
+// The JSON form of one key, converted to the text form the shared checks take.
+bool jsonToText(const std::string& key, const json& v, std::string& text, std::string& why) {
+    if (key == "mute" || key == "headless") {
+        if (!v.is_boolean()) {
+            why = "expected true or false";
+            return false;
+        }
+        text = v.get<bool>() ? "true" : "false";
+        return true;
+    }
+    if (key == "seed") {
+        if (!v.is_number_integer()) {
+            why = "expected an integer 0..4294967295";
+            return false;
+        }
+        text = v.dump();
+        return true;
+    }
+    if (key == "frame") {
+        if (v.is_string()) {
+            text = v.get<std::string>();
+            return true;
+        }
+        if (v.is_array() && v.size() == 2 && v[0].is_number_integer() && v[1].is_number_integer()) {
+            text = v[0].dump() + "x" + v[1].dump();
+            return true;
+        }
+        why = "expected \"WIDTHxHEIGHT\" or [WIDTH, HEIGHT]";
+        return false;
+    }
+    if (!v.is_string()) {
+        why = "expected a string";
+        return false;
+    }
+    text = v.get<std::string>();
+    return true;
+}
+
+const char* const kFileKeys[] = {"promo_url", "ad_request", "asset_dir", "data_dir", "frame",
+                                 "mute",      "seed",       "headless"};
+
+struct EnvKey {
+    const char* variable;
+    const char* key;
+};
+const EnvKey kEnvKeys[] = {
+    {"FEZZY_PROMO_URL", "promo_url"}, {"FEZZY_AD_REQUEST", "ad_request"}, {"FEZZY_ASSET_DIR", "asset_dir"},
+    {"FEZZY_DATA_DIR", "data_dir"},   {"FEZZY_FRAME", "frame"},           {"FEZZY_MUTE", "mute"},
+    {"FEZZY_SEED", "seed"},           {"FEZZY_HEADLESS", "headless"},
+};
+
+EnvironmentLookup processEnvironment() {
+    return [](const char* name) -> const char* { return std::getenv(name); };
+}
+
+}  // namespace
+
+std::string Settings::defaultDataDir() {
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    // The base directory spec ignores relative values of XDG_DATA_HOME.
+    if (xdg && xdg[0] == '/') return (fs::path(xdg) / "fezzy-doctor").string();
+    const char* home = std::getenv("HOME");
+    if (home && home[0] == '/') return (fs::path(home) / ".local" / "share" / "fezzy-doctor").string();
+    return (fs::temp_directory_path() / "fezzy-doctor").string();
+}
+
+std::string checkHttpUrl(const std::string& value) {
+    if (value.empty()) return "must not be empty";
+    if (value.size() > kMaxStringSetting) return "longer than 2048 bytes";
+    if (hasControlCharacter(value) || value.find(' ') != std::string::npos)
+        return "contains spaces or control characters";
+    const std::string l = lower(value);
+    size_t hostStart = 0;
+    if (l.rfind("http://", 0) == 0)
+        hostStart = 7;
+    else if (l.rfind("https://", 0) == 0)
+        hostStart = 8;
+    else
+        return "expected an http:// or https:// URL, got \"" + value + "\"";
+    if (hostStart >= value.size() || value[hostStart] == '/' || value[hostStart] == ':')
+        return "the URL \"" + value + "\" has no host";
+    return {};
+}
+
+bool parseFrameSize(const std::string& text, int& width, int& height) {
+    const size_t x = text.find_first_of("xX");
+    if (x == std::string::npos) return false;
+    auto side = [](const std::string& part, int& out) {
+        if (part.empty() || part.size() > 5) return false;
+        for (char c : part)
+            if (c < '0' || c > '9') return false;
+        out = std::stoi(part);
+        return out >= 1 && out <= kMaxFrameSide;
+    };
+    int w = 0, h = 0;
+    if (!side(text.substr(0, x), w) || !side(text.substr(x + 1), h)) return false;
+    width = w;
+    height = h;
+    return true;
+}
+
+bool parseSeed(const std::string& text, uint32_t& seed) {
+    if (text.empty() || text.size() > 10) return false;
+    uint64_t v = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return false;
+        v = v * 10 + static_cast<uint64_t>(c - '0');
+    }
+    if (v > 0xffffffffull) return false;
+    seed = static_cast<uint32_t>(v);
+    return true;
+}
+
+bool parseBool(const std::string& text, bool& value) {
+    const std::string l = lower(text);
+    if (l == "1" || l == "true" || l == "yes" || l == "on") {
+        value = true;
+        return true;
+    }
+    if (l == "0" || l == "false" || l == "no" || l == "off") {
+        value = false;
+        return true;
+    }
+    return false;
+}
+
+bool loadSettingsFile(const std::string& path, Settings& settings, std::vector<std::string>& errors) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        errors.push_back("SETTINGS: cannot open settings file " + path);
+        return false;
+    }
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    json doc = json::parse(buffer.str(), nullptr, false);
+    if (doc.is_discarded()) {
+        errors.push_back("SETTINGS: " + path + " is not valid JSON");
+        return false;
+    }
+    if (!doc.is_object()) {
+        errors.push_back("SETTINGS: " + path + " must hold one JSON object");
+        return false;
+    }
+    const fs::path base = fs::absolute(fs::path(path)).parent_path();
+    bool ok = true;
+    for (auto it = doc.begin(); it != doc.end(); ++it) {
+        const std::string& key = it.key();
+        bool known = false;
+        for (const char* k : kFileKeys) known = known || key == k;
+        if (!known) {
+            errors.push_back("SETTINGS: unknown key \"" + key + "\" in " + path);
+            ok = false;
+            continue;
+        }
+        std::string text, why;
+        if (!jsonToText(key, it.value(), text, why)) {
+            errors.push_back("SETTINGS: bad value for " + key + " (" + path + "): " + why);
+            ok = false;
+            continue;
+        }
+        if (key == "asset_dir" || key == "data_dir") text = resolveAgainst(base, text);
+        ok = applyText(key, path, text, settings, errors) && ok;
+    }
+    return ok;
+}
+
+bool applySettingsEnvironment(const EnvironmentLookup& env, Settings& settings, std::vector<std::string>& errors) {
+    bool ok = true;
+    for (const EnvKey& e : kEnvKeys) {
+        const char* value = env(e.variable);
+        if (value) ok = applyText(e.key, e.variable, value, settings, errors) && ok;
+    }
+    return ok;
+}
+
+void SettingsOptions::addTo(CLI::App& app) {
+    app.add_option("--settings", settingsFile_, "Settings file (JSON)");
+    app.add_option("--promo-url", promoUrl_, "Promotion service endpoint (http or https URL)");
+    app.add_option("--ad-request", adRequest_, "Advertising request string");
+    app.add_option("--assets", assetDir_, "Asset directory");
+    app.add_option("--data-dir", dataDir_, "Writable directory");
+    app.add_option("--frame", frame_, "Frame size in pixels, WIDTHxHEIGHT");
+    app.add_option("--seed", seed_, "Seed of the random source, 0..4294967295");
+    app.add_flag("--mute", mute_, "Silence the audio output");
+    app.add_flag("--headless", headless_, "No window and no audio device");
+}
+
+bool SettingsOptions::resolve(Settings& out, std::vector<std::string>& errors, const EnvironmentLookup& env) const {
+    const EnvironmentLookup lookup = env ? env : processEnvironment();
+    Settings s;
+    bool ok = true;
+    std::optional<std::string> file = settingsFile_;
+    if (!file) {
+        if (const char* fromEnv = lookup("FEZZY_SETTINGS")) file = std::string(fromEnv);
+    }
+    if (file) ok = loadSettingsFile(*file, s, errors) && ok;
+    ok = applySettingsEnvironment(lookup, s, errors) && ok;
+    const std::pair<const std::optional<std::string>*, const char*> flags[] = {
+        {&promoUrl_, "promo_url"}, {&adRequest_, "ad_request"}, {&assetDir_, "asset_dir"},
+        {&dataDir_, "data_dir"},   {&frame_, "frame"},          {&seed_, "seed"},
+    };
+    const char* const flagNames[] = {"--promo-url", "--ad-request", "--assets", "--data-dir", "--frame", "--seed"};
+    for (size_t i = 0; i < std::size(flags); ++i)
+        if (*flags[i].first) ok = applyText(flags[i].second, flagNames[i], **flags[i].first, s, errors) && ok;
+    if (mute_) s.mute = true;
+    if (headless_) s.headless = true;
+    if (ok) out = s;
+    return ok;
+}
+
+}  // namespace stage

@@ -1,0 +1,177 @@
+#include <gtest/gtest.h>
+
+#include <CLI/CLI.hpp>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <unistd.h>
+#include <string>
+#include <vector>
+
+#include "stage/core/Settings.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class SettingsTest : public ::testing::Test {
+protected:
+    using Settings = stage::Settings;
+
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() /
+               ("fezzy-settings-" + std::to_string(::getpid()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_ / "assets");
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    std::string writeFile(const std::string& name, const std::string& text) {
+        const fs::path p = dir_ / name;
+        std::ofstream(p) << text;
+        return p.string();
+    }
+
+    // Parses argv through a CLI11 App carrying the shared options, then resolves against `env`.
+    bool resolve(std::vector<std::string> args, Settings& out, std::vector<std::string>& errors) {
+        CLI::App app("test");
+        stage::SettingsOptions options;
+        options.addTo(app);
+        args.insert(args.begin(), "fezzy");
+        std::vector<const char*> argv;
+        for (const std::string& a : args) argv.push_back(a.c_str());
+        app.parse(static_cast<int>(argv.size()), argv.data());
+        return options.resolve(out, errors, [this](const char* name) -> const char* {
+            auto it = env_.find(name);
+            return it == env_.end() ? nullptr : it->second.c_str();
+        });
+    }
+
+    fs::path dir_;
+    std::map<std::string, std::string> env_;
+};
+
+TEST_F(SettingsTest, DefaultsWithoutAnySource) {
+    Settings s;
+    std::vector<std::string> errors;
+    ASSERT_TRUE(resolve({}, s, errors));
+    EXPECT_EQ(s.promoUrl, "http://127.0.0.1:8642/TolvanService.aspx");
+    EXPECT_FALSE(s.adRequest.empty());
+    EXPECT_EQ(s.frameWidth, 640);
+    EXPECT_EQ(s.frameHeight, 960);
+    EXPECT_FALSE(s.mute);
+    EXPECT_FALSE(s.seed.has_value());
+    EXPECT_TRUE(s.dataDir.ends_with("fezzy-doctor"));
+}
+
+TEST_F(SettingsTest, FlagsBeatEnvironmentWhichBeatsTheFile) {
+    const std::string file = writeFile("s.json", R"({
+        "promo_url": "http://file.example/TolvanService.aspx",
+        "ad_request": "file-ad",
+        "frame": [800, 600],
+        "seed": 7,
+        "mute": true,
+        "asset_dir": "assets"
+    })");
+    env_["FEZZY_SETTINGS"] = file;
+    env_["FEZZY_PROMO_URL"] = "https://env.example/TolvanService.aspx";
+    env_["FEZZY_AD_REQUEST"] = "env-ad";
+    env_["FEZZY_SEED"] = "8";
+    Settings s;
+    std::vector<std::string> errors;
+    ASSERT_TRUE(resolve({"--promo-url", "http://flag.example/TolvanService.aspx", "--frame", "320x480"}, s, errors))
+        << errors.front();
+    EXPECT_EQ(s.promoUrl, "http://flag.example/TolvanService.aspx");  // flag over env over file
+    EXPECT_EQ(s.adRequest, "env-ad");                                 // env over file
+    EXPECT_EQ(s.seed, 8u);
+    EXPECT_EQ(s.frameWidth, 320);  // flag over file
+    EXPECT_EQ(s.frameHeight, 480);
+    EXPECT_TRUE(s.mute);  // only the file set it
+    // A relative directory in the file is relative to the file's folder, not to the working directory.
+    EXPECT_EQ(fs::path(s.assetDir), (dir_ / "assets").lexically_normal());
+}
+
+TEST_F(SettingsTest, EveryProblemIsReportedByNameAndTheLoadFails) {
+    struct Case {
+        const char* json;
+        const char* expected;  // fragment of an error line
+    };
+    const Case cases[] = {
+        {R"({"colour": "red"})", "unknown key \"colour\""},
+        {R"({"promo_url": "ftp://127.0.0.1/x"})", "promo_url"},
+        {R"({"promo_url": "file:///etc/passwd"})", "promo_url"},
+        {R"({"promo_url": "http://"})", "promo_url"},
+        {R"({"promo_url": 5})", "promo_url"},
+        {R"({"ad_request": ""})", "ad_request"},
+        {R"({"frame": "640by960"})", "frame"},
+        {R"({"frame": [0, 960]})", "frame"},
+        {R"({"frame": [640]})", "frame"},
+        {R"({"seed": -1})", "seed"},
+        {R"({"seed": 4294967296})", "seed"},
+        {R"({"seed": "12"})", "seed"},
+        {R"({"mute": "yes"})", "mute"},
+        {R"({"asset_dir": "no-such-folder"})", "asset_dir"},
+        {R"({"data_dir": "s.json"})", "data_dir"},  // an existing file, not a folder
+        {R"([1, 2])", "one JSON object"},
+        {R"({"promo_url": )", "not valid JSON"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.json);
+        const std::string file = writeFile("s.json", c.json);
+        Settings s;
+        const Settings before = s;
+        std::vector<std::string> errors;
+        EXPECT_FALSE(resolve({"--settings", file}, s, errors));
+        ASSERT_FALSE(errors.empty());
+        EXPECT_NE(errors.front().find(c.expected), std::string::npos) << errors.front();
+        EXPECT_EQ(errors.front().rfind("SETTINGS: ", 0), 0u);
+        EXPECT_EQ(s.promoUrl, before.promoUrl);  // a failed load leaves the caller's settings alone
+    }
+}
+
+TEST_F(SettingsTest, BadFlagsAndEnvironmentAreNamedToo) {
+    struct Case {
+        std::vector<std::string> args;
+        std::map<std::string, std::string> env;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {{"--frame", "640x"}, {}, "--frame"},
+        {{"--seed", "abc"}, {}, "--seed"},
+        {{"--promo-url", "javascript:alert(1)"}, {}, "--promo-url"},
+        {{}, {{"FEZZY_MUTE", "maybe"}}, "FEZZY_MUTE"},
+        {{}, {{"FEZZY_FRAME", "99999x10"}}, "FEZZY_FRAME"},
+        {{}, {{"FEZZY_PROMO_URL", ""}}, "FEZZY_PROMO_URL"},
+        {{}, {{"FEZZY_SETTINGS", "/no/such/settings.json"}}, "cannot open settings file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expected);
+        env_ = c.env;
+        Settings s;
+        std::vector<std::string> errors;
+        EXPECT_FALSE(resolve(c.args, s, errors));
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_NE(errors.front().find(c.expected), std::string::npos) << errors.front();
+    }
+}
+
+TEST(SettingsValues, ParsersAcceptOnlyWellFormedText) {
+    int w = 0, h = 0;
+    EXPECT_TRUE(stage::parseFrameSize("1x16384", w, h));
+    EXPECT_EQ(w, 1);
+    EXPECT_EQ(h, 16384);
+    for (const char* bad : {"", "x", "640", "640x960x2", "-640x960", "640 x960", "16385x10", "0x0"})
+        EXPECT_FALSE(stage::parseFrameSize(bad, w, h)) << bad;
+    uint32_t seed = 1;
+    EXPECT_TRUE(stage::parseSeed("4294967295", seed));
+    EXPECT_EQ(seed, 4294967295u);
+    for (const char* bad : {"", "+1", "1.5", "42949672950", " 1"}) EXPECT_FALSE(stage::parseSeed(bad, seed)) << bad;
+    bool b = false;
+    for (const char* yes : {"1", "true", "YES", "on"}) EXPECT_TRUE(stage::parseBool(yes, b) && b) << yes;
+    for (const char* no : {"0", "false", "No", "off"}) EXPECT_TRUE(stage::parseBool(no, b) && !b) << no;
+    EXPECT_FALSE(stage::parseBool("2", b));
+}
+
+}  // namespace
