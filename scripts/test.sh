@@ -19,8 +19,11 @@ export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0"
 
 for preset in debug asan; do
   dir="$build_root/$preset"
+  extra=()
+  # The sanitizer build tests against the pack the debug build generated, instead of generating it again.
+  if [ "$preset" = asan ]; then extra+=("-DFEZZY_ASSET_DIR=$build_root/debug/assets/pack"); fi
   echo "=== $preset: configure ($dir)" >&2
-  cmake --preset "$preset" -B "$dir" -DFEZZY_WERROR=ON >/dev/null
+  cmake --preset "$preset" -B "$dir" -DFEZZY_WERROR=ON "${extra[@]}" >/dev/null
   echo "=== $preset: build" >&2
   cmake --build "$dir" -j "$jobs"
   echo "=== $preset: test" >&2
