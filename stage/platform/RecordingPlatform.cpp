@@ -1,0 +1,13 @@
+#include "stage/platform/RecordingPlatform.h"
+
+#include "stage/base/Log.h"
+
+namespace stage {
+
+bool RecordingPlatform::launchURL(const std::string& url) {
+    // The policy in Platform already refused anything unprintable.
+    logInfo("PLATFORM: open URL %s (recorded, not opened)", url.c_str());
+    return true;
+}
+
+}  // namespace stage
