@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "stage/base/Color.h"
 #include "stage/base/Geometry.h"
@@ -15,6 +16,8 @@
 namespace stage {
 
 class Texture2D;
+class RenderTarget;
+class Image;
 
 // Blend factors use the OpenGL enum values, so a BlendFunc can be handed to glBlendFunc as is.
 namespace blend {
@@ -81,6 +84,32 @@ public:
     virtual void flush() = 0;
 
     virtual RenderStats stats() const = 0;   // of the last finished frame
+
+    // --- Off-screen targets (render textures, grids) ---
+    // Flushes, then draws into the target: its pixel viewport and its own projection in points. Nests.
+    // The target is not retained; keep it alive until the matching pop.
+    virtual void pushRenderTarget(RenderTarget* target) = 0;
+    // Flushes and returns to the previous target (or the main frame). A pop without a push is ignored.
+    virtual void popRenderTarget() = 0;
+    // Flushes and clears the whole current target (the main frame: the whole surface) to the colour.
+    virtual void clear(Color4F color) = 0;
+    // Flushes and reads the whole current target: RGBA, 4 bytes a pixel, rows bottom-up as GL gives them.
+    // Returns false (and leaves the outputs empty) when nothing can be read.
+    virtual bool readPixels(std::vector<uint8_t>& rgba, int& width, int& height) = 0;
+    // The main frame as an RGBA image, top row first, ready to be saved as PNG. False when none.
+    virtual bool screenshot(Image& out) = 0;
+};
+
+// RAII guard for push/popRenderTarget.
+class RenderTargetScope {
+public:
+    RenderTargetScope(Renderer& r, RenderTarget* t) : r_(r) { r_.pushRenderTarget(t); }
+    ~RenderTargetScope() { r_.popRenderTarget(); }
+    RenderTargetScope(const RenderTargetScope&) = delete;
+    RenderTargetScope& operator=(const RenderTargetScope&) = delete;
+
+private:
+    Renderer& r_;
 };
 
 // Draws nothing; counts what a batching backend would have sent.
@@ -100,6 +129,13 @@ public:
     }
     void flush() override { hasLast_ = false; }
     RenderStats stats() const override { return last_; }
+    void pushRenderTarget(RenderTarget* target) override { flush(); targets_.push_back(target); }
+    void popRenderTarget() override { flush(); if (!targets_.empty()) targets_.pop_back(); }
+    void clear(Color4F) override { flush(); }
+    // A transparent target of the current target's size (nothing is drawn here); false on the main frame.
+    bool readPixels(std::vector<uint8_t>& rgba, int& width, int& height) override;
+    bool screenshot(Image&) override { return false; }
+    size_t renderTargetDepth() const { return targets_.size(); }
     RenderStats current() const { return current_; }
 
 private:
@@ -116,6 +152,7 @@ private:
     Texture2D* lastTexture_ = nullptr;
     BlendFunc lastBlend_;
     bool hasLast_ = false;
+    std::vector<RenderTarget*> targets_;
 };
 
 }  // namespace stage

@@ -1,0 +1,118 @@
+#pragma once
+// GLES2Renderer: the Renderer on OpenGL ES 2.0 (GLSL ES 1.00 shaders).
+//
+// Consecutive quads with the same texture, shader and blend function are batched into one draw call
+// (32-bit indices where the driver has them, else runs of 16,383 quads). GL state (program, texture,
+// blend, buffers, framebuffer, viewport) is cached with dirty flags so nothing already set is set again.
+// All calls must come from the thread on which the surface's context is current.
+
+#include <cstdint>
+#include <vector>
+
+#include "stage/render/Image.h"
+#include "stage/render/Renderer.h"
+
+namespace stage {
+
+class Surface;
+
+class GLES2Renderer : public Renderer {
+public:
+    // The surface is not owned and must outlive the renderer; its context must be current.
+    explicit GLES2Renderer(Surface* surface);
+    ~GLES2Renderer() override;
+    // Compiles the shaders and makes the buffers. False (logged "RENDER: ...") on failure.
+    bool init();
+    bool isReady() const { return ready_; }
+
+    // Binds the surface's framebuffer, clears the whole surface and sets the window viewport.
+    void beginFrame(Color4F clearColor) override;
+    void endFrame() override;
+    // Until called, the viewport is the no-border fit of 320 x 480 points on the surface.
+    void setViewport(int surfaceWidth, int surfaceHeight, Rect viewportPixels, Size windowPoints) override;
+    void drawQuads(Texture2D* texture, BlendFunc blend, const Quad* quads, size_t count) override;
+    void drawTriangles(Texture2D* texture, BlendFunc blend, const Vertex* vertices, size_t vertexCount,
+                       const uint16_t* indices, size_t indexCount) override;
+    void flush() override;
+    RenderStats stats() const override { return last_; }
+    RenderStats current() const { return current_; }   // of the frame being drawn
+
+    void pushRenderTarget(RenderTarget* target) override;
+    void popRenderTarget() override;
+    void clear(Color4F color) override;
+    bool readPixels(std::vector<uint8_t>& rgba, int& width, int& height) override;
+    bool screenshot(Image& out) override;
+
+    // After the surface was re-created: every GL object of the old context is forgotten, shaders and
+    // buffers are made again and the state cache is reset; textures and targets upload again when drawn.
+    bool reloadAfterContextLoss();
+    uint32_t contextGeneration() const { return generation_; }
+    // Waits until the GPU has finished the frame (benchmarks).
+    void finish();
+
+    Rect viewport() const { return viewportPixels_; }
+
+private:
+    struct Program {
+        uint32_t id = 0;
+        int projection = -1;
+        int sampler = -1;
+        uint32_t projectionStamp = 0;                  // projection version last sent to this program
+    };
+    enum class Mode { None, Quads, Triangles };
+
+    bool createObjects();
+    bool buildProgram(Program& p, const char* vs, const char* fs, bool textured);
+    void appendState(Texture2D* texture, BlendFunc blend, Mode mode);
+    void bindTexture(Texture2D* texture);
+    void bindFramebuffer(uint32_t fbo);
+    void applyViewport(int x, int y, int w, int h);
+    void applyTargetState();
+    void setProjection(float widthPoints, float heightPoints);
+    void useProgram(Program& p);
+    void applyBlend(BlendFunc blend);
+    void deletePending();
+    bool ensureTarget(RenderTarget* target);
+    void ensureQuadIndices(size_t quads);
+
+    Surface* surface_;
+    bool ready_ = false;
+    bool uintIndices_ = false;
+    uint32_t generation_ = 1;
+
+    Program textured_, coloured_;
+    uint32_t vbo_ = 0, quadIbo_ = 0, triIbo_ = 0;
+    size_t quadIboQuads_ = 0;
+
+    // The batch being built.
+    std::vector<Vertex> vertices_;
+    std::vector<uint16_t> triIndices_;
+    Mode mode_ = Mode::None;
+    Texture2D* batchTexture_ = nullptr;
+    BlendFunc batchBlend_;
+    size_t batchQuads_ = 0;
+
+    // Cached GL state.
+    uint32_t boundProgram_ = 0;
+    uint32_t boundTexture_ = 0;
+    uint32_t boundFbo_ = 0;
+    bool stateKnown_ = false;
+    bool blendOn_ = false;
+    BlendFunc blend_;
+    int vp_[4] = {0, 0, 0, 0};
+    float projection_[16] = {};
+    uint32_t projectionStamp_ = 1;
+    Texture2D* lastDrawnTexture_ = nullptr;
+    bool anyDrawn_ = false;
+
+    // Main frame.
+    int surfaceWidth_ = 0, surfaceHeight_ = 0;
+    Rect viewportPixels_;
+    Size windowPoints_{320, 480};
+    bool viewportSet_ = false;
+    std::vector<RenderTarget*> targets_;
+
+    RenderStats current_, last_;
+};
+
+}  // namespace stage

@@ -1,0 +1,258 @@
+#include "stage/render/Image.h"
+
+#include <png.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "stage/base/Log.h"
+
+namespace stage {
+
+namespace {
+
+struct ReadSource {
+    const uint8_t* data;
+    size_t size;
+    size_t offset;
+};
+
+struct PngError {
+    char message[200] = "";
+};
+
+void onPngError(png_structp png, png_const_charp message) {
+    auto* err = static_cast<PngError*>(png_get_error_ptr(png));
+    std::snprintf(err->message, sizeof err->message, "%s", message ? message : "error");
+    png_longjmp(png, 1);
+}
+
+void onPngWarning(png_structp, png_const_charp) {}
+
+void readFromMemory(png_structp png, png_bytep out, png_size_t length) {
+    auto* src = static_cast<ReadSource*>(png_get_io_ptr(png));
+    if (src->size - src->offset < length) png_error(png, "truncated data");
+    std::memcpy(out, src->data + src->offset, length);
+    src->offset += length;
+}
+
+void writeToVector(png_structp png, png_bytep data, png_size_t length) {
+    auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
+    out->insert(out->end(), data, data + length);
+}
+
+void flushNothing(png_structp) {}
+
+constexpr uint32_t kMaxDimension = 16384;
+
+// The decoding proper, apart so that the setjmp frame holds no C++ objects with destructors.
+bool decode(png_structp png, png_infop info, ReadSource* src, std::vector<uint8_t>* pixels, int* w, int* h) {
+    if (setjmp(png_jmpbuf(png))) return false;
+    png_set_read_fn(png, src, readFromMemory);
+    png_set_user_limits(png, kMaxDimension, kMaxDimension);
+    png_read_info(png, info);
+    png_uint_32 width = 0, height = 0;
+    int depth = 0, type = 0;
+    png_get_IHDR(png, info, &width, &height, &depth, &type, nullptr, nullptr, nullptr);
+    if (depth == 16) png_set_strip_16(png);
+    if (type == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(png);
+    if (type == PNG_COLOR_TYPE_GRAY && depth < 8) png_set_expand_gray_1_2_4_to_8(png);
+    if (png_get_valid(png, info, PNG_INFO_tRNS)) png_set_tRNS_to_alpha(png);
+    if (type == PNG_COLOR_TYPE_GRAY || type == PNG_COLOR_TYPE_GRAY_ALPHA) png_set_gray_to_rgb(png);
+    if (!(type & PNG_COLOR_MASK_ALPHA) && !png_get_valid(png, info, PNG_INFO_tRNS))
+        png_set_filler(png, 0xff, PNG_FILLER_AFTER);
+    png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+    if (png_get_rowbytes(png, info) != static_cast<size_t>(width) * 4) png_error(png, "unexpected row layout");
+    pixels->resize(static_cast<size_t>(width) * height * 4);
+    std::vector<png_bytep> rows(height);
+    for (png_uint_32 y = 0; y < height; ++y) rows[y] = pixels->data() + static_cast<size_t>(y) * width * 4;
+    png_read_image(png, rows.data());
+    png_read_end(png, nullptr);
+    *w = static_cast<int>(width);
+    *h = static_cast<int>(height);
+    return true;
+}
+
+bool encode(png_structp png, png_infop info, const std::vector<uint8_t>* rgba, int w, int h, bool alpha,
+            std::vector<uint8_t>* out) {
+    if (setjmp(png_jmpbuf(png))) return false;
+    png_set_write_fn(png, out, writeToVector, flushNothing);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(w), static_cast<png_uint_32>(h), 8,
+                 alpha ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    if (!alpha) png_set_filler(png, 0, PNG_FILLER_AFTER);   // drops the 4th byte of each pixel
+    for (int y = 0; y < h; ++y)
+        png_write_row(png, const_cast<png_bytep>(rgba->data() + static_cast<size_t>(y) * w * 4));
+    png_write_end(png, nullptr);
+    return true;
+}
+
+}  // namespace
+
+Image::Image(int width, int height)
+    : width_(std::max(0, width)), height_(std::max(0, height)),
+      rgba_(static_cast<size_t>(width_) * height_ * 4, 0), premultiplied_(true) {}
+
+Image::Image(int width, int height, std::vector<uint8_t> rgba, bool premultiplied)
+    : width_(width), height_(height), rgba_(std::move(rgba)), premultiplied_(premultiplied) {
+    if (width_ < 0 || height_ < 0 || rgba_.size() != static_cast<size_t>(width_) * height_ * 4) {
+        logError("IMAGE: %d x %d pixels do not match %zu bytes", width, height, rgba_.size());
+        width_ = height_ = 0;
+        rgba_.clear();
+    }
+}
+
+bool Image::initWithPngData(const uint8_t* data, size_t size, const std::string& what) {
+    width_ = height_ = 0;
+    rgba_.clear();
+    if (!data || size < 8 || png_sig_cmp(data, 0, 8) != 0) {
+        logError("TEXTURE: cannot decode %s: not a PNG file", what.c_str());
+        return false;
+    }
+    PngError err;
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &err, onPngError, onPngWarning);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!png || !info) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        logError("TEXTURE: cannot decode %s: out of memory", what.c_str());
+        return false;
+    }
+    ReadSource src{data, size, 0};
+    std::vector<uint8_t> pixels;
+    int w = 0, h = 0;
+    bool ok = decode(png, info, &src, &pixels, &w, &h);
+    png_destroy_read_struct(&png, &info, nullptr);
+    if (!ok) {
+        logError("TEXTURE: cannot decode %s: %s", what.c_str(), err.message);
+        return false;
+    }
+    width_ = w;
+    height_ = h;
+    rgba_ = std::move(pixels);
+    premultiplied_ = false;
+    premultiply();
+    return true;
+}
+
+bool Image::initWithFile(const std::string& fullPath) {
+    FILE* f = std::fopen(fullPath.c_str(), "rb");
+    if (!f) {
+        logError("TEXTURE: cannot open %s: %s", fullPath.c_str(), std::strerror(errno));
+        return false;
+    }
+    std::vector<uint8_t> bytes;
+    uint8_t buf[65536];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) bytes.insert(bytes.end(), buf, buf + n);
+    std::fclose(f);
+    return initWithPngData(bytes.data(), bytes.size(), fullPath);
+}
+
+bool Image::encodePng(std::vector<uint8_t>& out, bool withAlpha) const {
+    out.clear();
+    if (empty()) return false;
+    std::vector<uint8_t> straight = rgba_;
+    if (premultiplied_) {
+        Image tmp(width_, height_, std::move(straight), true);
+        tmp.unpremultiply();
+        straight = std::move(tmp.rgba_);
+    }
+    PngError err;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &err, onPngError, onPngWarning);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!png || !info) {
+        png_destroy_write_struct(&png, &info);
+        return false;
+    }
+    bool ok = encode(png, info, &straight, width_, height_, withAlpha, &out);
+    png_destroy_write_struct(&png, &info);
+    if (!ok) {
+        logError("IMAGE: cannot encode PNG: %s", err.message);
+        out.clear();
+    }
+    return ok;
+}
+
+bool Image::saveToPng(const std::string& path, bool withAlpha) const {
+    std::vector<uint8_t> bytes;
+    if (!encodePng(bytes, withAlpha)) {
+        logError("IMAGE: cannot save %s: nothing to encode", path.c_str());
+        return false;
+    }
+    std::string tmp = path + ".tmp";
+    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        logError("IMAGE: cannot save %s: %s", path.c_str(), std::strerror(errno));
+        return false;
+    }
+    size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t w = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (w < 0 && errno == EINTR) continue;
+        if (w <= 0) break;
+        done += static_cast<size_t>(w);
+    }
+    bool ok = done == bytes.size() && ::fsync(fd) == 0;
+    ok = (::close(fd) == 0) && ok;
+    if (!ok || std::rename(tmp.c_str(), path.c_str()) != 0) {
+        logError("IMAGE: cannot save %s: %s", path.c_str(), std::strerror(errno));
+        ::unlink(tmp.c_str());
+        return false;
+    }
+    return true;
+}
+
+void Image::fillRect(int x, int y, int w, int h, uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
+    int x0 = std::max(0, x), y0 = std::max(0, y);
+    int x1 = std::min(width_, x + w), y1 = std::min(height_, y + h);
+    uint8_t px[4] = {r, g, b, a};
+    if (premultiplied_) {
+        px[0] = static_cast<uint8_t>((r * a + 127) / 255);
+        px[1] = static_cast<uint8_t>((g * a + 127) / 255);
+        px[2] = static_cast<uint8_t>((b * a + 127) / 255);
+    }
+    for (int yy = y0; yy < y1; ++yy)
+        for (int xx = x0; xx < x1; ++xx) std::memcpy(pixel(xx, yy), px, 4);
+}
+
+void Image::flipVertical() {
+    size_t row = static_cast<size_t>(width_) * 4;
+    std::vector<uint8_t> tmp(row);
+    for (int y = 0; y < height_ / 2; ++y) {
+        uint8_t* a = rgba_.data() + y * row;
+        uint8_t* b = rgba_.data() + (height_ - 1 - y) * row;
+        std::memcpy(tmp.data(), a, row);
+        std::memcpy(a, b, row);
+        std::memcpy(b, tmp.data(), row);
+    }
+}
+
+void Image::premultiply() {
+    if (premultiplied_) return;
+    for (size_t i = 0; i + 3 < rgba_.size(); i += 4) {
+        unsigned a = rgba_[i + 3];
+        if (a == 255) continue;
+        for (int c = 0; c < 3; ++c) rgba_[i + c] = static_cast<uint8_t>((rgba_[i + c] * a + 127) / 255);
+    }
+    premultiplied_ = true;
+}
+
+void Image::unpremultiply() {
+    if (!premultiplied_) return;
+    for (size_t i = 0; i + 3 < rgba_.size(); i += 4) {
+        unsigned a = rgba_[i + 3];
+        if (a == 255) continue;
+        for (int c = 0; c < 3; ++c)
+            rgba_[i + c] = a == 0 ? 0 : static_cast<uint8_t>(std::min(255u, (rgba_[i + c] * 255u + a / 2) / a));
+    }
+    premultiplied_ = false;
+}
+
+}  // namespace stage

@@ -1,0 +1,48 @@
+#pragma once
+// TextureCache: the process-wide textures keyed by file name.
+//
+// addImage resolves the name through FileUtils' search path, decodes the picture once and keeps the
+// texture until it is removed. A missing or undecodable file is logged once with its name and gives null.
+
+#include <cstddef>
+#include <map>
+#include <set>
+#include <string>
+
+#include "stage/render/Texture2D.h"
+
+namespace stage {
+
+class TextureCache {
+public:
+    static TextureCache* getInstance();
+
+    // The texture of the picture file, loaded on first use; owned by the cache (retain it to keep it
+    // beyond a remove). Null when the file is missing or undecodable (one log line per name).
+    Texture2D* addImage(const std::string& fileName);
+    // Puts a texture made elsewhere under a key (retained by the cache); replaces an older one.
+    void addTexture(const std::string& key, Texture2D* texture);
+    Texture2D* textureForKey(const std::string& key) const;   // null when not cached
+    void removeAllTextures();
+    // Drops the textures nobody else holds (reference count 1: only the cache).
+    void removeUnusedTextures();
+    void removeTexture(Texture2D* texture);
+    void removeTextureForKey(const std::string& key);
+    // After a re-created surface: every texture is marked for upload again (its pixels decoded again from
+    // its file when they were dropped). Drawing then works as before.
+    void reloadAllTextures();
+    // Logs one line per texture ("TEXTURE: \"name\" rc=2 id=3 768 x 1024 @ 32 bpp => 3072 KB") and a total;
+    // returns the total bytes.
+    size_t dumpCachedTextureInfo() const;
+    size_t count() const { return textures_.size(); }
+    size_t totalBytes() const;
+    // Forgets which names already failed, so they are logged again (tests).
+    void resetFailureLog() { failed_.clear(); }
+
+private:
+    TextureCache() = default;
+    std::map<std::string, Texture2D*> textures_;
+    std::set<std::string> failed_;
+};
+
+}  // namespace stage
