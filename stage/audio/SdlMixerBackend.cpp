@@ -1,0 +1,178 @@
+#include "stage/audio/SdlMixerBackend.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <cmath>
+
+#include "stage/base/Log.h"
+
+namespace stage {
+namespace {
+
+int mixerVolume(float volume) { return static_cast<int>(std::lround(volume * MIX_MAX_VOLUME)); }
+
+}  // namespace
+
+std::unique_ptr<SdlMixerBackend> SdlMixerBackend::open(std::string& error) {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        error = SDL_GetError();
+        return nullptr;
+    }
+    Mix_Init(MIX_INIT_OGG);  // WAV needs no decoder library; a missing Ogg decoder shows when a file fails to load
+    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+        error = Mix_GetError();
+        Mix_Quit();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return nullptr;
+    }
+    std::unique_ptr<SdlMixerBackend> backend(new SdlMixerBackend());
+    Mix_AllocateChannels(kInitialChannels);
+    backend->channelOwner_.assign(kInitialChannels, 0);
+    return backend;
+}
+
+SdlMixerBackend::~SdlMixerBackend() {
+    Mix_HaltChannel(-1);
+    Mix_HaltMusic();
+    for (auto& [path, c] : chunks_) Mix_FreeChunk(c);
+    if (music_) Mix_FreeMusic(music_);
+    Mix_CloseAudio();
+    Mix_Quit();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+int SdlMixerBackend::channelCount() const { return Mix_AllocateChannels(-1); }
+
+int SdlMixerBackend::playingChannelCount() const { return Mix_Playing(-1); }
+
+Mix_Chunk* SdlMixerBackend::chunk(const std::string& path) {
+    if (auto it = chunks_.find(path); it != chunks_.end()) return it->second;
+    if (undecodable_.count(path)) return nullptr;
+    Mix_Chunk* c = Mix_LoadWAV(path.c_str());
+    if (!c) {
+        logError("AUDIO: cannot decode %s: %s", path.c_str(), Mix_GetError());
+        undecodable_[path] = true;
+        return nullptr;
+    }
+    chunks_[path] = c;
+    return c;
+}
+
+bool SdlMixerBackend::loadMusic(const std::string& path) {
+    if (music_ && musicPath_ == path) return true;
+    if (music_) {
+        Mix_HaltMusic();
+        Mix_FreeMusic(music_);
+        music_ = nullptr;
+        musicPath_.clear();
+    }
+    if (path.empty()) return false;
+    music_ = Mix_LoadMUS(path.c_str());
+    if (!music_) {
+        logError("AUDIO: cannot decode music %s: %s", path.c_str(), Mix_GetError());
+        return false;
+    }
+    musicPath_ = path;
+    return true;
+}
+
+void SdlMixerBackend::preloadMusic(const std::string& name, const std::string& path) {
+    if (!path.empty()) loadMusic(path);
+}
+
+void SdlMixerBackend::playMusic(const std::string& name, const std::string& path, bool loop) {
+    if (!loadMusic(path)) return;
+    if (Mix_PlayMusic(music_, loop ? -1 : 1) != 0) logError("AUDIO: cannot play music %s: %s", path.c_str(), Mix_GetError());
+}
+
+void SdlMixerBackend::stopMusic(bool release) {
+    Mix_HaltMusic();
+    if (release && music_) {
+        Mix_FreeMusic(music_);
+        music_ = nullptr;
+        musicPath_.clear();
+    }
+}
+
+void SdlMixerBackend::pauseMusic() { Mix_PauseMusic(); }
+void SdlMixerBackend::resumeMusic() { Mix_ResumeMusic(); }
+void SdlMixerBackend::rewindMusic() { Mix_RewindMusic(); }
+bool SdlMixerBackend::isMusicPlaying() const { return Mix_PlayingMusic() && !Mix_PausedMusic(); }
+void SdlMixerBackend::setMusicVolume(float volume) { Mix_VolumeMusic(mixerVolume(volume)); }
+
+int SdlMixerBackend::freeChannel() {
+    int channel = Mix_GroupAvailable(-1);  // a channel neither playing nor paused
+    if (channel >= 0) return channel;
+    const int count = Mix_AllocateChannels(-1);
+    if (count >= kMaxChannels) return -1;
+    const int grown = std::min(count * 2, kMaxChannels);
+    Mix_AllocateChannels(grown);
+    Mix_Volume(-1, effectsVolume_);
+    channelOwner_.resize(static_cast<size_t>(grown), 0);
+    logInfo("AUDIO: all %d channels busy; now %d", count, grown);
+    return count;
+}
+
+void SdlMixerBackend::playEffect(unsigned id, const std::string& name, const std::string& path, bool loop) {
+    if (path.empty()) return;
+    Mix_Chunk* c = chunk(path);
+    if (!c) return;
+    const int channel = freeChannel();
+    if (channel < 0) {
+        logError("AUDIO: %d effects already playing; %s not played", kMaxChannels, name.c_str());
+        return;
+    }
+    if (Mix_PlayChannel(channel, c, loop ? -1 : 0) < 0) {
+        logError("AUDIO: cannot play %s: %s", name.c_str(), Mix_GetError());
+        return;
+    }
+    Mix_Volume(channel, effectsVolume_);
+    if (unsigned previous = channelOwner_[static_cast<size_t>(channel)]) channelOfId_.erase(previous);
+    channelOwner_[static_cast<size_t>(channel)] = id;
+    channelOfId_[id] = channel;
+}
+
+int SdlMixerBackend::channelOf(unsigned id) const {
+    auto it = channelOfId_.find(id);
+    if (it == channelOfId_.end()) return -1;
+    return channelOwner_[static_cast<size_t>(it->second)] == id ? it->second : -1;
+}
+
+void SdlMixerBackend::pauseEffect(unsigned id) {
+    if (int ch = channelOf(id); ch >= 0) Mix_Pause(ch);
+}
+
+void SdlMixerBackend::resumeEffect(unsigned id) {
+    if (int ch = channelOf(id); ch >= 0) Mix_Resume(ch);
+}
+
+void SdlMixerBackend::stopEffect(unsigned id) {
+    if (int ch = channelOf(id); ch >= 0) Mix_HaltChannel(ch);
+}
+
+void SdlMixerBackend::pauseAllEffects() { Mix_Pause(-1); }
+void SdlMixerBackend::resumeAllEffects() { Mix_Resume(-1); }
+void SdlMixerBackend::stopAllEffects() { Mix_HaltChannel(-1); }
+
+void SdlMixerBackend::setEffectsVolume(float volume) {
+    effectsVolume_ = mixerVolume(volume);
+    Mix_Volume(-1, effectsVolume_);
+}
+
+void SdlMixerBackend::preloadEffect(const std::string& name, const std::string& path) {
+    if (!path.empty()) chunk(path);
+}
+
+void SdlMixerBackend::unloadEffect(const std::string& name, const std::string& path) {
+    auto it = chunks_.find(path);
+    if (it == chunks_.end()) return;
+    // A chunk must not be freed while a channel still mixes it.
+    const int count = Mix_AllocateChannels(-1);
+    for (int ch = 0; ch < count; ++ch)
+        if (Mix_GetChunk(ch) == it->second) Mix_HaltChannel(ch);
+    Mix_FreeChunk(it->second);
+    chunks_.erase(it);
+}
+
+}  // namespace stage

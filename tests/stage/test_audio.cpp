@@ -1,0 +1,277 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "stage/audio/Audio.h"
+#include "stage/audio/RecordingBackend.h"
+#include "stage/audio/SdlMixerBackend.h"
+#include "stage/audio/SoundFile.h"
+#include "stage/base/Log.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+void put16(std::ofstream& o, uint16_t v) { o.put(char(v & 0xff)).put(char(v >> 8)); }
+void put32(std::ofstream& o, uint32_t v) { put16(o, uint16_t(v & 0xffff)), put16(o, uint16_t(v >> 16)); }
+void put64(std::ofstream& o, uint64_t v) { put32(o, uint32_t(v)), put32(o, uint32_t(v >> 32)); }
+
+// A mono 16-bit PCM WAV of `samples` samples at `rate` Hz.
+void writeWav(const fs::path& path, uint32_t rate, uint32_t samples) {
+    std::ofstream o(path, std::ios::binary);
+    o.write("RIFF", 4);
+    put32(o, 36 + samples * 2);
+    o.write("WAVEfmt ", 8);
+    put32(o, 16);
+    put16(o, 1);         // PCM
+    put16(o, 1);         // channels
+    put32(o, rate);
+    put32(o, rate * 2);  // byte rate
+    put16(o, 2);
+    put16(o, 16);
+    o.write("data", 4);
+    put32(o, samples * 2);
+    for (uint32_t i = 0; i < samples; ++i) put16(o, uint16_t((i * 37) & 0x3fff));
+}
+
+// The two Ogg pages the length reader looks at: the Vorbis identification header and a last page with its
+// granule position. Enough for the header reader; no decoder would take it.
+void writeOggHeaders(const fs::path& path, uint32_t rate, uint64_t granule) {
+    std::ofstream o(path, std::ios::binary);
+    auto page = [&](uint64_t g, const std::string& packet) {
+        o.write("OggS", 4);
+        o.put(0).put(0);
+        put64(o, g);
+        put32(o, 1), put32(o, 0), put32(o, 0);
+        o.put(1).put(char(packet.size()));
+        o.write(packet.data(), std::streamsize(packet.size()));
+    };
+    std::string id = std::string("\x01vorbis", 7) + std::string(4, '\0') + "\x01";
+    for (int i = 0; i < 4; ++i) id.push_back(char((rate >> (8 * i)) & 0xff));
+    id += std::string(15, '\0');
+    page(0, id);
+    page(granule / 2, std::string(200, 'a'));
+    page(granule, std::string(100, 'b'));
+}
+
+class AudioTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() / ("fezzy-audio-" + std::to_string(::getpid()) + "-" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        stage::Audio::instance().reset();
+        stage::Audio::instance().setPathResolver([this](const std::string& name) {
+            const fs::path p = dir_ / name;
+            return fs::is_regular_file(p) ? p.string() : std::string();
+        });
+    }
+    void TearDown() override {
+        stage::Audio::instance().reset();
+        fs::remove_all(dir_);
+    }
+    fs::path dir_;
+};
+
+TEST_F(AudioTest, ExactNameFirstThenTheSameStemAsOggThenWav) {
+    writeWav(dir_ / "title.ogg", 8000, 80);  // the content does not matter for the look-up
+    writeWav(dir_ / "click.wav", 8000, 80);
+    writeWav(dir_ / "exact.m4a", 8000, 80);
+    writeWav(dir_ / "exact.ogg", 8000, 80);
+    writeWav(dir_ / "both.ogg", 8000, 80);
+    writeWav(dir_ / "both.wav", 8000, 80);
+    fs::create_directories(dir_ / "sub");
+    writeWav(dir_ / "sub" / "voice.wav", 8000, 80);
+    struct Case {
+        const char* name;
+        const char* served;  // "" when nothing serves it
+    };
+    const Case cases[] = {
+        {"title.m4a", "title.ogg"}, {"click.m4a", "click.wav"}, {"exact.m4a", "exact.m4a"},
+        {"both.m4a", "both.ogg"},   {"click.wav", "click.wav"}, {"title.ogg", "title.ogg"},
+        {"sub/voice.m4a", "sub/voice.wav"}, {"none.m4a", ""}, {"title", ""}, {"", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string got = stage::Audio::instance().resolve(c.name);
+        EXPECT_EQ(got, *c.served ? (dir_ / c.served).string() : std::string());
+    }
+}
+
+TEST_F(AudioTest, MissingSoundIsLoggedOnceAndStillGetsAnId) {
+    auto& audio = stage::Audio::instance();
+    const uint64_t before = stage::LogTail::instance().lastSequence();
+    const unsigned a = audio.playEffect("nothing.m4a");
+    const unsigned b = audio.playEffect("nothing.m4a", true);
+    EXPECT_NE(a, 0u);
+    EXPECT_NE(a, b);
+    int reports = 0;
+    for (const stage::LogLine& line : stage::LogTail::instance().since(before))
+        if (line.text.find("AUDIO: cannot find sound nothing.m4a") != std::string::npos) ++reports;
+    EXPECT_EQ(reports, 1);
+    const auto effects = audio.recording()->effects();
+    ASSERT_EQ(effects.size(), 2u);
+    EXPECT_EQ(effects[0].state, "missing");
+    EXPECT_EQ(effects[1].file, "nothing.m4a");
+    audio.stopEffect(a);  // acting on a missing effect is harmless
+    EXPECT_EQ(audio.recording()->effects()[0].state, "missing");
+}
+
+TEST_F(AudioTest, RecordingKeepsWhatADumpShowsOnTheVirtualClock) {
+    double now = 10.0;
+    auto& audio = stage::Audio::instance();
+    audio.setBackend(std::make_unique<stage::RecordingBackend>([&now] { return now; }));
+    writeWav(dir_ / "Fezzy_BG.ogg", 8000, 8000);  // 1 s
+    writeWav(dir_ / "pop.wav", 8000, 4000);       // 0.5 s
+    audio.playMusic("Fezzy_BG.m4a", true);
+    audio.setMusicVolume(0.3f);
+    const unsigned once = audio.playEffect("pop.m4a");
+    const unsigned loop = audio.playEffect("pop.m4a", true);
+    const unsigned stopped = audio.playEffect("pop.m4a", true);
+    audio.stopEffect(stopped);
+    auto* rec = audio.recording();
+    ASSERT_NE(rec, nullptr);
+    EXPECT_EQ(rec->music().file, "Fezzy_BG.m4a");
+    EXPECT_TRUE(rec->music().loop);
+    EXPECT_EQ(rec->music().state, "playing");
+    EXPECT_FLOAT_EQ(rec->musicVolume(), 0.3f);
+    EXPECT_TRUE(audio.isMusicPlaying());
+
+    // Going to the background pauses everything; time passes; coming back resumes it.
+    audio.pauseMusic();
+    audio.pauseAllEffects();
+    now += 5.0;
+    EXPECT_EQ(rec->music().state, "paused");
+    EXPECT_FALSE(audio.isMusicPlaying());
+    EXPECT_TRUE(audio.willPlayMusic());
+    EXPECT_EQ(rec->effects()[0].state, "paused");  // paused at 0 s of its 0.5 s
+    audio.resumeMusic();
+    audio.resumeAllEffects();
+    now += 0.4;
+    EXPECT_EQ(rec->effects()[0].state, "playing");
+    now += 0.2;  // 0.6 s played: a one-shot of 0.5 s is over, the looping one goes on
+    struct Expect {
+        unsigned id;
+        bool loop;
+        const char* state;
+    };
+    const Expect expected[] = {{once, false, "done"}, {loop, true, "playing"}, {stopped, true, "stopped"}};
+    const auto effects = rec->effects();
+    ASSERT_EQ(effects.size(), 3u);
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(effects[i].id, expected[i].id);
+        EXPECT_EQ(effects[i].loop, expected[i].loop);
+        EXPECT_EQ(effects[i].state, expected[i].state) << i;
+        EXPECT_DOUBLE_EQ(effects[i].time, 10.0);
+    }
+    // Stopping an effect that ended by itself changes nothing; stopping all stops the looping one.
+    audio.stopEffect(once);
+    audio.stopAllEffects();
+    EXPECT_EQ(rec->effects()[0].state, "done");
+    EXPECT_EQ(rec->effects()[1].state, "stopped");
+    audio.stopMusic();
+    EXPECT_EQ(rec->music().state, "stopped");
+    EXPECT_FALSE(audio.willPlayMusic());
+    const auto& calls = rec->calls();
+    EXPECT_NE(std::find(calls.begin(), calls.end(), "[10.000] playMusic Fezzy_BG.m4a loop=1"), calls.end());
+    EXPECT_NE(std::find(calls.begin(), calls.end(), "[15.600] stopAllEffects"), calls.end());
+}
+
+TEST_F(AudioTest, VolumesAreClampedAndMuteSilencesOnlyTheOutput) {
+    auto& audio = stage::Audio::instance();
+    audio.setEffectsVolume(1.5f);
+    EXPECT_FLOAT_EQ(audio.getEffectsVolume(), 1.0f);
+    audio.setMusicVolume(-0.2f);
+    EXPECT_FLOAT_EQ(audio.getMusicVolume(), 0.0f);
+    audio.setMusicVolume(0.3f);
+    audio.setMuted(true);
+    EXPECT_FLOAT_EQ(audio.getMusicVolume(), 0.3f);
+    EXPECT_FLOAT_EQ(audio.recording()->musicVolume(), 0.0f);
+    EXPECT_FLOAT_EQ(audio.recording()->effectsVolume(), 0.0f);
+    audio.setEffectsVolume(0.5f);  // the game may change volumes while muted
+    EXPECT_FLOAT_EQ(audio.recording()->effectsVolume(), 0.0f);
+    audio.setMuted(false);
+    EXPECT_FLOAT_EQ(audio.recording()->musicVolume(), 0.3f);
+    EXPECT_FLOAT_EQ(audio.recording()->effectsVolume(), 0.5f);
+}
+
+TEST_F(AudioTest, FileLengthsComeFromTheHeaders) {
+    writeWav(dir_ / "a.wav", 22050, 33075);
+    writeOggHeaders(dir_ / "b.ogg", 44100, 88200);
+    std::ofstream(dir_ / "c.m4a") << "not a sound";
+    EXPECT_NEAR(stage::soundFileDuration((dir_ / "a.wav").string()), 1.5, 1e-9);
+    EXPECT_NEAR(stage::soundFileDuration((dir_ / "b.ogg").string()), 2.0, 1e-9);
+    EXPECT_LT(stage::soundFileDuration((dir_ / "c.m4a").string()), 0);
+    EXPECT_LT(stage::soundFileDuration((dir_ / "absent.wav").string()), 0);
+}
+
+// SDL picks its audio driver from SDL_AUDIODRIVER when the audio subsystem starts.
+class ScopedAudioDriver {
+public:
+    explicit ScopedAudioDriver(const char* driver) {
+        if (const char* old = std::getenv("SDL_AUDIODRIVER")) old_ = old;
+        ::setenv("SDL_AUDIODRIVER", driver, 1);
+    }
+    ~ScopedAudioDriver() {
+        if (old_.empty())
+            ::unsetenv("SDL_AUDIODRIVER");
+        else
+            ::setenv("SDL_AUDIODRIVER", old_.c_str(), 1);
+    }
+
+private:
+    std::string old_;
+};
+
+TEST_F(AudioTest, BackendSelection) {
+    EXPECT_STREQ(stage::Audio::createBackend(true)->name(), "recording");
+    {
+        ScopedAudioDriver driver("no-such-driver");
+        EXPECT_STREQ(stage::Audio::createBackend(false)->name(), "recording");
+        EXPECT_TRUE(stage::LogTail::instance().contains("AUDIO: cannot open the audio device"));
+    }
+    ScopedAudioDriver driver("dummy");
+    EXPECT_STREQ(stage::Audio::createBackend(false)->name(), "sdl_mixer");
+}
+
+TEST_F(AudioTest, MixerGrowsChannelsSoNoEffectIsDropped) {
+    ScopedAudioDriver driver("dummy");
+    std::string error;
+    auto mixer = stage::SdlMixerBackend::open(error);
+    ASSERT_NE(mixer, nullptr) << error;
+    stage::SdlMixerBackend* raw = mixer.get();
+    auto& audio = stage::Audio::instance();
+    audio.setBackend(std::move(mixer));
+    writeWav(dir_ / "beep.wav", 22050, 22050);
+
+    const int busy = stage::SdlMixerBackend::kInitialChannels * 2 + 5;
+    std::vector<unsigned> ids;
+    for (int i = 0; i < busy; ++i) ids.push_back(audio.playEffect("beep.m4a", true));
+    EXPECT_EQ(std::set<unsigned>(ids.begin(), ids.end()).size(), ids.size());
+    EXPECT_EQ(raw->playingChannelCount(), busy);
+    EXPECT_GE(raw->channelCount(), busy);
+
+    audio.stopEffect(ids[3]);
+    EXPECT_EQ(raw->playingChannelCount(), busy - 1);
+    // The freed channel goes to the next effect; the old id no longer reaches it.
+    const unsigned next = audio.playEffect("beep.m4a", true);
+    audio.stopEffect(ids[3]);
+    EXPECT_EQ(raw->playingChannelCount(), busy);
+    audio.pauseAllEffects();
+    audio.stopEffect(next);
+    EXPECT_EQ(raw->playingChannelCount(), busy - 1);  // a paused channel still counts as busy
+    audio.unloadEffect("beep.m4a");
+    EXPECT_EQ(raw->playingChannelCount(), 0);
+    audio.stopAllEffects();
+}
+
+}  // namespace
