@@ -6,14 +6,12 @@
 #include "stage/audio/RecordingBackend.h"
 #include "stage/audio/SdlMixerBackend.h"
 #include "stage/base/Log.h"
+#include "stage/core/FileUtils.h"
 
 namespace stage {
 namespace {
 
-std::string defaultResolve(const std::string& name) {
-    std::error_code ec;
-    return std::filesystem::is_regular_file(name, ec) ? name : std::string();
-}
+std::string defaultResolve(const std::string& name) { return FileUtils::getInstance()->fullPathForFilename(name); }
 
 }  // namespace
 

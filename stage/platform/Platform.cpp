@@ -2,10 +2,9 @@
 
 #include <cctype>
 #include <cstdio>
-#include <filesystem>
-#include <system_error>
 
 #include "stage/base/Log.h"
+#include "stage/core/FileUtils.h"
 #include "stage/core/Settings.h"
 #include "stage/platform/RecordingPlatform.h"
 
@@ -49,7 +48,7 @@ Platform& Platform::instance() {
 
 void Platform::setInstance(std::unique_ptr<Platform> platform) { slot() = std::move(platform); }
 
-Platform::Platform() : writablePath_(Settings::defaultDataDir()), adRequest_(Settings().adRequest) {}
+Platform::Platform() : adRequest_(Settings().adRequest) {}
 
 Platform::~Platform() = default;
 
@@ -106,25 +105,14 @@ bool Platform::invokeStaticMethod(const StaticCall& call) {
     return false;
 }
 
-std::string Platform::getWritablePath() {
-    std::error_code ec;
-    if (!std::filesystem::is_directory(writablePath_, ec)) {
-        std::filesystem::create_directories(writablePath_, ec);
-        if (ec)
-            logError("PLATFORM: cannot create the writable directory %s: %s", writablePath_.c_str(),
-                     ec.message().c_str());
-    }
-    std::string path = writablePath_;
-    if (path.empty() || path.back() != '/') path.push_back('/');
-    return path;
-}
+std::string Platform::getWritablePath() { return FileUtils::getInstance()->getWritablePath(); }
 
 void Platform::setWritablePath(const std::string& directory) {
     if (directory.empty()) {
-        logWarning("PLATFORM: ignoring an empty writable directory; keeping %s", writablePath_.c_str());
+        logWarning("PLATFORM: ignoring an empty writable directory");
         return;
     }
-    writablePath_ = directory;
+    FileUtils::getInstance()->setWritablePath(directory);
 }
 
 bool Platform::isFileReadable(const std::string& path) const {

@@ -48,9 +48,9 @@ public:
     // Calls a static method of the activity class; true when the method was found and called.
     bool callStaticMethod(const std::string& className, const std::string& method, const std::string& signature);
 
-    // The writable directory with a trailing '/', created when first asked for (failure logged).
+    // The writable directory with a trailing '/', created when first asked for (FileUtils keeps it).
     std::string getWritablePath();
-    void setWritablePath(const std::string& directory);
+    void setWritablePath(const std::string& directory);  // for the whole process
     // Whether `path` can be opened for reading right now.
     bool isFileReadable(const std::string& path) const;
 
@@ -78,7 +78,6 @@ protected:
     virtual bool invokeStaticMethod(const StaticCall& call);
 
 private:
-    std::string writablePath_;
     std::string adRequest_;
     std::vector<UrlRecord> urls_;
     std::vector<StaticCall> calls_;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "stage/base/Log.h"
+#include "stage/core/FileUtils.h"
 #include "stage/platform/DesktopPlatform.h"
 #include "stage/platform/RecordingPlatform.h"
 
@@ -117,6 +118,9 @@ TEST_F(PlatformTest, WritableDirectoryIsCreatedOnDemandAndFilesAreTestedForReadi
     const fs::path writable = dir_ / "data" / "fezzy-doctor";
     platform.setWritablePath(writable.string());
     EXPECT_FALSE(fs::exists(writable));
+    struct Restore {
+        ~Restore() { stage::FileUtils::getInstance()->setWritablePath(""); }
+    } restore;
     const std::string path = platform.getWritablePath();
     EXPECT_EQ(path, writable.string() + "/");
     EXPECT_TRUE(fs::is_directory(writable));
