@@ -18,6 +18,7 @@
 namespace stage {
 
 class Action;
+class GridHook;
 class Renderer;
 class Scheduler;
 class ActionManager;
@@ -26,13 +27,26 @@ class ActionManager;
 using SEL_SCHEDULE = void (Ref::*)(float);
 #define schedule_selector(SEL) static_cast<::stage::SEL_SCHEDULE>(&SEL)
 
+// The usual factory: constructs, runs init() and returns the object autoreleased, or null when init() fails
+// (the object is then destroyed at once).
+#define STAGE_CREATE_FUNC(T)            \
+    static T* create() {                \
+        T* p = new T();                 \
+        if (p->init()) {                \
+            p->autorelease();           \
+            return p;                   \
+        }                               \
+        p->release();                   \
+        return nullptr;                 \
+    }
+
 class Node : public Ref {
 public:
     static Node* create();          // autoreleased, or null
     virtual bool init();
 
     // --- Tree ---
-    virtual void addChild(Node* child);                       // z 0, tag kInvalidTag
+    virtual void addChild(Node* child);                       // its own z and tag (0, kInvalidTag unless set)
     virtual void addChild(Node* child, int z);
     virtual void addChild(Node* child, int z, int tag);
     Node* getChildByTag(int tag) const;                       // first child with the tag, or null
@@ -136,6 +150,10 @@ public:
     virtual void visit(Renderer& renderer, const AffineTransform& parentToWorld);
     // Draws this node alone; nodeToWorld maps its node space to window points.
     virtual void draw(Renderer& renderer, const AffineTransform& nodeToWorld);
+    // A grid effect that takes over drawing this node and its children while it is active (retained; null
+    // removes it).
+    void setGrid(GridHook* grid);
+    GridHook* getGrid() const { return grid_; }
 
     // --- Introspection (dumps, tests) ---
     // "Node", "Sprite", "Layer", ...: the engine kind of this node.
@@ -172,6 +190,12 @@ protected:
     Color3B displayedColor_;
     mutable bool transformDirty_ = true;
     mutable AffineTransform transform_;
+    GridHook* grid_ = nullptr;
+
+private:
+    void insertChild(Node* child, int z, int tag);
+    void detachChild(size_t index, bool cleanup);
+    std::vector<Node*> retainedChildren() const;   // a snapshot for walks that may change the tree
 };
 
 }  // namespace stage
