@@ -1,0 +1,36 @@
+#pragma once
+// GameApplication: the game's application object, and the surface-ready step that creates it.
+//
+// Launch, in this order: 2D projection; design resolution 320 x 480 with the no-border policy and the
+// two log lines; 60 frames a second; all_sound = 3, all_character = 1; the title scene built (its set-up
+// runs at once and turns all_sound 3 into 1); the looping background music "Fezzy_BG.m4a" at volume 0.3;
+// the title run as the first scene, without a transition.
+// Background / foreground stop / start drawing and pause / resume music and effects; they never look at
+// all_sound, so a game muted by volumes stays muted.
+
+#include "stage/core/Application.h"
+
+class GameApplication : public stage::Application {
+public:
+    GameApplication() = default;
+    bool applicationDidFinishLaunching() override;   // always true
+    void applicationDidEnterBackground() override;
+    void applicationWillEnterForeground() override;
+};
+
+namespace game {
+
+// What the platform's native init entry does with the surface size in pixels (every host calls it).
+// First call of the process: frame size (w, h), one GameApplication, run (which launches).
+// Later calls (the surface was re-created): reload the renderer's shaders and GL state and every texture,
+// post "event_come_to_foreground" and keep the running scene.
+void surfaceReady(int width, int height);
+
+// The application surfaceReady created, or null.
+GameApplication* application();
+
+// Destroys the application surfaceReady created, so the next call launches again (tests only; the
+// caller resets the director and globals itself).
+void destroyApplicationForTests();
+
+}  // namespace game

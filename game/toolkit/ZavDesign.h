@@ -1,0 +1,23 @@
+#pragma once
+// The 768 x 1024 portrait reference frame that every game layout is written in, and its conversion to
+// window points (320 x 480 on every device).
+//
+// A design point (X, Y) is (winWidth / 768 * X, winHeight / 1024 * Y); a design scale s is the uniform scale
+// s * (winWidth / 768 + winHeight / 1024) / 2; design scaleX / scaleY scale by one axis' ratio only.
+
+#include "stage/base/Geometry.h"
+
+namespace zav {
+
+constexpr float kDesignWidth = 768.0f;
+constexpr float kDesignHeight = 1024.0f;
+
+stage::Size windowSize();                     // the director's window size in points
+float designX(float x);                       // design x -> window points
+float designY(float y);                       // design y -> window points
+stage::Vec2 designPoint(float x, float y);    // design point -> window points
+float designScale(float s);                   // uniform design scale -> scale factor
+float designScaleX(float s);
+float designScaleY(float s);
+
+}  // namespace zav
