@@ -64,7 +64,8 @@ private:
     bool createObjects();
     bool buildProgram(Program& p, const char* vs, const char* fs, bool textured);
     void appendState(Texture2D* texture, BlendFunc blend, Mode mode);
-    void bindTexture(Texture2D* texture);
+    bool bindTexture(Texture2D* texture);
+    void bindIndexBuffer(uint32_t ibo);
     void bindFramebuffer(uint32_t fbo);
     void applyViewport(int x, int y, int w, int h);
     void applyTargetState();
@@ -96,7 +97,8 @@ private:
     uint32_t boundProgram_ = 0;
     uint32_t boundTexture_ = 0;
     uint32_t boundFbo_ = 0;
-    bool stateKnown_ = false;
+    uint32_t boundIbo_ = 0;
+    bool blendKnown_ = false;
     bool blendOn_ = false;
     BlendFunc blend_;
     int vp_[4] = {0, 0, 0, 0};

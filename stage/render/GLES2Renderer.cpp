@@ -1,0 +1,594 @@
+#include "stage/render/GLES2Renderer.h"
+
+#include <GLES2/gl2.h>
+#include <GLES2/gl2ext.h>
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+
+#include "stage/base/Log.h"
+#include "stage/platform/gl/Surface.h"
+#include "stage/render/RenderTarget.h"
+#include "stage/render/Texture2D.h"
+
+namespace stage {
+
+namespace {
+
+static_assert(sizeof(Vertex) == 20, "Vertex is sent to GL as is");
+static_assert(sizeof(Quad) == 4 * sizeof(Vertex), "Quad is four packed vertices");
+
+constexpr uint32_t kUnknown = std::numeric_limits<uint32_t>::max();
+constexpr size_t kMaxQuads16 = 16383;          // 65,532 vertices addressable by 16-bit indices
+constexpr size_t kMaxTriangleVertices = 65535;
+
+constexpr GLuint kAttribPosition = 0, kAttribColor = 1, kAttribTexCoord = 2;
+
+const char* kVertexShader = R"(
+attribute vec2 a_position;
+attribute vec4 a_color;
+attribute vec2 a_texCoord;
+uniform mat4 u_projection;
+varying lowp vec4 v_color;
+varying mediump vec2 v_texCoord;
+void main() {
+    gl_Position = u_projection * vec4(a_position, 0.0, 1.0);
+    v_color = a_color;
+    v_texCoord = a_texCoord;
+}
+)";
+
+const char* kTexturedFragment = R"(
+precision mediump float;
+uniform sampler2D u_texture;
+varying lowp vec4 v_color;
+varying mediump vec2 v_texCoord;
+void main() {
+    gl_FragColor = texture2D(u_texture, v_texCoord) * v_color;
+}
+)";
+
+const char* kColouredFragment = R"(
+precision mediump float;
+varying lowp vec4 v_color;
+varying mediump vec2 v_texCoord;
+void main() {
+    gl_FragColor = v_color;
+}
+)";
+
+GLuint compile(GLenum kind, const char* source) {
+    GLuint s = glCreateShader(kind);
+    glShaderSource(s, 1, &source, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char buf[1024] = "";
+        glGetShaderInfoLog(s, sizeof buf, nullptr, buf);
+        logError("RENDER: shader does not compile: %s", buf);
+        glDeleteShader(s);
+        return 0;
+    }
+    return s;
+}
+
+bool hasExtension(const char* name) {
+    const char* all = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+    if (!all) return false;
+    size_t n = std::strlen(name);
+    for (const char* p = all; (p = std::strstr(p, name)) != nullptr; p += n)
+        if ((p == all || p[-1] == ' ') && (p[n] == ' ' || p[n] == '\0')) return true;
+    return false;
+}
+
+// The no-border fit of the window points on a surface: one scale, the larger ratio, centred.
+Rect noBorderFit(int sw, int sh, Size points) {
+    float scale = std::max(sw / points.width, sh / points.height);
+    float w = points.width * scale, h = points.height * scale;
+    return Rect((sw - w) / 2, (sh - h) / 2, w, h);
+}
+
+}  // namespace
+
+GLES2Renderer::GLES2Renderer(Surface* surface) : surface_(surface) {}
+
+GLES2Renderer::~GLES2Renderer() {
+    if (batchTexture_) batchTexture_->release();
+    // GL objects die with the context; the renderer does not outlive it in practice and deleting names
+    // here could hit a context that is no longer current.
+}
+
+bool GLES2Renderer::init() {
+    ready_ = false;
+    if (!surface_ || !surface_->makeCurrent()) {
+        logError("RENDER: no current GL context");
+        return false;
+    }
+    ready_ = createObjects();
+    return ready_;
+}
+
+bool GLES2Renderer::buildProgram(Program& p, const char* vs, const char* fs, bool textured) {
+    GLuint v = compile(GL_VERTEX_SHADER, vs);
+    GLuint f = compile(GL_FRAGMENT_SHADER, fs);
+    if (!v || !f) return false;
+    GLuint id = glCreateProgram();
+    glAttachShader(id, v);
+    glAttachShader(id, f);
+    glBindAttribLocation(id, kAttribPosition, "a_position");
+    glBindAttribLocation(id, kAttribColor, "a_color");
+    glBindAttribLocation(id, kAttribTexCoord, "a_texCoord");
+    glLinkProgram(id);
+    glDeleteShader(v);
+    glDeleteShader(f);
+    GLint ok = 0;
+    glGetProgramiv(id, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char buf[1024] = "";
+        glGetProgramInfoLog(id, sizeof buf, nullptr, buf);
+        logError("RENDER: shader program does not link: %s", buf);
+        glDeleteProgram(id);
+        return false;
+    }
+    p = Program{};
+    p.id = id;
+    p.projection = glGetUniformLocation(id, "u_projection");
+    if (textured) {
+        p.sampler = glGetUniformLocation(id, "u_texture");
+        glUseProgram(id);
+        glUniform1i(p.sampler, 0);
+    }
+    return true;
+}
+
+bool GLES2Renderer::createObjects() {
+    uintIndices_ = hasExtension("GL_OES_element_index_uint");
+    if (!buildProgram(textured_, kVertexShader, kTexturedFragment, true)) return false;
+    if (!buildProgram(coloured_, kVertexShader, kColouredFragment, false)) return false;
+    glGenBuffers(1, &vbo_);
+    glGenBuffers(1, &quadIbo_);
+    glGenBuffers(1, &triIbo_);
+    quadIboQuads_ = 0;
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    glEnableVertexAttribArray(kAttribPosition);
+    glEnableVertexAttribArray(kAttribColor);
+    glEnableVertexAttribArray(kAttribTexCoord);
+    glVertexAttribPointer(kAttribPosition, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<const void*>(offsetof(Vertex, position)));
+    glVertexAttribPointer(kAttribColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
+                          reinterpret_cast<const void*>(offsetof(Vertex, color)));
+    glVertexAttribPointer(kAttribTexCoord, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<const void*>(offsetof(Vertex, u)));
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glActiveTexture(GL_TEXTURE0);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    // Everything else is unknown until first set.
+    boundProgram_ = boundTexture_ = boundFbo_ = boundIbo_ = kUnknown;
+    blendKnown_ = false;
+    vp_[0] = vp_[1] = vp_[2] = vp_[3] = -1;
+    ++projectionStamp_;
+    GLenum err = glGetError();
+    if (err != GL_NO_ERROR) {
+        logError("RENDER: GL error 0x%x while setting up", err);
+        return false;
+    }
+    return true;
+}
+
+bool GLES2Renderer::reloadAfterContextLoss() {
+    ++generation_;
+    if (batchTexture_) batchTexture_->release();
+    batchTexture_ = nullptr;
+    vertices_.clear();
+    triIndices_.clear();
+    mode_ = Mode::None;
+    batchQuads_ = 0;
+    targets_.clear();
+    // Names queued for deletion belong to the lost context.
+    Texture2D::takePendingDeletes();
+    RenderTarget::takePendingDeletes();
+    logInfo("RENDER: reloading shaders and GL state (context %u)", generation_);
+    return init();
+}
+
+// --- Frame ---
+
+void GLES2Renderer::setViewport(int surfaceWidth, int surfaceHeight, Rect viewportPixels, Size windowPoints) {
+    if (!(windowPoints.width > 0) || !(windowPoints.height > 0)) {
+        logError("RENDER: bad window size %g x %g points", static_cast<double>(windowPoints.width),
+                 static_cast<double>(windowPoints.height));
+        return;
+    }
+    surfaceWidth_ = surfaceWidth;
+    surfaceHeight_ = surfaceHeight;
+    viewportPixels_ = viewportPixels;
+    windowPoints_ = windowPoints;
+    viewportSet_ = true;
+    if (targets_.empty() && mode_ != Mode::None) flush();
+    if (targets_.empty()) applyTargetState();
+}
+
+void GLES2Renderer::beginFrame(Color4F clearColor) {
+    if (!ready_) return;
+    if (!targets_.empty()) {
+        logWarning("RENDER: %zu render targets still pushed at the start of a frame", targets_.size());
+        targets_.clear();
+    }
+    deletePending();
+    current_ = {};
+    lastDrawnTexture_ = nullptr;
+    anyDrawn_ = false;
+    if (!viewportSet_ || surfaceWidth_ != surface_->width() || surfaceHeight_ != surface_->height()) {
+        if (viewportSet_ && (surfaceWidth_ != surface_->width() || surfaceHeight_ != surface_->height()))
+            viewportSet_ = false;   // the surface changed size under a stale viewport; fit until told again
+        if (!viewportSet_) {
+            surfaceWidth_ = surface_->width();
+            surfaceHeight_ = surface_->height();
+            viewportPixels_ = noBorderFit(surfaceWidth_, surfaceHeight_, windowPoints_);
+        }
+    }
+    applyTargetState();
+    clear(clearColor);
+}
+
+void GLES2Renderer::endFrame() {
+    if (!ready_) return;
+    flush();
+    if (!targets_.empty()) {
+        logWarning("RENDER: %zu render targets left pushed at the end of a frame", targets_.size());
+        targets_.clear();
+        applyTargetState();
+    }
+    last_ = current_;
+}
+
+void GLES2Renderer::finish() {
+    flush();
+    glFinish();
+}
+
+// --- State cache ---
+
+void GLES2Renderer::bindFramebuffer(uint32_t fbo) {
+    if (boundFbo_ == fbo) return;
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    boundFbo_ = fbo;
+}
+
+void GLES2Renderer::applyViewport(int x, int y, int w, int h) {
+    if (vp_[0] == x && vp_[1] == y && vp_[2] == w && vp_[3] == h) return;
+    glViewport(x, y, w, h);
+    vp_[0] = x;
+    vp_[1] = y;
+    vp_[2] = w;
+    vp_[3] = h;
+}
+
+void GLES2Renderer::setProjection(float w, float h) {
+    float m[16] = {2.f / w, 0, 0, 0, 0, 2.f / h, 0, 0, 0, 0, -1, 0, -1, -1, 0, 1};
+    if (std::memcmp(m, projection_, sizeof m) == 0) return;
+    std::memcpy(projection_, m, sizeof m);
+    ++projectionStamp_;
+}
+
+void GLES2Renderer::applyTargetState() {
+    if (targets_.empty()) {
+        bindFramebuffer(surface_->framebuffer());
+        applyViewport(static_cast<int>(std::lround(viewportPixels_.origin.x)),
+                      static_cast<int>(std::lround(viewportPixels_.origin.y)),
+                      static_cast<int>(std::lround(viewportPixels_.size.width)),
+                      static_cast<int>(std::lround(viewportPixels_.size.height)));
+        setProjection(windowPoints_.width, windowPoints_.height);
+    } else {
+        RenderTarget* t = targets_.back();
+        bindFramebuffer(t->backendFramebuffer());
+        applyViewport(0, 0, t->pixelWidth(), t->pixelHeight());
+        setProjection(t->pointSize().width, t->pointSize().height);
+    }
+}
+
+void GLES2Renderer::useProgram(Program& p) {
+    if (boundProgram_ != p.id) {
+        glUseProgram(p.id);
+        boundProgram_ = p.id;
+    }
+    if (p.projectionStamp != projectionStamp_) {
+        glUniformMatrix4fv(p.projection, 1, GL_FALSE, projection_);
+        p.projectionStamp = projectionStamp_;
+    }
+}
+
+void GLES2Renderer::applyBlend(BlendFunc b) {
+    bool on = b != BlendFunc::disabled();
+    if (!blendKnown_ || on != blendOn_) {
+        if (on)
+            glEnable(GL_BLEND);
+        else
+            glDisable(GL_BLEND);
+        blendOn_ = on;
+    }
+    if (on && (!blendKnown_ || b != blend_)) {
+        glBlendFunc(b.src, b.dst);
+        blend_ = b;
+    }
+    blendKnown_ = true;
+}
+
+bool GLES2Renderer::bindTexture(Texture2D* texture) {
+    if (texture->needsUpload(generation_)) {
+        GLuint name = texture->backendGeneration() == generation_ ? texture->backendHandle() : 0;
+        if (name == 0) glGenTextures(1, &name);
+        glBindTexture(GL_TEXTURE_2D, name);
+        boundTexture_ = name;
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        if (texture->isRenderTarget()) {
+            std::vector<uint8_t> zeros(texture->memoryBytes(), 0);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, texture->width(), texture->height(), 0, GL_RGBA,
+                         GL_UNSIGNED_BYTE, zeros.data());
+        } else {
+            const std::vector<uint8_t>* pixels = texture->pixelsForUpload();
+            if (!pixels) {
+                glDeleteTextures(1, &name);
+                boundTexture_ = kUnknown;
+                texture->dropBackendHandle();
+                return false;
+            }
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, texture->width(), texture->height(), 0, GL_RGBA,
+                         GL_UNSIGNED_BYTE, pixels->data());
+        }
+        texture->setBackendHandle(name, generation_);
+        texture->didUpload();
+        return true;
+    }
+    if (boundTexture_ != texture->backendHandle()) {
+        glBindTexture(GL_TEXTURE_2D, texture->backendHandle());
+        boundTexture_ = texture->backendHandle();
+    }
+    return true;
+}
+
+void GLES2Renderer::bindIndexBuffer(uint32_t ibo) {
+    if (boundIbo_ == ibo) return;
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
+    boundIbo_ = ibo;
+}
+
+void GLES2Renderer::ensureQuadIndices(size_t quads) {
+    if (quads <= quadIboQuads_) return;
+    size_t cap = uintIndices_ ? std::max<size_t>({quads, quadIboQuads_ * 2, 1024}) : kMaxQuads16;
+    bindIndexBuffer(quadIbo_);
+    if (uintIndices_) {
+        std::vector<uint32_t> idx(cap * 6);
+        for (uint32_t i = 0; i < cap; ++i) {
+            uint32_t b = i * 4;
+            uint32_t* q = &idx[i * 6];
+            q[0] = b; q[1] = b + 1; q[2] = b + 2; q[3] = b + 1; q[4] = b + 3; q[5] = b + 2;
+        }
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, idx.size() * 4, idx.data(), GL_STATIC_DRAW);
+    } else {
+        std::vector<uint16_t> idx(cap * 6);
+        for (size_t i = 0; i < cap; ++i) {
+            auto b = static_cast<uint16_t>(i * 4);
+            uint16_t* q = &idx[i * 6];
+            q[0] = b; q[1] = static_cast<uint16_t>(b + 1); q[2] = static_cast<uint16_t>(b + 2);
+            q[3] = static_cast<uint16_t>(b + 1); q[4] = static_cast<uint16_t>(b + 3); q[5] = static_cast<uint16_t>(b + 2);
+        }
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, idx.size() * 2, idx.data(), GL_STATIC_DRAW);
+    }
+    quadIboQuads_ = cap;
+}
+
+void GLES2Renderer::deletePending() {
+    for (auto& d : Texture2D::takePendingDeletes()) {
+        if (d.generation != generation_) continue;
+        GLuint name = d.handle;
+        glDeleteTextures(1, &name);
+        if (boundTexture_ == name) boundTexture_ = kUnknown;
+    }
+    for (auto& d : RenderTarget::takePendingDeletes()) {
+        if (d.generation != generation_) continue;
+        GLuint name = d.framebuffer;
+        glDeleteFramebuffers(1, &name);
+        if (boundFbo_ == name) boundFbo_ = kUnknown;
+    }
+}
+
+// --- Batching ---
+
+void GLES2Renderer::appendState(Texture2D* texture, BlendFunc blend, Mode mode) {
+    if (mode_ == mode && texture == batchTexture_ && blend == batchBlend_) return;
+    if (mode_ != Mode::None) flush();
+    mode_ = mode;
+    if (texture) texture->retain();
+    if (batchTexture_) batchTexture_->release();
+    batchTexture_ = texture;
+    batchBlend_ = blend;
+}
+
+void GLES2Renderer::drawQuads(Texture2D* texture, BlendFunc blend, const Quad* quads, size_t count) {
+    if (!ready_ || !quads || count == 0) return;
+    current_.quads += static_cast<uint32_t>(count);
+    while (count > 0) {
+        appendState(texture, blend, Mode::Quads);
+        size_t take = count;
+        if (!uintIndices_) {
+            if (batchQuads_ >= kMaxQuads16) flush(), appendState(texture, blend, Mode::Quads);
+            take = std::min(count, kMaxQuads16 - batchQuads_);
+        }
+        const auto* v = reinterpret_cast<const Vertex*>(quads);
+        vertices_.insert(vertices_.end(), v, v + take * 4);
+        batchQuads_ += take;
+        quads += take;
+        count -= take;
+    }
+}
+
+void GLES2Renderer::drawTriangles(Texture2D* texture, BlendFunc blend, const Vertex* vertices, size_t vertexCount,
+                                  const uint16_t* indices, size_t indexCount) {
+    if (!ready_ || !vertices || !indices || vertexCount == 0 || indexCount < 3) return;
+    if (vertexCount > kMaxTriangleVertices) {
+        logError("RENDER: mesh of %zu vertices is larger than 65,535", vertexCount);
+        return;
+    }
+    for (size_t i = 0; i < indexCount; ++i) {
+        if (indices[i] >= vertexCount) {
+            logError("RENDER: mesh index %u out of %zu vertices", indices[i], vertexCount);
+            return;
+        }
+    }
+    appendState(texture, blend, Mode::Triangles);
+    if (vertices_.size() + vertexCount > kMaxTriangleVertices) {
+        flush();
+        appendState(texture, blend, Mode::Triangles);
+    }
+    auto base = static_cast<uint16_t>(vertices_.size());
+    vertices_.insert(vertices_.end(), vertices, vertices + vertexCount);
+    size_t n = indexCount - indexCount % 3;
+    for (size_t i = 0; i < n; ++i) triIndices_.push_back(static_cast<uint16_t>(base + indices[i]));
+    current_.triangles += static_cast<uint32_t>(n / 3);
+}
+
+void GLES2Renderer::flush() {
+    if (mode_ == Mode::None || vertices_.empty()) {
+        vertices_.clear();
+        triIndices_.clear();
+        batchQuads_ = 0;
+        return;
+    }
+    applyTargetState();
+    bool drawable = true;
+    if (batchTexture_) {
+        drawable = bindTexture(batchTexture_);
+        if (drawable) useProgram(textured_);
+    } else {
+        useProgram(coloured_);
+    }
+    if (drawable) {
+        applyBlend(batchBlend_);
+        glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+        glBufferData(GL_ARRAY_BUFFER, vertices_.size() * sizeof(Vertex), vertices_.data(), GL_STREAM_DRAW);
+        if (mode_ == Mode::Quads) {
+            ensureQuadIndices(batchQuads_);
+            bindIndexBuffer(quadIbo_);
+            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(batchQuads_ * 6),
+                           uintIndices_ ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT, nullptr);
+        } else {
+            bindIndexBuffer(triIbo_);
+            glBufferData(GL_ELEMENT_ARRAY_BUFFER, triIndices_.size() * 2, triIndices_.data(), GL_STREAM_DRAW);
+            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(triIndices_.size()), GL_UNSIGNED_SHORT, nullptr);
+        }
+        ++current_.drawCalls;
+        if (anyDrawn_ && batchTexture_ != lastDrawnTexture_) ++current_.textureSwitches;
+        anyDrawn_ = true;
+        lastDrawnTexture_ = batchTexture_;
+    }
+    vertices_.clear();
+    triIndices_.clear();
+    batchQuads_ = 0;
+    // The batch state stays, so a following call with the same state appends without a new draw call.
+}
+
+// --- Targets ---
+
+bool GLES2Renderer::ensureTarget(RenderTarget* t) {
+    if (t->backendFramebuffer() != 0 && t->backendGeneration() == generation_ &&
+        !t->texture()->needsUpload(generation_))
+        return true;
+    Texture2D* tex = t->texture();
+    if (!bindTexture(tex)) return false;
+    GLuint fbo = t->backendGeneration() == generation_ ? t->backendFramebuffer() : 0;
+    if (fbo == 0) glGenFramebuffers(1, &fbo);
+    bindFramebuffer(fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, tex->backendHandle(), 0);
+    GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+    t->setBackendFramebuffer(fbo, generation_);
+    if (status != GL_FRAMEBUFFER_COMPLETE) {
+        logError("RENDER: render target %d x %d incomplete (0x%x)", t->pixelWidth(), t->pixelHeight(), status);
+        return false;
+    }
+    return true;
+}
+
+void GLES2Renderer::pushRenderTarget(RenderTarget* target) {
+    if (!ready_) return;
+    flush();
+    if (!target) {
+        logError("RENDER: pushRenderTarget(null)");
+        return;
+    }
+    ensureTarget(target);
+    targets_.push_back(target);
+    applyTargetState();
+}
+
+void GLES2Renderer::popRenderTarget() {
+    if (!ready_) return;
+    flush();
+    if (targets_.empty()) {
+        logWarning("RENDER: popRenderTarget without a push");
+        return;
+    }
+    targets_.pop_back();
+    applyTargetState();
+}
+
+void GLES2Renderer::clear(Color4F c) {
+    if (!ready_) return;
+    flush();
+    applyTargetState();
+    glClearColor(c.r, c.g, c.b, c.a);
+    glClear(GL_COLOR_BUFFER_BIT);
+}
+
+bool GLES2Renderer::readPixels(std::vector<uint8_t>& rgba, int& width, int& height) {
+    rgba.clear();
+    width = height = 0;
+    if (!ready_) return false;
+    flush();
+    applyTargetState();
+    if (targets_.empty()) {
+        width = surface_->width();
+        height = surface_->height();
+    } else {
+        width = targets_.back()->pixelWidth();
+        height = targets_.back()->pixelHeight();
+    }
+    rgba.resize(static_cast<size_t>(width) * height * 4);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    if (glGetError() != GL_NO_ERROR) {
+        logError("RENDER: cannot read %d x %d pixels", width, height);
+        rgba.clear();
+        width = height = 0;
+        return false;
+    }
+    return true;
+}
+
+bool GLES2Renderer::screenshot(Image& out) {
+    if (!ready_) return false;
+    flush();
+    std::vector<uint8_t> rgba;
+    int w = surface_->width(), h = surface_->height();
+    bindFramebuffer(surface_->framebuffer());
+    rgba.resize(static_cast<size_t>(w) * h * 4);
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    applyTargetState();
+    if (glGetError() != GL_NO_ERROR) {
+        logError("RENDER: cannot read the frame for a screenshot");
+        return false;
+    }
+    // The frame is shown opaque whatever alpha the drawing left in it.
+    for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
+    out = Image(w, h, std::move(rgba), false);
+    out.flipVertical();
+    return true;
+}
+
+}  // namespace stage

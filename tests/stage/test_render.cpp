@@ -1,0 +1,176 @@
+// The GLES2 renderer on the headless surface: batching, blending, targets, read-back, the no-border frame.
+#include <gtest/gtest.h>
+
+#include "Golden.h"
+#include "stage/render/GLES2Renderer.h"
+#include "stage/render/RenderTarget.h"
+#include "stage/render/Texture2D.h"
+
+namespace stage {
+namespace {
+
+using test::GlTest;
+
+Quad quadAt(float x, float y, float w, float h, Color4B c = {255, 255, 255, 255}) {
+    Quad q;
+    q.bl = {{x, y}, c, 0, 1};
+    q.br = {{x + w, y}, c, 1, 1};
+    q.tl = {{x, y + h}, c, 0, 0};
+    q.tr = {{x + w, y + h}, c, 1, 0};
+    return q;
+}
+
+// A texture with a solid colour (straight alpha given, stored premultiplied).
+RefPtr<Texture2D> solidTexture(int w, int h, uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
+    Image img(w, h);
+    img.fillRect(0, 0, w, h, r, g, b, a);
+    return RefPtr<Texture2D>(Texture2D::createWithImage(img));
+}
+
+void expectPixel(const Image& img, int x, int y, std::array<int, 4> want, int tol = 2) {
+    const uint8_t* p = img.pixel(x, y);
+    for (int c = 0; c < 4; ++c)
+        EXPECT_NEAR(p[c], want[c], tol) << "channel " << c << " at (" << x << ", " << y << ")";
+}
+
+class RenderTest : public GlTest {
+protected:
+    void SetUp() override {
+        GlTest::SetUp();
+        if (IsSkipped()) return;
+        // 1 point = 1 pixel: a 100 x 100 frame showing a 100 x 100 window.
+        useFrame(100, 100, Size(100, 100));
+    }
+};
+
+TEST_F(RenderTest, BatchesRunsOfEqualStateAndCountsSwitches) {
+    auto a = solidTexture(4, 4, 255, 0, 0, 255);
+    auto b = solidTexture(4, 4, 0, 255, 0, 255);
+    std::vector<Quad> quads(10, quadAt(0, 0, 10, 10));
+    struct Step { Texture2D* tex; BlendFunc blend; size_t n; };
+    struct Case { const char* name; std::vector<Step> steps; RenderStats want; };
+    const Case cases[] = {
+        {"one run", {{a.get(), BlendFunc::premultiplied(), 10}}, {1, 10, 0, 0}},
+        {"same state in pieces", {{a.get(), BlendFunc::premultiplied(), 3}, {a.get(), BlendFunc::premultiplied(), 7}},
+         {1, 10, 0, 0}},
+        {"texture switch", {{a.get(), BlendFunc::premultiplied(), 2}, {b.get(), BlendFunc::premultiplied(), 2},
+                            {a.get(), BlendFunc::premultiplied(), 2}}, {3, 6, 0, 2}},
+        {"blend change keeps texture", {{a.get(), BlendFunc::premultiplied(), 2}, {a.get(), BlendFunc::additive(), 2}},
+         {2, 4, 0, 0}},
+        {"solid colour is its own shader", {{a.get(), BlendFunc::premultiplied(), 1}, {nullptr, BlendFunc::premultiplied(), 1},
+                                            {a.get(), BlendFunc::premultiplied(), 1}}, {3, 3, 0, 2}},
+    };
+    for (const Case& c : cases) {
+        renderer().beginFrame({0, 0, 0, 1});
+        for (const Step& s : c.steps) renderer().drawQuads(s.tex, s.blend, quads.data(), s.n);
+        renderer().endFrame();
+        RenderStats st = renderer().stats();
+        EXPECT_EQ(st.drawCalls, c.want.drawCalls) << c.name;
+        EXPECT_EQ(st.quads, c.want.quads) << c.name;
+        EXPECT_EQ(st.textureSwitches, c.want.textureSwitches) << c.name;
+    }
+}
+
+TEST_F(RenderTest, LargeBatchStaysOneDrawCall) {
+    auto a = solidTexture(2, 2, 255, 255, 255, 255);
+    std::vector<Quad> quads(50000, quadAt(10, 10, 1, 1));
+    renderer().beginFrame({0, 0, 0, 1});
+    renderer().drawQuads(a.get(), BlendFunc::premultiplied(), quads.data(), quads.size());
+    renderer().endFrame();
+    EXPECT_EQ(renderer().stats().quads, 50000u);
+    EXPECT_LE(renderer().stats().drawCalls, 4u);   // one with 32-bit indices, else runs of 16,383
+    Image img = frame();
+    expectPixel(img, 10, 89, {255, 255, 255, 255});
+}
+
+TEST_F(RenderTest, PositionsAreWindowPointsWithYUp) {
+    renderer().beginFrame({0, 0, 0, 1});
+    Quad q = quadAt(0, 0, 50, 20, {255, 0, 0, 255});   // bottom-left strip
+    renderer().drawQuads(nullptr, BlendFunc::premultiplied(), &q, 1);
+    renderer().endFrame();
+    Image img = frame();   // top row first
+    expectPixel(img, 5, 95, {255, 0, 0, 255});
+    expectPixel(img, 5, 5, {0, 0, 0, 255});
+    expectPixel(img, 60, 95, {0, 0, 0, 255});
+}
+
+TEST_F(RenderTest, BlendFunctionsOnPremultipliedPixels) {
+    // Half-transparent white over mid grey with each blend function.
+    auto half = solidTexture(2, 2, 255, 255, 255, 128);
+    struct Case { const char* name; BlendFunc blend; int want; };
+    const Case cases[] = {
+        {"premultiplied", BlendFunc::premultiplied(), 128 + 64},     // 128 + 128 * (1 - 0.5)
+        {"straight alpha on premultiplied", BlendFunc::straightAlpha(), 64 + 64},   // 128*0.5 + 128*0.5
+        {"additive", BlendFunc::additive(), 128 + 64},               // 128 + 128*0.5
+        {"erase", {blend::kZero, blend::kOneMinusSrcAlpha}, 64},     // dst * (1 - 0.5)
+        {"disabled", BlendFunc::disabled(), 128},                    // replaces
+    };
+    for (const Case& c : cases) {
+        renderer().beginFrame({128 / 255.f, 128 / 255.f, 128 / 255.f, 1});
+        Quad q = quadAt(0, 0, 100, 100);
+        renderer().drawQuads(half.get(), c.blend, &q, 1);
+        renderer().endFrame();
+        Image img = frame();
+        EXPECT_NEAR(img.pixel(50, 50)[0], c.want, 2) << c.name;
+    }
+}
+
+TEST_F(RenderTest, RenderTargetHasItsOwnProjectionAndReadsBack) {
+    RefPtr<RenderTarget> target(RenderTarget::create(20, 10, Size(40, 20)));   // 2 points per pixel
+    ASSERT_TRUE(target);
+    renderer().beginFrame({0, 0, 1, 1});
+    {
+        RenderTargetScope scope(renderer(), target.get());
+        renderer().clear({0, 0, 0, 0});
+        Quad q = quadAt(0, 0, 20, 20, {0, 255, 0, 255});   // left half of the target
+        renderer().drawQuads(nullptr, BlendFunc::premultiplied(), &q, 1);
+        std::vector<uint8_t> px;
+        int w = 0, h = 0;
+        ASSERT_TRUE(renderer().readPixels(px, w, h));
+        ASSERT_EQ(w, 20);
+        ASSERT_EQ(h, 10);
+        EXPECT_EQ(px[(5 * 20 + 2) * 4 + 1], 255);   // green on the left
+        EXPECT_EQ(px[(5 * 20 + 15) * 4 + 3], 0);    // clear on the right
+    }
+    // Back on the main frame: draw the target's texture (rows bottom-up, so v runs 1 -> 0 upwards... v = 0 bottom).
+    Quad q = quadAt(0, 0, 100, 100);
+    std::swap(q.bl.v, q.tl.v);
+    std::swap(q.br.v, q.tr.v);
+    renderer().drawQuads(target->texture(), BlendFunc::premultiplied(), &q, 1);
+    renderer().endFrame();
+    Image img = frame();
+    expectPixel(img, 10, 50, {0, 255, 0, 255});
+    expectPixel(img, 90, 50, {0, 0, 255, 255});
+}
+
+TEST_F(RenderTest, PopWithoutPushAndNullTargetAreHarmless) {
+    renderer().beginFrame({0, 0, 0, 1});
+    renderer().popRenderTarget();
+    renderer().pushRenderTarget(nullptr);
+    Quad q = quadAt(0, 0, 100, 100, {255, 255, 255, 255});
+    renderer().drawQuads(nullptr, BlendFunc::premultiplied(), &q, 1);
+    renderer().endFrame();
+    expectPixel(frame(), 50, 50, {255, 255, 255, 255});
+}
+
+TEST(RenderTargetTest, RejectsBadSizes) {
+    EXPECT_EQ(RenderTarget::create(0, 10, Size(1, 1)), nullptr);
+    EXPECT_EQ(RenderTarget::create(10, 10, Size(0, 1)), nullptr);
+    EXPECT_EQ(RenderTarget::create(9000, 10, Size(1, 1)), nullptr);
+}
+
+TEST(NullRendererTest, TargetsReadBackTransparentAtTheirSize) {
+    NullRenderer r;
+    RefPtr<RenderTarget> target(RenderTarget::create(8, 4, Size(8, 4)));
+    std::vector<uint8_t> px;
+    int w = 0, h = 0;
+    EXPECT_FALSE(r.readPixels(px, w, h));   // the main frame has no pixels here
+    r.pushRenderTarget(target.get());
+    EXPECT_TRUE(r.readPixels(px, w, h));
+    EXPECT_EQ(px.size(), 8u * 4 * 4);
+    r.popRenderTarget();
+    EXPECT_EQ(r.renderTargetDepth(), 0u);
+}
+
+}  // namespace
+}  // namespace stage
