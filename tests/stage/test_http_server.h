@@ -26,7 +26,8 @@
 
 namespace fezzytest {
 
-inline const std::string kOkBody = std::string("{\"game\":\"Sky Blocks\",\"pkg\":\"skyblocks\"}\0\xff", 43);
+constexpr char kOkBodyBytes[] = "{\"game\":\"Sky Blocks\",\"pkg\":\"skyblocks\"}\0\xff";
+inline const std::string kOkBody(kOkBodyBytes, sizeof kOkBodyBytes - 1);
 constexpr size_t kBigBody = 2 << 20;
 
 class TestHttpServer {
