@@ -1,0 +1,75 @@
+#pragma once
+// Menu: a layer holding MenuItems that fires the item a finger lifts on.
+//
+// Touch: registered as a targeted delegate at priority -128 that swallows the touches it claims. A touch
+// that begins on an enabled, visible item (tested in reverse drawing order, so the topmost wins) selects
+// it; moving shows which item is under the finger; lifting activates the item selected at that moment;
+// a cancelled touch activates nothing. A hidden menu, a menu with a hidden ancestor or a disabled menu
+// claims nothing. Subclasses change the priority or swallowing with setTouchPriority() /
+// setSwallowsTouches() and may override the four touch callbacks using the hooks below.
+//
+// The menu's opacity cascades to its items and their pictures. Like every layer it ignores its anchor for
+// positioning: items are placed relative to the menu's position.
+
+#include <vector>
+
+#include "stage/nodes/Layer.h"
+
+namespace stage {
+
+class MenuItem;
+
+enum class MenuState { Waiting, TrackingTouch };
+
+class Menu : public Layer {
+public:
+    static Menu* create();                                     // empty; autoreleased
+    static Menu* createWithItem(MenuItem* item);               // null items are skipped
+    static Menu* createWithArray(const std::vector<MenuItem*>& items);
+
+    bool init() override;
+    bool initWithArray(const std::vector<MenuItem*>& items);
+
+    void addChild(Node* child) override;
+    void addChild(Node* child, int z) override;
+    void addChild(Node* child, int z, int tag) override;
+    void removeChild(Node* child, bool cleanup = true) override;
+
+    // A disabled menu ignores touches (its items keep their own enabled flags).
+    void setEnabled(bool on) { enabled_ = on; }
+    bool isEnabled() const { return enabled_; }
+
+    // Rows and columns centred on the menu's origin, items spaced by `padding` points between their
+    // scaled edges, first child leftmost / topmost. Without children nothing changes.
+    void alignItemsHorizontallyWithPadding(float padding);
+    void alignItemsVerticallyWithPadding(float padding);
+    void alignItemsHorizontally() { alignItemsHorizontallyWithPadding(kDefaultPadding); }
+    void alignItemsVertically() { alignItemsVerticallyWithPadding(kDefaultPadding); }
+    static constexpr float kDefaultPadding = 5;
+
+    bool touchBegan(Touch* touch, Event* event) override;
+    void touchMoved(Touch* touch, Event* event) override;
+    void touchEnded(Touch* touch, Event* event) override;
+    void touchCancelled(Touch* touch, Event* event) override;
+    void onExit() override;
+    const char* typeName() const override { return "Menu"; }
+
+    // --- Hooks for menus with their own touch handling ---
+    // The enabled, visible item whose rectangle contains the touch, topmost first; null when none.
+    MenuItem* itemForTouch(Touch* touch) const;
+    MenuItem* getSelectedItem() const { return selectedItem_; }
+    void setSelectedItem(MenuItem* item) { selectedItem_ = item; }
+    MenuState getState() const { return state_; }
+    void setState(MenuState state) { state_ = state; }
+    // Visible, and every ancestor visible too.
+    bool isVisibleOnScreen() const;
+
+protected:
+    Menu() = default;
+
+    MenuState state_ = MenuState::Waiting;
+    MenuItem* selectedItem_ = nullptr;   // one of the children; cleared when it is removed
+    bool enabled_ = true;
+};
+
+}  // namespace stage

@@ -1,0 +1,124 @@
+#include "stage/nodes/RenderTexture.h"
+
+#include <cassert>
+
+#include "stage/base/Log.h"
+#include "stage/core/Director.h"
+#include "stage/nodes/Sprite.h"
+#include "stage/render/Image.h"
+#include "stage/render/RenderTarget.h"
+
+namespace stage {
+
+namespace {
+constexpr int kMaxSide = 8192;
+}
+
+RenderTexture* RenderTexture::create(int widthPoints, int heightPoints) {
+    if (widthPoints <= 0 || heightPoints <= 0 || widthPoints > kMaxSide || heightPoints > kMaxSide) {
+        logError("RENDERTEXTURE: bad size %d x %d", widthPoints, heightPoints);
+        return nullptr;
+    }
+    auto* rt = new RenderTexture();
+    if (!rt->init() || !rt->initWithSize(widthPoints, heightPoints)) {
+        rt->release();
+        return nullptr;
+    }
+    rt->autorelease();
+    return rt;
+}
+
+RenderTexture::~RenderTexture() {
+    // A texture dropped while drawing into it would leave the renderer on a dead target.
+    assert(depth_ == 0 && "RenderTexture destroyed between begin() and end()");
+    if (target_) target_->release();
+}
+
+bool RenderTexture::initWithSize(int width, int height) {
+    const Size points(static_cast<float>(width), static_cast<float>(height));
+    target_ = RenderTarget::create(width, height, points);
+    if (!target_) return false;
+    target_->retain();
+    sprite_ = Sprite::createWithTexture(target_->texture());
+    if (!sprite_) return false;
+    // The target's rows are in GL order (bottom first); the sprite shows them upright.
+    sprite_->setFlipY(true);
+    sprite_->setBlendFunc(BlendFunc::premultiplied());
+    setContentSize(points);
+    setAnchorPoint({0.5f, 0.5f});
+    sprite_->setPosition(points.width / 2, points.height / 2);
+    addChild(sprite_);
+    return true;
+}
+
+Renderer& RenderTexture::renderer() const { return *Director::getInstance()->getRenderer(); }
+
+void RenderTexture::begin() {
+    renderer().pushRenderTarget(target_);
+    ++depth_;
+}
+
+void RenderTexture::beginWithClear(Color4F color) {
+    begin();
+    renderer().clear(color);
+}
+
+void RenderTexture::end() {
+    if (depth_ == 0) {
+        logWarning("RENDERTEXTURE: end() without begin()");
+        return;
+    }
+    --depth_;
+    renderer().popRenderTarget();
+}
+
+void RenderTexture::clear(Color4F color) {
+    Scope scope(isDrawing() ? nullptr : this);
+    renderer().clear(color);
+}
+
+void RenderTexture::drawNode(Node* node) {
+    if (!node) return;
+    Scope scope(isDrawing() ? nullptr : this);
+    Node* parent = node->getParent();
+    node->visit(renderer(), parent ? parent->nodeToWorldTransform() : AffineTransform::identity());
+}
+
+void RenderTexture::setBlendFunc(BlendFunc blend) { sprite_->setBlendFunc(blend); }
+
+bool RenderTexture::makeImage(Image& out) {
+    out = Image();
+    std::vector<uint8_t> rgba;
+    int w = 0, h = 0;
+    bool ok;
+    {
+        Scope scope(this);
+        ok = renderer().readPixels(rgba, w, h);
+    }
+    if (!ok || w <= 0 || h <= 0 || rgba.size() != static_cast<size_t>(w) * h * 4) {
+        logError("RENDERTEXTURE: cannot read the texture's pixels");
+        return false;
+    }
+    out = Image(w, h, std::move(rgba), true);
+    out.flipVertical();
+    return true;
+}
+
+bool RenderTexture::saveToFile(const std::string& fullPath, bool withAlpha) {
+    if (fullPath.empty()) {
+        logError("RENDERTEXTURE: empty file name");
+        return false;
+    }
+    Image image;
+    if (!makeImage(image)) return false;
+    if (!withAlpha) {
+        // What the texture shows over black: the premultiplied colour as it is, fully opaque.
+        std::vector<uint8_t> rgb = image.data();
+        for (size_t i = 3; i < rgb.size(); i += 4) rgb[i] = 255;
+        image = Image(image.width(), image.height(), std::move(rgb), false);
+    }
+    if (!image.saveToPng(fullPath, withAlpha)) return false;
+    return true;
+}
+
+}  // namespace stage
