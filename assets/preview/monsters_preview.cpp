@@ -1,0 +1,173 @@
+// Review tool for the monster and treatment pictures: writes each monster assembled from its own
+// part pictures at their anchors (as the rig builds it at rest, on the treatment background with
+// the blanket), and a contact sheet of every picture these two areas register.
+//
+//   fezzy-monsters-preview OUTDIR [NAME-FILTER]
+#include "../src/Pack.h"
+#include "../src/monsters_parts.h"
+
+#include <cairo.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+using assets::monsters::Part;
+
+cairo_surface_t* renderEntry(const assets::Pack::PictureEntry& e) {
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, e.width, e.height);
+    cairo_t* cr = cairo_create(s);
+    e.draw(cr, e.width, e.height);
+    cairo_destroy(cr);
+    return s;
+}
+
+// Paints picture e centred at design point (x, y) (y up) of a 768 x 1024 canvas, scaled by sc.
+void place(cairo_t* cr, const assets::Pack::PictureEntry& e, double x, double y, double sc = 1.0,
+           double ax = 0.5, double ay = 0.5) {
+    cairo_surface_t* s = renderEntry(e);
+    cairo_save(cr);
+    cairo_translate(cr, x, 1024 - y);
+    cairo_scale(cr, sc, sc);
+    cairo_set_source_surface(cr, s, -e.width * ax, -e.height * (1 - ay));
+    cairo_paint(cr);
+    cairo_restore(cr);
+    cairo_surface_destroy(s);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: %s OUTDIR\n", argv[0]);
+        return 2;
+    }
+    const std::string out = argv[1];
+    assets::Pack pack;
+    assets::registerMonsters(pack);
+#ifdef FEZZY_PREVIEW_TREATMENT
+    assets::registerTreatment(pack);
+#endif
+    std::map<std::string, const assets::Pack::PictureEntry*> byName;
+    for (const auto& e : pack.pictures()) byName[e.name] = &e;
+    auto pic = [&](const std::string& n) -> const assets::Pack::PictureEntry* {
+        auto it = byName.find(n);
+        return it == byName.end() ? nullptr : it->second;
+    };
+
+    for (int m = 1; m <= 4; ++m) {
+        cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 768, 1024);
+        cairo_t* cr = cairo_create(s);
+        if (auto* bg = pic("ipad_bg_phase1.png"))
+            place(cr, *bg, 384, 512);
+        else {
+            cairo_set_source_rgb(cr, 0.95, 0.9, 0.8);
+            cairo_paint(cr);
+        }
+        const std::string pre = "char" + std::to_string(m) + "_";
+        const std::string R = m == 1 ? "" : "_R";
+        const std::string L = m == 1 ? "" : "_L";
+        auto at = [&](const std::string& name, Part p, double sc = 1.0) {
+            if (auto* e = pic(name)) {
+                auto a = assets::monsters::anchor(m, p);
+                place(cr, *e, a.x, a.y, sc);
+            } else {
+                std::fprintf(stderr, "preview: missing %s\n", name.c_str());
+            }
+        };
+        at(pre + "body.png", Part::Body);
+        if (m == 2) {
+            at(pre + "hair.png", Part::Hair);
+            at(pre + "horn_L.png", Part::HornLeft);
+            at(pre + "horn_R.png", Part::HornRight);
+        }
+        if (m <= 2) {
+            at(pre + "ear_L.png", Part::EarLeft);
+            at(pre + "ear_R.png", Part::EarRight);
+        }
+        at(pre + "face.png", Part::Face);
+        if (m == 3) at(pre + "hair.png", Part::Hair);
+        if (m >= 3) {
+            at(pre + "ear_L.png", Part::EarLeft);
+            at(pre + "ear_R.png", Part::EarRight);
+        }
+        at(pre + (m == 1 ? "white_part.png" : "white_part_L.png"), Part::WhiteLeft);
+        if (m != 1) at(pre + "white_part_R.png", Part::WhiteRight);
+        at(pre + (m == 1 ? "eyeball.png" : "eyeball_L.png"), Part::EyeballLeft);
+        if (m != 1) at(pre + "eyeball_R.png", Part::EyeballRight);
+        at(pre + "eye_ani_L_5.png", Part::EyeAnimLeft);
+        if (m != 1) at(pre + "eye_ani_R_5.png", Part::EyeAnimRight);
+        if (m != 1) at(pre + "nose.png", Part::Nose);
+        if (m == 3) {
+            at(pre + "eyebrow_L_5.png", Part::BrowLeft);
+            at(pre + "eyebrow_R_5.png", Part::BrowRight);
+        }
+        if (m == 1) at(pre + "horn.png", Part::HornLeft);
+        at(pre + "lips_14.png", Part::Lips, assets::monsters::kLipsRestScale);
+        if (m == 2) at(pre + "muche.png", Part::Moustache);
+        if (auto* b = pic("phase1_blanket.png")) place(cr, *b, 455, 90, 1.0);
+        cairo_destroy(cr);
+        const std::string file = out + "/monster_" + std::to_string(m) + ".png";
+        cairo_surface_write_to_png(s, file.c_str());
+        cairo_surface_destroy(s);
+    }
+
+    {
+        // The four side by side at half size, for a quick look.
+        cairo_surface_t* all = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 4 * 384, 512);
+        cairo_t* ca = cairo_create(all);
+        for (int m = 1; m <= 4; ++m) {
+            const std::string file = out + "/monster_" + std::to_string(m) + ".png";
+            cairo_surface_t* s = cairo_image_surface_create_from_png(file.c_str());
+            cairo_save(ca);
+            cairo_translate(ca, (m - 1) * 384, 0);
+            cairo_scale(ca, 0.5, 0.5);
+            cairo_set_source_surface(ca, s, 0, 0);
+            cairo_paint(ca);
+            cairo_restore(ca);
+            cairo_surface_destroy(s);
+        }
+        cairo_destroy(ca);
+        cairo_surface_write_to_png(all, (out + "/monsters_all.png").c_str());
+        cairo_surface_destroy(all);
+    }
+
+    // Contact sheet: every picture fitted into a 160 x 160 cell with its name.
+    const int cell = 170, cols = 12;
+    std::vector<const assets::Pack::PictureEntry*> chosen;
+    const std::string filter = argc > 2 ? argv[2] : "";
+    for (const auto& e : pack.pictures())
+        if (e.name.find(filter) != std::string::npos) chosen.push_back(&e);
+    const int n = static_cast<int>(chosen.size());
+    const int rows = (n + cols - 1) / cols;
+    cairo_surface_t* sheet = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, cols * cell, rows * (cell + 16));
+    cairo_t* cr = cairo_create(sheet);
+    cairo_set_source_rgb(cr, 0.82, 0.86, 0.9);
+    cairo_paint(cr);
+    for (int i = 0; i < n; ++i) {
+        const auto& e = *chosen[i];
+        const double x = (i % cols) * cell, y = (i / cols) * (cell + 16);
+        cairo_surface_t* s = renderEntry(e);
+        const double sc = std::min(1.0, std::min((cell - 10.0) / e.width, (cell - 10.0) / e.height));
+        cairo_save(cr);
+        cairo_translate(cr, x + cell / 2.0 - e.width * sc / 2, y + cell / 2.0 - e.height * sc / 2);
+        cairo_scale(cr, sc, sc);
+        cairo_set_source_surface(cr, s, 0, 0);
+        cairo_paint(cr);
+        cairo_restore(cr);
+        cairo_surface_destroy(s);
+        cairo_set_source_rgb(cr, 0, 0, 0);
+        cairo_select_font_face(cr, "sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+        cairo_set_font_size(cr, 10);
+        cairo_move_to(cr, x + 3, y + cell + 10);
+        cairo_show_text(cr, e.name.c_str());
+    }
+    cairo_destroy(cr);
+    cairo_surface_write_to_png(sheet, (out + "/sheet.png").c_str());
+    cairo_surface_destroy(sheet);
+    std::printf("%d pictures\n", n);
+    return 0;
+}
