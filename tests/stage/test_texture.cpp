@@ -1,0 +1,243 @@
+// PNG decoding and encoding, the texture cache, bad picture files and reloading after a lost surface.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "Golden.h"
+#include "stage/base/Log.h"
+#include "stage/core/FileUtils.h"
+#include "stage/nodes/Sprite.h"
+#include "stage/render/Texture2D.h"
+#include "stage/render/TextureCache.h"
+
+namespace stage {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A folder of test-made pictures on the asset search path.
+class TextureFiles {
+public:
+    TextureFiles() {
+        dir_ = std::string(FEZZY_TEST_BINARY_DIR) + "/texture-files";
+        fs::create_directories(dir_);
+        FileUtils::getInstance()->addSearchPath(dir_, true);
+    }
+    ~TextureFiles() {
+        auto paths = FileUtils::getInstance()->getSearchPaths();
+        std::erase(paths, dir_);
+        FileUtils::getInstance()->setSearchPaths(paths);
+    }
+    std::string writePng(const std::string& name, const Image& img) {
+        EXPECT_TRUE(img.saveToPng(dir_ + "/" + name));
+        return name;
+    }
+    std::string writeBytes(const std::string& name, const std::vector<uint8_t>& bytes) {
+        std::ofstream(dir_ + "/" + name, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                                  static_cast<std::streamsize>(bytes.size()));
+        return name;
+    }
+    const std::string& dir() const { return dir_; }
+
+private:
+    std::string dir_;
+};
+
+Image checker(int w, int h) {
+    Image img(w, h);
+    img.unpremultiply();
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            uint8_t* p = img.pixel(x, y);
+            p[0] = static_cast<uint8_t>(x * 255 / std::max(1, w - 1));
+            p[1] = static_cast<uint8_t>(y * 255 / std::max(1, h - 1));
+            p[2] = ((x + y) & 1) ? 255 : 0;
+            p[3] = static_cast<uint8_t>(255 - (x * 7 + y * 3) % 200);
+        }
+    return img;
+}
+
+size_t linesSince(uint64_t mark, const std::string& fragment) {
+    size_t n = 0;
+    for (auto& l : LogTail::instance().since(mark))
+        if (l.text.find(fragment) != std::string::npos) ++n;
+    return n;
+}
+
+TEST(ImageTest, PngRoundTripPremultipliesOnLoad) {
+    Image straight = checker(7, 5);
+    std::vector<uint8_t> png;
+    ASSERT_TRUE(straight.encodePng(png, true));
+    Image back;
+    ASSERT_TRUE(back.initWithPngData(png.data(), png.size(), "round trip"));
+    ASSERT_EQ(back.width(), 7);
+    ASSERT_EQ(back.height(), 5);
+    EXPECT_TRUE(back.premultiplied());
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 7; ++x) {
+            const uint8_t* s = straight.pixel(x, y);
+            const uint8_t* b = back.pixel(x, y);
+            EXPECT_EQ(b[3], s[3]);
+            for (int c = 0; c < 3; ++c) EXPECT_NEAR(b[c], s[c] * s[3] / 255.0, 1.0) << x << "," << y << " c" << c;
+        }
+    // Encoding a premultiplied image undoes the premultiplication, within rounding.
+    std::vector<uint8_t> again;
+    ASSERT_TRUE(back.encodePng(again, true));
+    Image third;
+    ASSERT_TRUE(third.initWithPngData(again.data(), again.size(), "second trip"));
+    EXPECT_TRUE(std::equal(third.data().begin(), third.data().end(), back.data().begin(),
+                           [](uint8_t a, uint8_t b) { return std::abs(a - b) <= 1; }));
+}
+
+TEST(ImageTest, RgbSaveDropsAlphaAndLeavesNoTemporaryFile) {
+    TextureFiles files;
+    Image img(4, 2);
+    img.fillRect(0, 0, 4, 2, 10, 20, 30, 255);
+    const std::string path = files.dir() + "/rgb.png";
+    ASSERT_TRUE(img.saveToPng(path, false));
+    EXPECT_FALSE(fs::exists(path + ".tmp"));
+    Image back;
+    ASSERT_TRUE(back.initWithFile(path));
+    EXPECT_EQ(back.pixel(3, 1)[0], 10);
+    EXPECT_EQ(back.pixel(3, 1)[2], 30);
+    EXPECT_EQ(back.pixel(3, 1)[3], 255);
+    // A directory that does not exist: logged, false, nothing crashes.
+    uint64_t mark = LogTail::instance().lastSequence();
+    EXPECT_FALSE(img.saveToPng(files.dir() + "/missing/dir/x.png"));
+    EXPECT_EQ(linesSince(mark, "IMAGE: cannot save"), 1u);
+}
+
+TEST(TextureCacheTest, BadFilesGiveNullAndOneLogLineEach) {
+    TextureFiles files;
+    std::vector<uint8_t> good;
+    ASSERT_TRUE(checker(16, 16).encodePng(good));
+    std::vector<uint8_t> random(700);
+    uint32_t seed = 12345;
+    for (auto& b : random) b = static_cast<uint8_t>((seed = seed * 1103515245 + 12345) >> 16);
+    struct Case { std::string name; std::vector<uint8_t> bytes; bool write; };
+    const Case cases[] = {
+        {"bad_missing.png", {}, false},
+        {"bad_truncated.png", std::vector<uint8_t>(good.begin(), good.begin() + good.size() / 2), true},
+        {"bad_header_only.png", std::vector<uint8_t>(good.begin(), good.begin() + 8), true},
+        {"bad_random.png", random, true},
+        {"bad_empty.png", {}, true},
+    };
+    auto* cache = TextureCache::getInstance();
+    for (const Case& c : cases) {
+        if (c.write) files.writeBytes(c.name, c.bytes);
+        uint64_t mark = LogTail::instance().lastSequence();
+        EXPECT_EQ(cache->addImage(c.name), nullptr) << c.name;
+        EXPECT_EQ(cache->addImage(c.name), nullptr) << c.name;
+        EXPECT_EQ(Sprite::create(c.name), nullptr) << c.name;
+        EXPECT_EQ(linesSince(mark, c.name), 1u) << c.name << ": logged once, with its name";
+        EXPECT_EQ(linesSince(mark, "TEXTURE: "), 1u) << c.name;
+    }
+}
+
+TEST(TextureCacheTest, AddRemoveUnusedAndDump) {
+    TextureFiles files;
+    auto* cache = TextureCache::getInstance();
+    cache->removeAllTextures();
+    files.writePng("cache_a.png", checker(8, 4));
+    files.writePng("cache_b.png", checker(16, 16));
+    Texture2D* a = cache->addImage("cache_a.png");
+    ASSERT_TRUE(a);
+    EXPECT_EQ(a->width(), 8);
+    EXPECT_EQ(a->height(), 4);
+    EXPECT_EQ(a->contentSize(), Size(8, 4));
+    EXPECT_TRUE(a->hasPremultipliedAlpha());
+    EXPECT_EQ(cache->addImage("cache_a.png"), a);
+    Texture2D* b = cache->addImage("cache_b.png");
+    ASSERT_TRUE(b);
+    EXPECT_EQ(cache->count(), 2u);
+    AutoreleasePool::instance().drain();   // as at the end of a frame: the cache is the only owner now
+
+    uint64_t mark = LogTail::instance().lastSequence();
+    EXPECT_EQ(cache->dumpCachedTextureInfo(), 8u * 4 * 4 + 16u * 16 * 4);
+    EXPECT_EQ(linesSince(mark, "\"cache_a.png\""), 1u);
+    EXPECT_EQ(linesSince(mark, "\"cache_b.png\""), 1u);
+    EXPECT_EQ(linesSince(mark, "2 textures"), 1u);
+
+    {
+        RefPtr<Sprite> user(Sprite::createWithTexture(a));   // a is in use, b is not
+        cache->removeUnusedTextures();
+        EXPECT_EQ(cache->textureForKey("cache_a.png"), a);
+        EXPECT_EQ(cache->textureForKey("cache_b.png"), nullptr);
+        cache->removeTextureForKey("cache_a.png");
+        EXPECT_EQ(cache->count(), 0u);
+        EXPECT_EQ(user->getTexture()->width(), 8);   // the sprite still holds it
+    }
+    ASSERT_TRUE(cache->addImage("cache_a.png"));
+    AutoreleasePool::instance().drain();
+    cache->removeTexture(cache->textureForKey("cache_a.png"));
+    EXPECT_EQ(cache->count(), 0u);
+    cache->addImage("cache_a.png");
+    cache->addImage("cache_b.png");
+    cache->removeAllTextures();
+    EXPECT_EQ(cache->count(), 0u);
+    EXPECT_EQ(cache->totalBytes(), 0u);
+}
+
+class TextureReloadTest : public test::GlTest {};
+
+TEST_F(TextureReloadTest, EverySpriteStillDrawsAfterTheSurfaceIsRecreated) {
+    TextureFiles files;
+    auto* cache = TextureCache::getInstance();
+    cache->removeAllTextures();
+    Image red(16, 16), green(16, 16);
+    red.fillRect(0, 0, 16, 16, 255, 0, 0, 255);
+    green.fillRect(0, 0, 16, 16, 0, 255, 0, 255);
+    files.writePng("reload_red.png", red);
+    RefPtr<Sprite> fromFile(Sprite::create("reload_red.png"));
+    RefPtr<Texture2D> made(Texture2D::createWithImage(green));   // not from a file: keeps its pixels
+    RefPtr<Sprite> fromMemory(Sprite::createWithTexture(made.get()));
+    ASSERT_TRUE(fromFile && fromMemory);
+    fromFile->setPosition(20, 50);
+    fromMemory->setPosition(80, 50);
+    useFrame(100, 100, Size(100, 100));
+    auto draw = [&] {
+        renderer().beginFrame({0, 0, 0, 1});
+        fromFile->visit(renderer(), AffineTransform::identity());
+        fromMemory->visit(renderer(), AffineTransform::identity());
+        renderer().endFrame();
+        return frame();
+    };
+    auto check = [](const Image& img, const char* when) {
+        EXPECT_EQ(img.pixel(20, 50)[0], 255) << when;
+        EXPECT_EQ(img.pixel(80, 50)[1], 255) << when;
+        EXPECT_EQ(img.pixel(50, 50)[0], 0) << when;
+    };
+    check(draw(), "before");
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_TRUE(surface().recreateContext());
+        ASSERT_TRUE(surface().resize(100, 100));
+        ASSERT_TRUE(renderer().reloadAfterContextLoss());
+        cache->reloadAllTextures();
+        useFrame(100, 100, Size(100, 100));
+        check(draw(), "after a lost surface");
+    }
+    cache->removeAllTextures();
+}
+
+TEST_F(TextureReloadTest, UpdatedPixelsAreUploadedAgain) {
+    useFrame(10, 10, Size(10, 10));
+    Image red(4, 4);
+    red.fillRect(0, 0, 4, 4, 255, 0, 0, 255);
+    RefPtr<Texture2D> t(Texture2D::createWithImage(red));
+    RefPtr<Sprite> s(Sprite::createWithTexture(t.get()));
+    s->setScale(10.f / 4);
+    s->setPosition(5, 5);
+    for (int pass = 0; pass < 2; ++pass) {
+        renderer().beginFrame({0, 0, 0, 1});
+        s->visit(renderer(), AffineTransform::identity());
+        renderer().endFrame();
+        Image img = frame();
+        EXPECT_EQ(img.pixel(5, 5)[pass == 0 ? 0 : 2], 255) << "pass " << pass;
+        red.fillRect(0, 0, 4, 4, 0, 0, 255, 255);
+        t->updateWithImage(red);
+    }
+}
+
+}  // namespace
+}  // namespace stage
