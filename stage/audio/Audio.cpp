@@ -147,6 +147,8 @@ void Audio::setMuted(bool muted) {
     backend_->setEffectsVolume(muted_ ? 0.0f : effectsVolume_);
 }
 
+void Audio::shutdown() { setBackend(std::make_unique<RecordingBackend>()); }
+
 void Audio::reset() {
     muted_ = false;
     musicVolume_ = effectsVolume_ = 1.0f;

@@ -67,6 +67,8 @@ public:
     void setMuted(bool muted);
     bool isMuted() const { return muted_; }
 
+    // Closes the audio device (hosts call it before SDL_Quit); later calls go to a recording backend.
+    void shutdown();
     // Back to a fresh recording backend, default volumes and resolver, ids from 1 (tests).
     void reset();
 

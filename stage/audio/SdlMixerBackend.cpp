@@ -123,11 +123,11 @@ void SdlMixerBackend::playEffect(unsigned id, const std::string& name, const std
         logError("AUDIO: %d effects already playing; %s not played", kMaxChannels, name.c_str());
         return;
     }
+    Mix_Volume(channel, effectsVolume_);
     if (Mix_PlayChannel(channel, c, loop ? -1 : 0) < 0) {
         logError("AUDIO: cannot play %s: %s", name.c_str(), Mix_GetError());
         return;
     }
-    Mix_Volume(channel, effectsVolume_);
     if (unsigned previous = channelOwner_[static_cast<size_t>(channel)]) channelOfId_.erase(previous);
     channelOwner_[static_cast<size_t>(channel)] = id;
     channelOfId_[id] = channel;
