@@ -1,0 +1,7 @@
+#include "Pack.h"
+
+namespace assets {
+
+void registerFonts(Pack& pack) {}
+
+}  // namespace assets

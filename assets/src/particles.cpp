@@ -1,0 +1,7 @@
+#include "Pack.h"
+
+namespace assets {
+
+void registerParticles(Pack& pack) {}
+
+}  // namespace assets

@@ -1,0 +1,7 @@
+#include "Pack.h"
+
+namespace assets {
+
+void registerScreens(Pack& pack) {}
+
+}  // namespace assets

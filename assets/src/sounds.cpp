@@ -1,0 +1,7 @@
+#include "Pack.h"
+
+namespace assets {
+
+void registerSounds(Pack& pack) {}
+
+}  // namespace assets
