@@ -11,7 +11,9 @@
 namespace stage {
 namespace {
 
-std::string defaultResolve(const std::string& name) { return FileUtils::getInstance()->fullPathForFilename(name); }
+std::string defaultResolve(const std::string& name) {
+    return FileUtils::getInstance()->fullPathForFilename(name);
+}
 
 }  // namespace
 
@@ -50,7 +52,9 @@ void Audio::setBackend(std::unique_ptr<AudioBackend> backend) {
     backend_->setEffectsVolume(muted_ ? 0.0f : effectsVolume_);
 }
 
-RecordingBackend* Audio::recording() { return dynamic_cast<RecordingBackend*>(backend_.get()); }
+RecordingBackend* Audio::recording() {
+    return dynamic_cast<RecordingBackend*>(backend_.get());
+}
 
 void Audio::setPathResolver(PathResolver resolver) {
     resolver_ = resolver ? std::move(resolver) : PathResolver(defaultResolve);
@@ -96,7 +100,9 @@ float Audio::clampVolume(float volume, const char* what) const {
     return volume;
 }
 
-void Audio::preloadMusic(const std::string& file) { backend_->preloadMusic(file, resolve(file)); }
+void Audio::preloadMusic(const std::string& file) {
+    backend_->preloadMusic(file, resolve(file));
+}
 
 void Audio::playMusic(const std::string& file, bool loop) {
     backend_->playMusic(file, resolve(file), loop);
@@ -108,11 +114,21 @@ void Audio::stopMusic(bool release) {
     musicStarted_ = false;
 }
 
-void Audio::pauseMusic() { backend_->pauseMusic(); }
-void Audio::resumeMusic() { backend_->resumeMusic(); }
-void Audio::rewindMusic() { backend_->rewindMusic(); }
-bool Audio::willPlayMusic() const { return musicStarted_; }
-bool Audio::isMusicPlaying() const { return backend_->isMusicPlaying(); }
+void Audio::pauseMusic() {
+    backend_->pauseMusic();
+}
+void Audio::resumeMusic() {
+    backend_->resumeMusic();
+}
+void Audio::rewindMusic() {
+    backend_->rewindMusic();
+}
+bool Audio::willPlayMusic() const {
+    return musicStarted_;
+}
+bool Audio::isMusicPlaying() const {
+    return backend_->isMusicPlaying();
+}
 
 void Audio::setMusicVolume(float volume) {
     musicVolume_ = clampVolume(volume, "music");
@@ -126,20 +142,36 @@ unsigned Audio::playEffect(const std::string& file, bool loop) {
     return id;
 }
 
-void Audio::pauseEffect(unsigned id) { backend_->pauseEffect(id); }
-void Audio::resumeEffect(unsigned id) { backend_->resumeEffect(id); }
-void Audio::stopEffect(unsigned id) { backend_->stopEffect(id); }
-void Audio::pauseAllEffects() { backend_->pauseAllEffects(); }
-void Audio::resumeAllEffects() { backend_->resumeAllEffects(); }
-void Audio::stopAllEffects() { backend_->stopAllEffects(); }
+void Audio::pauseEffect(unsigned id) {
+    backend_->pauseEffect(id);
+}
+void Audio::resumeEffect(unsigned id) {
+    backend_->resumeEffect(id);
+}
+void Audio::stopEffect(unsigned id) {
+    backend_->stopEffect(id);
+}
+void Audio::pauseAllEffects() {
+    backend_->pauseAllEffects();
+}
+void Audio::resumeAllEffects() {
+    backend_->resumeAllEffects();
+}
+void Audio::stopAllEffects() {
+    backend_->stopAllEffects();
+}
 
 void Audio::setEffectsVolume(float volume) {
     effectsVolume_ = clampVolume(volume, "effects");
     backend_->setEffectsVolume(muted_ ? 0.0f : effectsVolume_);
 }
 
-void Audio::preloadEffect(const std::string& file) { backend_->preloadEffect(file, resolve(file)); }
-void Audio::unloadEffect(const std::string& file) { backend_->unloadEffect(file, resolve(file)); }
+void Audio::preloadEffect(const std::string& file) {
+    backend_->preloadEffect(file, resolve(file));
+}
+void Audio::unloadEffect(const std::string& file) {
+    backend_->unloadEffect(file, resolve(file));
+}
 
 void Audio::setMuted(bool muted) {
     muted_ = muted;
@@ -147,7 +179,9 @@ void Audio::setMuted(bool muted) {
     backend_->setEffectsVolume(muted_ ? 0.0f : effectsVolume_);
 }
 
-void Audio::shutdown() { setBackend(std::make_unique<RecordingBackend>()); }
+void Audio::shutdown() {
+    setBackend(std::make_unique<RecordingBackend>());
+}
 
 void Audio::reset() {
     muted_ = false;

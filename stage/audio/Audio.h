@@ -2,12 +2,12 @@
 // The engine's audio facility: one background music track and any number of sound effects with ids.
 //
 // Files are looked up by name in the asset search path: the exact name first, then the same stem with ".ogg",
-// then with ".wav" (so "title.m4a" is served by "title.ogg"). A sound that cannot be found is logged once per name
-// ("AUDIO: cannot find sound ...") and plays nothing; playing it still returns a valid effect id.
+// then with ".wav" (so "title.m4a" is served by "title.ogg"). A sound that cannot be found is logged once per
+// name ("AUDIO: cannot find sound ...") and plays nothing; playing it still returns a valid effect id.
 //
-// Output goes to a backend: SdlMixerBackend with a real audio device, RecordingBackend when headless or when the
-// device cannot be opened (logged). Volumes are 0..1; muting silences the output without changing the volumes the
-// game reads back. Main thread only.
+// Output goes to a backend: SdlMixerBackend with a real audio device, RecordingBackend when headless or when
+// the device cannot be opened (logged). Volumes are 0..1; muting silences the output without changing the
+// volumes the game reads back. Main thread only.
 
 #include <functional>
 #include <memory>
@@ -22,13 +22,15 @@ namespace stage {
 class RecordingBackend;
 
 class Audio {
-public:
+  public:
     static Audio& instance();  // recording backend until selectBackend() or setBackend()
 
-    // Backend choice: recording when `headless` or when the audio device cannot be opened, SDL_mixer otherwise.
+    // Backend choice: recording when `headless` or when the audio device cannot be opened, SDL_mixer
+    // otherwise.
     static std::unique_ptr<AudioBackend> createBackend(bool headless);
     void selectBackend(bool headless) { setBackend(createBackend(headless)); }
-    void setBackend(std::unique_ptr<AudioBackend> backend);  // takes ownership; the old one is stopped and dropped
+    void setBackend(
+        std::unique_ptr<AudioBackend> backend);  // takes ownership; the old one is stopped and dropped
     AudioBackend& backend() { return *backend_; }
     RecordingBackend* recording();  // the backend when it is the recording one, else null
 
@@ -72,7 +74,7 @@ public:
     // Back to a fresh recording backend, default volumes and resolver, ids from 1 (tests).
     void reset();
 
-private:
+  private:
     Audio();
     float clampVolume(float volume, const char* what) const;
     std::string lookUp(const std::string& name);

@@ -1,15 +1,15 @@
 #pragma once
-// What a sound output must do for the Audio facade. The facade has already resolved the file (`path` is the file
-// to decode, empty when no file was found; `name` is the name the game asked for), clamped volumes to 0..1 and
-// handed out the effect id. Effect ids are unique for the process and never reused; an id whose effect has ended
-// is ignored. Main thread only.
+// What a sound output must do for the Audio facade. The facade has already resolved the file (`path` is the
+// file to decode, empty when no file was found; `name` is the name the game asked for), clamped volumes to
+// 0..1 and handed out the effect id. Effect ids are unique for the process and never reused; an id whose
+// effect has ended is ignored. Main thread only.
 
 #include <string>
 
 namespace stage {
 
 class AudioBackend {
-public:
+  public:
     virtual ~AudioBackend() = default;
     virtual const char* name() const = 0;  // "sdl_mixer", "recording"
 
@@ -19,8 +19,8 @@ public:
     virtual void stopMusic(bool release) = 0;  // release: drop the decoded data too
     virtual void pauseMusic() = 0;
     virtual void resumeMusic() = 0;
-    virtual void rewindMusic() = 0;  // back to the start, in whatever state the track is
-    virtual bool isMusicPlaying() const = 0;  // playing and not paused
+    virtual void rewindMusic() = 0;                 // back to the start, in whatever state the track is
+    virtual bool isMusicPlaying() const = 0;        // playing and not paused
     virtual void setMusicVolume(float volume) = 0;  // 0..1
 
     // Sound effects, each played on its own channel.
@@ -33,7 +33,8 @@ public:
     virtual void stopAllEffects() = 0;
     virtual void setEffectsVolume(float volume) = 0;  // 0..1, every effect, playing or to come
     virtual void preloadEffect(const std::string& name, const std::string& path) = 0;
-    virtual void unloadEffect(const std::string& name, const std::string& path) = 0;  // stops its channels first
+    virtual void unloadEffect(const std::string& name,
+                              const std::string& path) = 0;  // stops its channels first
 };
 
 }  // namespace stage

@@ -25,7 +25,9 @@ std::string fmt(const char* format, ...) {
 
 RecordingBackend::RecordingBackend(std::function<double()> now) : now_(std::move(now)) {}
 
-double RecordingBackend::now() const { return now_ ? now_() : Clock::instance().now(); }
+double RecordingBackend::now() const {
+    return now_ ? now_() : Clock::instance().now();
+}
 
 void RecordingBackend::record(const std::string& call) {
     const std::string line = fmt("[%.3f] %s", now(), call.c_str());
@@ -36,12 +38,18 @@ void RecordingBackend::record(const std::string& call) {
 
 const char* RecordingBackend::stateName(State s) {
     switch (s) {
-        case State::None: return "none";
-        case State::Playing: return "playing";
-        case State::Paused: return "paused";
-        case State::Stopped: return "stopped";
-        case State::Done: return "done";
-        case State::Missing: return "missing";
+        case State::None:
+            return "none";
+        case State::Playing:
+            return "playing";
+        case State::Paused:
+            return "paused";
+        case State::Stopped:
+            return "stopped";
+        case State::Done:
+            return "done";
+        case State::Missing:
+            return "missing";
     }
     return "?";
 }
@@ -128,7 +136,9 @@ void RecordingBackend::rewindMusic() {
     if (s == State::Done) music_.state = State::Playing;  // a mixer restarts an ended track on rewind
 }
 
-bool RecordingBackend::isMusicPlaying() const { return stateOf(music_) == State::Playing; }
+bool RecordingBackend::isMusicPlaying() const {
+    return stateOf(music_) == State::Playing;
+}
 
 void RecordingBackend::setMusicVolume(float volume) {
     record(fmt("setMusicVolume %.3f", volume));
@@ -136,7 +146,8 @@ void RecordingBackend::setMusicVolume(float volume) {
 }
 
 void RecordingBackend::playEffect(unsigned id, const std::string& name, const std::string& path, bool loop) {
-    record(fmt("playEffect %u %s loop=%d%s", id, name.c_str(), loop ? 1 : 0, path.empty() ? " (missing)" : ""));
+    record(
+        fmt("playEffect %u %s loop=%d%s", id, name.c_str(), loop ? 1 : 0, path.empty() ? " (missing)" : ""));
     effects_.push_back({id, {}});
     start(effects_.back().track, name, path, loop);
 }

@@ -1,8 +1,8 @@
 #pragma once
 // The headless audio output: plays nothing, logs every call with the virtual time ("AUDIO: [1.250] playEffect
-// 3 title.m4a loop=0") and keeps what a state dump shows: the music track, both volumes and every effect started so
-// far. Effects and music whose file length is known (WAV, Ogg Vorbis) end on the virtual clock as a mixer would
-// end them; looping ones run until stopped.
+// 3 title.m4a loop=0") and keeps what a state dump shows: the music track, both volumes and every effect
+// started so far. Effects and music whose file length is known (WAV, Ogg Vorbis) end on the virtual clock as
+// a mixer would end them; looping ones run until stopped.
 
 #include <deque>
 #include <functional>
@@ -14,9 +14,9 @@
 namespace stage {
 
 class RecordingBackend : public AudioBackend {
-public:
-    // One sound as a dump shows it. `state`: "playing", "paused", "stopped", "done" (ended by itself), "missing"
-    // (no file found); music also "none" before the first track.
+  public:
+    // One sound as a dump shows it. `state`: "playing", "paused", "stopped", "done" (ended by itself),
+    // "missing" (no file found); music also "none" before the first track.
     struct Music {
         std::string file;
         bool loop = false;
@@ -27,7 +27,7 @@ public:
         std::string file;  // the name the game asked for
         bool loop = false;
         std::string state;
-        double time = 0;   // virtual seconds when it was started
+        double time = 0;  // virtual seconds when it was started
     };
 
     // `now`: virtual seconds; the process-wide Clock when null.
@@ -60,17 +60,17 @@ public:
     void preloadEffect(const std::string& name, const std::string& path) override;
     void unloadEffect(const std::string& name, const std::string& path) override;
 
-private:
+  private:
     enum class State { None, Playing, Paused, Stopped, Done, Missing };
     struct Track {
         std::string file;
         std::string path;
         bool loop = false;
         State state = State::None;
-        double startedAt = 0;   // virtual time of play
+        double startedAt = 0;     // virtual time of play
         double playedBefore = 0;  // seconds played before the latest resume
         double resumedAt = 0;
-        double duration = -1;   // seconds; negative when unknown
+        double duration = -1;  // seconds; negative when unknown
     };
     struct EffectTrack {
         unsigned id;

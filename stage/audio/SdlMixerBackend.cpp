@@ -10,7 +10,9 @@
 namespace stage {
 namespace {
 
-int mixerVolume(float volume) { return static_cast<int>(std::lround(volume * MIX_MAX_VOLUME)); }
+int mixerVolume(float volume) {
+    return static_cast<int>(std::lround(volume * MIX_MAX_VOLUME));
+}
 
 }  // namespace
 
@@ -19,7 +21,8 @@ std::unique_ptr<SdlMixerBackend> SdlMixerBackend::open(std::string& error) {
         error = SDL_GetError();
         return nullptr;
     }
-    Mix_Init(MIX_INIT_OGG);  // WAV needs no decoder library; a missing Ogg decoder shows when a file fails to load
+    Mix_Init(
+        MIX_INIT_OGG);  // WAV needs no decoder library; a missing Ogg decoder shows when a file fails to load
     if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
         error = Mix_GetError();
         Mix_Quit();
@@ -42,9 +45,13 @@ SdlMixerBackend::~SdlMixerBackend() {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-int SdlMixerBackend::channelCount() const { return Mix_AllocateChannels(-1); }
+int SdlMixerBackend::channelCount() const {
+    return Mix_AllocateChannels(-1);
+}
 
-int SdlMixerBackend::playingChannelCount() const { return Mix_Playing(-1); }
+int SdlMixerBackend::playingChannelCount() const {
+    return Mix_Playing(-1);
+}
 
 Mix_Chunk* SdlMixerBackend::chunk(const std::string& path) {
     if (auto it = chunks_.find(path); it != chunks_.end()) return it->second;
@@ -83,7 +90,8 @@ void SdlMixerBackend::preloadMusic(const std::string& name, const std::string& p
 
 void SdlMixerBackend::playMusic(const std::string& name, const std::string& path, bool loop) {
     if (!loadMusic(path)) return;
-    if (Mix_PlayMusic(music_, loop ? -1 : 1) != 0) logError("AUDIO: cannot play music %s: %s", path.c_str(), Mix_GetError());
+    if (Mix_PlayMusic(music_, loop ? -1 : 1) != 0)
+        logError("AUDIO: cannot play music %s: %s", path.c_str(), Mix_GetError());
 }
 
 void SdlMixerBackend::stopMusic(bool release) {
@@ -95,11 +103,21 @@ void SdlMixerBackend::stopMusic(bool release) {
     }
 }
 
-void SdlMixerBackend::pauseMusic() { Mix_PauseMusic(); }
-void SdlMixerBackend::resumeMusic() { Mix_ResumeMusic(); }
-void SdlMixerBackend::rewindMusic() { Mix_RewindMusic(); }
-bool SdlMixerBackend::isMusicPlaying() const { return Mix_PlayingMusic() && !Mix_PausedMusic(); }
-void SdlMixerBackend::setMusicVolume(float volume) { Mix_VolumeMusic(mixerVolume(volume)); }
+void SdlMixerBackend::pauseMusic() {
+    Mix_PauseMusic();
+}
+void SdlMixerBackend::resumeMusic() {
+    Mix_ResumeMusic();
+}
+void SdlMixerBackend::rewindMusic() {
+    Mix_RewindMusic();
+}
+bool SdlMixerBackend::isMusicPlaying() const {
+    return Mix_PlayingMusic() && !Mix_PausedMusic();
+}
+void SdlMixerBackend::setMusicVolume(float volume) {
+    Mix_VolumeMusic(mixerVolume(volume));
+}
 
 int SdlMixerBackend::freeChannel() {
     int channel = Mix_GroupAvailable(-1);  // a channel neither playing nor paused
@@ -151,9 +169,15 @@ void SdlMixerBackend::stopEffect(unsigned id) {
     if (int ch = channelOf(id); ch >= 0) Mix_HaltChannel(ch);
 }
 
-void SdlMixerBackend::pauseAllEffects() { Mix_Pause(-1); }
-void SdlMixerBackend::resumeAllEffects() { Mix_Resume(-1); }
-void SdlMixerBackend::stopAllEffects() { Mix_HaltChannel(-1); }
+void SdlMixerBackend::pauseAllEffects() {
+    Mix_Pause(-1);
+}
+void SdlMixerBackend::resumeAllEffects() {
+    Mix_Resume(-1);
+}
+void SdlMixerBackend::stopAllEffects() {
+    Mix_HaltChannel(-1);
+}
 
 void SdlMixerBackend::setEffectsVolume(float volume) {
     effectsVolume_ = mixerVolume(volume);

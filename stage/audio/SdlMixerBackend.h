@@ -1,7 +1,8 @@
 #pragma once
-// Sound through SDL2_mixer: music as a Mix_Music stream, each playing effect on a mixer channel of its own. When
-// every channel is busy the channel count doubles (up to kMaxChannels), so a busy scene never drops a sound
-// silently; past the cap the effect is refused with a log line. Decoded effects are cached by path until unloaded.
+// Sound through SDL2_mixer: music as a Mix_Music stream, each playing effect on a mixer channel of its own.
+// When every channel is busy the channel count doubles (up to kMaxChannels), so a busy scene never drops a
+// sound silently; past the cap the effect is refused with a log line. Decoded effects are cached by path
+// until unloaded.
 
 #include <memory>
 #include <string>
@@ -16,7 +17,7 @@ typedef struct _Mix_Music Mix_Music;
 namespace stage {
 
 class SdlMixerBackend : public AudioBackend {
-public:
+  public:
     static constexpr int kInitialChannels = 16;
     static constexpr int kMaxChannels = 512;
 
@@ -48,12 +49,12 @@ public:
     void preloadEffect(const std::string& name, const std::string& path) override;
     void unloadEffect(const std::string& name, const std::string& path) override;
 
-private:
+  private:
     SdlMixerBackend() = default;
     Mix_Chunk* chunk(const std::string& path);  // loads on first use; null when undecodable (logged once)
     bool loadMusic(const std::string& path);
-    int channelOf(unsigned id) const;           // -1 when the effect's channel went to another effect
-    int freeChannel();                          // grows the channel count when all are busy; -1 at the cap
+    int channelOf(unsigned id) const;  // -1 when the effect's channel went to another effect
+    int freeChannel();                 // grows the channel count when all are busy; -1 at the cap
 
     std::unordered_map<std::string, Mix_Chunk*> chunks_;
     std::unordered_map<std::string, bool> undecodable_;
@@ -61,7 +62,7 @@ private:
     std::string musicPath_;
     std::vector<unsigned> channelOwner_;  // effect id per channel, 0 when none
     std::unordered_map<unsigned, int> channelOfId_;
-    int effectsVolume_ = 128;             // SDL_mixer units, 0..128
+    int effectsVolume_ = 128;  // SDL_mixer units, 0..128
 };
 
 }  // namespace stage

@@ -8,14 +8,16 @@
 namespace stage {
 namespace {
 
-constexpr size_t kMaxHeaderScan = 1 << 16;   // the Vorbis identification header sits in the first page
-constexpr size_t kTailScan = 1 << 16;        // the last Ogg page lies within the file's final 64 KiB
+constexpr size_t kMaxHeaderScan = 1 << 16;  // the Vorbis identification header sits in the first page
+constexpr size_t kTailScan = 1 << 16;       // the last Ogg page lies within the file's final 64 KiB
 
 uint32_t le32(const unsigned char* p) {
     return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
 }
 
-uint64_t le64(const unsigned char* p) { return uint64_t(le32(p)) | uint64_t(le32(p + 4)) << 32; }
+uint64_t le64(const unsigned char* p) {
+    return uint64_t(le32(p)) | uint64_t(le32(p + 4)) << 32;
+}
 
 double wavDuration(const std::vector<unsigned char>& head) {
     uint32_t byteRate = 0;
@@ -70,7 +72,8 @@ double soundFileDuration(const std::string& path) {
     std::vector<unsigned char> head(kMaxHeaderScan);
     in.read(reinterpret_cast<char*>(head.data()), static_cast<std::streamsize>(head.size()));
     head.resize(static_cast<size_t>(in.gcount()));
-    if (head.size() >= 12 && std::memcmp(head.data(), "RIFF", 4) == 0 && std::memcmp(&head[8], "WAVE", 4) == 0)
+    if (head.size() >= 12 && std::memcmp(head.data(), "RIFF", 4) == 0 &&
+        std::memcmp(&head[8], "WAVE", 4) == 0)
         return wavDuration(head);
     if (head.size() >= 4 && std::memcmp(head.data(), "OggS", 4) == 0) return oggDuration(in, head);
     return -1.0;

@@ -46,7 +46,8 @@ std::string checkAssetDir(const std::string& value) {
 std::string checkDataDir(const std::string& value) {
     if (std::string why = checkPlainString(value); !why.empty()) return why;
     std::error_code ec;
-    if (fs::exists(value, ec) && !fs::is_directory(value, ec)) return "\"" + value + "\" exists and is not a directory";
+    if (fs::exists(value, ec) && !fs::is_directory(value, ec))
+        return "\"" + value + "\" exists and is not a directory";
     return {};
 }
 
@@ -140,8 +141,8 @@ bool jsonToText(const std::string& key, const json& v, std::string& text, std::s
     return true;
 }
 
-const char* const kFileKeys[] = {"promo_url", "ad_request", "asset_dir", "data_dir", "frame",
-                                 "mute",      "seed",       "headless"};
+const char* const kFileKeys[] = {"promo_url", "ad_request", "asset_dir", "data_dir",
+                                 "frame",     "mute",       "seed",      "headless"};
 
 struct EnvKey {
     const char* variable;
@@ -268,7 +269,8 @@ bool loadSettingsFile(const std::string& path, Settings& settings, std::vector<s
     return ok;
 }
 
-bool applySettingsEnvironment(const EnvironmentLookup& env, Settings& settings, std::vector<std::string>& errors) {
+bool applySettingsEnvironment(const EnvironmentLookup& env, Settings& settings,
+                              std::vector<std::string>& errors) {
     bool ok = true;
     for (const EnvKey& e : kEnvKeys) {
         const char* value = env(e.variable);
@@ -289,7 +291,8 @@ void SettingsOptions::addTo(CLI::App& app) {
     app.add_flag("--headless", headless_, "No window and no audio device");
 }
 
-bool SettingsOptions::resolve(Settings& out, std::vector<std::string>& errors, const EnvironmentLookup& env) const {
+bool SettingsOptions::resolve(Settings& out, std::vector<std::string>& errors,
+                              const EnvironmentLookup& env) const {
     const EnvironmentLookup lookup = env ? env : processEnvironment();
     Settings s;
     bool ok = true;
@@ -303,7 +306,8 @@ bool SettingsOptions::resolve(Settings& out, std::vector<std::string>& errors, c
         {&promoUrl_, "promo_url"}, {&adRequest_, "ad_request"}, {&assetDir_, "asset_dir"},
         {&dataDir_, "data_dir"},   {&frame_, "frame"},          {&seed_, "seed"},
     };
-    const char* const flagNames[] = {"--promo-url", "--ad-request", "--assets", "--data-dir", "--frame", "--seed"};
+    const char* const flagNames[] = {"--promo-url", "--ad-request", "--assets",
+                                     "--data-dir",  "--frame",      "--seed"};
     for (size_t i = 0; i < std::size(flags); ++i)
         if (*flags[i].first) ok = applyText(flags[i].second, flagNames[i], **flags[i].first, s, errors) && ok;
     if (mute_) s.mute = true;

@@ -1,21 +1,21 @@
 #pragma once
-// Run-time settings of the game: a JSON settings file, environment variables and command-line flags, applied in
-// that order over the built-in defaults (flags win over the environment, the environment over the file).
+// Run-time settings of the game: a JSON settings file, environment variables and command-line flags, applied
+// in that order over the built-in defaults (flags win over the environment, the environment over the file).
 //
 // Keys (file key / environment variable / flag):
 //   promo_url   FEZZY_PROMO_URL   --promo-url URL  promotion service endpoint, an http or https URL
-//   ad_request  FEZZY_AD_REQUEST  --ad-request S   the advertising request string handed to the open-URL operation
-//   asset_dir   FEZZY_ASSET_DIR   --assets DIR     asset directory (must exist); empty default: the host decides
+//   ad_request  FEZZY_AD_REQUEST  --ad-request S   the advertising request string given to the open-URL call
+//   asset_dir   FEZZY_ASSET_DIR   --assets DIR     asset directory (must exist); empty: the host's default
 //   data_dir    FEZZY_DATA_DIR    --data-dir DIR   writable directory (created on demand)
-//   frame       FEZZY_FRAME       --frame WxH      frame size in pixels, "640x960" (the file also takes [640, 960])
-//   mute        FEZZY_MUTE        --mute           start with the audio output silenced (true/false, 1/0, yes/no)
-//   seed        FEZZY_SEED        --seed N         seed of the process-wide random source, 0..4294967295
-//   headless    FEZZY_HEADLESS    --headless       no window and no audio device
+//   frame       FEZZY_FRAME       --frame WxH      frame size in pixels, "640x960" (in a file also [640,
+//   960]) mute        FEZZY_MUTE        --mute           silence the audio output (true/false, 1/0, yes/no,
+//   on/off) seed        FEZZY_SEED        --seed N         seed of the process-wide random source,
+//   0..4294967295 headless    FEZZY_HEADLESS    --headless       no window and no audio device
 // The file itself comes from --settings FILE or FEZZY_SETTINGS. Relative directories in the file are taken
 // relative to the file's own folder.
 //
-// Nothing falls back silently: an unknown key or a bad value is reported by its name and the load fails; the host
-// then prints the errors and stops with a non-zero status.
+// Nothing falls back silently: an unknown key or a bad value is reported by its name and the load fails; the
+// host then prints the errors and stops with a non-zero status.
 
 #include <cstdint>
 #include <functional>
@@ -32,12 +32,12 @@ namespace stage {
 struct Settings {
     std::string promoUrl = "http://127.0.0.1:8642/TolvanService.aspx";
     std::string adRequest = "fezzy://ads/request";
-    std::string assetDir;                 // empty: the host's default asset pack
+    std::string assetDir;  // empty: the host's default asset pack
     std::string dataDir = defaultDataDir();
-    int frameWidth = 640;                 // pixels
-    int frameHeight = 960;                // pixels
+    int frameWidth = 640;   // pixels
+    int frameHeight = 960;  // pixels
     bool mute = false;
-    std::optional<uint32_t> seed;         // unset: the host picks one
+    std::optional<uint32_t> seed;  // unset: the host picks one
     bool headless = false;
 
     // $XDG_DATA_HOME/fezzy-doctor, else ~/.local/share/fezzy-doctor.
@@ -52,18 +52,21 @@ using EnvironmentLookup = std::function<const char*(const char* name)>;
 bool loadSettingsFile(const std::string& path, Settings& settings, std::vector<std::string>& errors);
 
 // Merges the environment variables listed above (FEZZY_SETTINGS excepted) into `settings`.
-bool applySettingsEnvironment(const EnvironmentLookup& env, Settings& settings, std::vector<std::string>& errors);
+bool applySettingsEnvironment(const EnvironmentLookup& env, Settings& settings,
+                              std::vector<std::string>& errors);
 
-// The settings flags of both hosts. Add them to a CLI11 App before parsing; after a successful parse, resolve()
-// applies defaults, the settings file, the environment and the flags in that order.
+// The settings flags of both hosts. Add them to a CLI11 App before parsing; after a successful parse,
+// resolve() applies defaults, the settings file, the environment and the flags in that order.
 class SettingsOptions {
-public:
-    // Adds --settings, --promo-url, --ad-request, --assets, --data-dir, --frame, --mute, --seed and --headless.
+  public:
+    // Adds --settings, --promo-url, --ad-request, --assets, --data-dir, --frame, --mute, --seed and
+    // --headless.
     void addTo(CLI::App& app);
     // Builds the final settings; false when any source held a bad value (every problem is in `errors`).
-    bool resolve(Settings& out, std::vector<std::string>& errors, const EnvironmentLookup& env = nullptr) const;
+    bool resolve(Settings& out, std::vector<std::string>& errors,
+                 const EnvironmentLookup& env = nullptr) const;
 
-private:
+  private:
     std::optional<std::string> settingsFile_, promoUrl_, adRequest_, assetDir_, dataDir_, frame_, seed_;
     bool mute_ = false;
     bool headless_ = false;

@@ -24,11 +24,16 @@ enum class RequestState { Queued, Running, Finished, Completed, Failed };
 
 const char* stateName(RequestState s) {
     switch (s) {
-        case RequestState::Queued: return "queued";
-        case RequestState::Running: return "running";
-        case RequestState::Finished: return "finished";
-        case RequestState::Completed: return "completed";
-        case RequestState::Failed: return "failed";
+        case RequestState::Queued:
+            return "queued";
+        case RequestState::Running:
+            return "running";
+        case RequestState::Finished:
+            return "finished";
+        case RequestState::Completed:
+            return "completed";
+        case RequestState::Failed:
+            return "failed";
     }
     return "?";
 }
@@ -36,7 +41,8 @@ const char* stateName(RequestState s) {
 bool isHttpUrl(const std::string& url) {
     auto startsWith = [&](const char* prefix) {
         for (size_t i = 0; prefix[i]; ++i)
-            if (i >= url.size() || std::tolower(static_cast<unsigned char>(url[i])) != prefix[i]) return false;
+            if (i >= url.size() || std::tolower(static_cast<unsigned char>(url[i])) != prefix[i])
+                return false;
         return true;
     };
     return startsWith("http://") || startsWith("https://");
@@ -171,9 +177,10 @@ void HttpClient::Shared::work() {
         if (stopping) break;
         idle.notify_all();
         // The task holds the client's state weakly: a client gone before the frame runs is simply skipped.
-        if (queue) queue->post([weak = weak_from_this()] {
-            if (auto self = weak.lock()) self->deliver();
-        });
+        if (queue)
+            queue->post([weak = weak_from_this()] {
+                if (auto self = weak.lock()) self->deliver();
+            });
     }
     running = false;
     idle.notify_all();
@@ -192,7 +199,9 @@ HttpClient::HttpClient(MainThreadQueue* queue) : shared_(std::make_shared<Shared
     shared_->queue = queue;
 }
 
-HttpClient::~HttpClient() { shutdown(); }
+HttpClient::~HttpClient() {
+    shutdown();
+}
 
 void HttpClient::setLimits(const HttpLimits& limits) {
     std::lock_guard<std::mutex> lock(shared_->mutex);
@@ -244,7 +253,9 @@ size_t HttpClient::Shared::deliver() {
     return ready.size();
 }
 
-size_t HttpClient::deliverFinished() { return shared_->deliver(); }
+size_t HttpClient::deliverFinished() {
+    return shared_->deliver();
+}
 
 size_t HttpClient::pendingCount() const {
     std::lock_guard<std::mutex> lock(shared_->mutex);

@@ -1,12 +1,12 @@
 #pragma once
 // HttpClient: asynchronous GET requests. Transfers run one after another on a single worker thread (libcurl);
-// each completion is handed to the main thread through a MainThreadQueue and runs there at the start of a frame,
-// so game code never locks anything and no frame ever waits for the network.
+// each completion is handed to the main thread through a MainThreadQueue and runs there at the start of a
+// frame, so game code never locks anything and no frame ever waits for the network.
 //
-// Safe by default (HttpLimits): http and https only, also for redirects; connect and total timeouts; a low-speed
-// abort; a cap on the body counted as it arrives; a few redirects at most. A failure is a response with success
-// false and a clear error text, never a hang or a crash. A non-2xx answer is a failure that keeps its status and
-// body.
+// Safe by default (HttpLimits): http and https only, also for redirects; connect and total timeouts; a
+// low-speed abort; a cap on the body counted as it arrives; a few redirects at most. A failure is a response
+// with success false and a clear error text, never a hang or a crash. A non-2xx answer is a failure that
+// keeps its status and body.
 
 #include <memory>
 #include <string>
@@ -19,12 +19,13 @@ namespace stage {
 class MainThreadQueue;
 
 class HttpClient {
-public:
+  public:
     struct RequestInfo {
         unsigned id;
         std::string url;
         std::string tag;
-        std::string state;  // "queued", "running", "finished" (waiting for the main thread), "completed", "failed"
+        std::string
+            state;  // "queued", "running", "finished" (waiting for the main thread), "completed", "failed"
     };
 
     // The process-wide client, delivering through the Director's main-thread queue. Owned by this class.
@@ -36,7 +37,8 @@ public:
     HttpClient(const HttpClient&) = delete;
     HttpClient& operator=(const HttpClient&) = delete;
 
-    // Starts a GET of `url`; the callback runs later on the main thread with the response. Returns the request id.
+    // Starts a GET of `url`; the callback runs later on the main thread with the response. Returns the
+    // request id.
     unsigned send(const std::string& url, const std::string& tag, HttpCallback callback);
 
     void setLimits(const HttpLimits& limits);  // for requests sent from now on
@@ -53,10 +55,11 @@ public:
     // Main thread: runs the completions of finished transfers now (a frame does this through the queue).
     size_t deliverFinished();
 
-    // Stops the worker: aborts the running transfer, drops queued ones (their completions never run) and joins.
+    // Stops the worker: aborts the running transfer, drops queued ones (their completions never run) and
+    // joins.
     void shutdown();
 
-private:
+  private:
     struct Shared;
     std::shared_ptr<Shared> shared_;
 };

@@ -17,7 +17,9 @@ namespace stage {
 
 DesktopPlatform::DesktopPlatform(std::string opener) : opener_(std::move(opener)) {}
 
-DesktopPlatform::~DesktopPlatform() { reapFinished(); }
+DesktopPlatform::~DesktopPlatform() {
+    reapFinished();
+}
 
 bool DesktopPlatform::launchURL(const std::string& url) {
     reapFinished();
@@ -53,7 +55,8 @@ void DesktopPlatform::reapFinished() {
             continue;
         }
         if (r == children_[i] && WIFEXITED(status) && WEXITSTATUS(status) != 0)
-            logWarning("PLATFORM: the URL opener %s exited with status %d", opener_.c_str(), WEXITSTATUS(status));
+            logWarning("PLATFORM: the URL opener %s exited with status %d", opener_.c_str(),
+                       WEXITSTATUS(status));
         children_.erase(children_.begin() + static_cast<long>(i));
     }
 }

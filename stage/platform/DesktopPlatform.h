@@ -1,7 +1,8 @@
 #pragma once
-// The desktop bridge: opens allowed URLs with the system's URL opener (xdg-open by default), started directly with
-// posix_spawnp and the URL as its single argument, never through a shell, so no byte of a URL is ever interpreted
-// as a command. The opener's standard input is /dev/null; its exit is reaped without blocking the frame.
+// The desktop bridge: opens allowed URLs with the system's URL opener (xdg-open by default), started directly
+// with posix_spawnp and the URL as its single argument, never through a shell, so no byte of a URL is ever
+// interpreted as a command. The opener's standard input is /dev/null; its exit is reaped without blocking the
+// frame.
 
 #include <sys/types.h>
 
@@ -13,7 +14,7 @@
 namespace stage {
 
 class DesktopPlatform : public Platform {
-public:
+  public:
     // `opener`: program name looked up on PATH, or a path ("xdg-open" by default).
     explicit DesktopPlatform(std::string opener = "xdg-open");
     ~DesktopPlatform() override;  // reaps finished openers; never waits for running ones
@@ -25,10 +26,10 @@ public:
     bool waitForOpeners(double seconds);
     size_t runningOpeners() const { return children_.size(); }
 
-protected:
+  protected:
     bool launchURL(const std::string& url) override;
 
-private:
+  private:
     void reapFinished();
 
     std::string opener_;

@@ -18,8 +18,8 @@ std::unique_ptr<Platform>& slot() {
     return platform;
 }
 
-// URLs can come from the network (the store link carries a package id from the promotion response), so the log
-// shows them with anything unprintable masked.
+// URLs can come from the network (the store link carries a package id from the promotion response), so the
+// log shows them with anything unprintable masked.
 std::string printable(const std::string& s) {
     std::string out;
     const size_t n = std::min(s.size(), kMaxUrlLength);
@@ -46,7 +46,9 @@ Platform& Platform::instance() {
     return *p;
 }
 
-void Platform::setInstance(std::unique_ptr<Platform> platform) { slot() = std::move(platform); }
+void Platform::setInstance(std::unique_ptr<Platform> platform) {
+    slot() = std::move(platform);
+}
 
 Platform::Platform() : adRequest_(Settings().adRequest) {}
 
@@ -54,10 +56,14 @@ Platform::~Platform() = default;
 
 const char* Platform::outcomeName(UrlOutcome outcome) {
     switch (outcome) {
-        case UrlOutcome::Opened: return "opened";
-        case UrlOutcome::Advertising: return "advertising";
-        case UrlOutcome::Refused: return "refused";
-        case UrlOutcome::Failed: return "failed";
+        case UrlOutcome::Opened:
+            return "opened";
+        case UrlOutcome::Advertising:
+            return "advertising";
+        case UrlOutcome::Refused:
+            return "refused";
+        case UrlOutcome::Failed:
+            return "failed";
     }
     return "?";
 }
@@ -67,7 +73,8 @@ std::string Platform::checkOpenableUrl(const std::string& url) {
     if (url.size() > kMaxUrlLength) return "URL longer than 2048 bytes";
     for (unsigned char c : url)
         if (c <= 0x20 || c == 0x7f) return "URL contains spaces or control characters";
-    if (startsWithNoCase(url, "http://") || startsWithNoCase(url, "https://") || startsWithNoCase(url, "market:"))
+    if (startsWithNoCase(url, "http://") || startsWithNoCase(url, "https://") ||
+        startsWithNoCase(url, "market:"))
         return {};
     return "only http, https and market links are opened";
 }
@@ -95,17 +102,21 @@ bool Platform::callStaticMethod(const std::string& className, const std::string&
 }
 
 void Platform::handleAdRequest(const std::string& request) {
-    logInfo("PLATFORM: advertising request \"%s\" recorded; there is no advertising network here, nothing opened",
-            printable(request).c_str());
+    logInfo(
+        "PLATFORM: advertising request \"%s\" recorded; there is no advertising network here, nothing opened",
+        printable(request).c_str());
 }
 
 bool Platform::invokeStaticMethod(const StaticCall& call) {
-    logInfo("PLATFORM: static call %s.%s%s recorded; there is no activity here", printable(call.className).c_str(),
-            printable(call.method).c_str(), printable(call.signature).c_str());
+    logInfo("PLATFORM: static call %s.%s%s recorded; there is no activity here",
+            printable(call.className).c_str(), printable(call.method).c_str(),
+            printable(call.signature).c_str());
     return false;
 }
 
-std::string Platform::getWritablePath() { return FileUtils::getInstance()->getWritablePath(); }
+std::string Platform::getWritablePath() {
+    return FileUtils::getInstance()->getWritablePath();
+}
 
 void Platform::setWritablePath(const std::string& directory) {
     if (directory.empty()) {
@@ -123,7 +134,9 @@ bool Platform::isFileReadable(const std::string& path) const {
     return true;
 }
 
-void Platform::setAdRequest(const std::string& request) { adRequest_ = request; }
+void Platform::setAdRequest(const std::string& request) {
+    adRequest_ = request;
+}
 
 std::vector<std::string> Platform::openedUrls() const {
     std::vector<std::string> out;

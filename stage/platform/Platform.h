@@ -6,9 +6,9 @@
 //   getWritablePath    the application's writable directory, created on demand
 //   isFileReadable     whether a file can be opened for reading
 //
-// Every call is recorded (for state dumps and tests) before the variant acts on it. The shared policy lives here:
-// only http, https and market: links are passed on to the variant; anything else is logged and refused; the
-// advertising request string (a setting) is recognised as the activity would recognise it and handed to
+// Every call is recorded (for state dumps and tests) before the variant acts on it. The shared policy lives
+// here: only http, https and market: links are passed on to the variant; anything else is logged and refused;
+// the advertising request string (a setting) is recognised as the activity would recognise it and handed to
 // handleAdRequest(), which on desktop and headless only records and logs it: a children's game never opens a
 // browser by itself. Main thread only.
 
@@ -19,7 +19,7 @@
 namespace stage {
 
 class Platform {
-public:
+  public:
     enum class UrlOutcome {
         Opened,       // passed on to the system's opener
         Advertising,  // recognised as the advertising request
@@ -46,7 +46,8 @@ public:
     // Asks the platform to open `url`; true when it was opened or recognised as the advertising request.
     bool openURL(const std::string& url);
     // Calls a static method of the activity class; true when the method was found and called.
-    bool callStaticMethod(const std::string& className, const std::string& method, const std::string& signature);
+    bool callStaticMethod(const std::string& className, const std::string& method,
+                          const std::string& signature);
 
     // The writable directory with a trailing '/', created when first asked for (FileUtils keeps it).
     std::string getWritablePath();
@@ -64,11 +65,12 @@ public:
     const std::vector<StaticCall>& staticCalls() const { return calls_; }
     void clearRecords();
 
-    // Why a URL is refused ("" when it may be opened): http, https and market only, no spaces or control bytes.
+    // Why a URL is refused ("" when it may be opened): http, https and market only, no spaces or control
+    // bytes.
     static std::string checkOpenableUrl(const std::string& url);
     static const char* outcomeName(UrlOutcome outcome);  // "opened", "advertising", "refused", "failed"
 
-protected:
+  protected:
     Platform();
     // Opens a URL that passed the policy; false when the opener could not be started.
     virtual bool launchURL(const std::string& url) = 0;
@@ -77,7 +79,7 @@ protected:
     // The variant's static call; desktop and headless have no activity and return false.
     virtual bool invokeStaticMethod(const StaticCall& call);
 
-private:
+  private:
     std::string adRequest_;
     std::vector<UrlRecord> urls_;
     std::vector<StaticCall> calls_;

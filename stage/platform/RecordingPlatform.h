@@ -7,11 +7,11 @@
 namespace stage {
 
 class RecordingPlatform : public Platform {
-public:
+  public:
     RecordingPlatform() = default;
     const char* name() const override { return "recording"; }
 
-protected:
+  protected:
     bool launchURL(const std::string& url) override;  // logs "PLATFORM: open URL ... (recorded)"; true
 };
 

@@ -46,7 +46,8 @@ json dumpAudioState() {
         const RecordingBackend::Music m = rec->music();
         music = {{"file", m.file}, {"loop", m.loop}, {"state", m.state}};
         for (const RecordingBackend::Effect& e : rec->effects())
-            effects.push_back({{"id", e.id}, {"file", e.file}, {"loop", e.loop}, {"state", e.state}, {"time", e.time}});
+            effects.push_back(
+                {{"id", e.id}, {"file", e.file}, {"loop", e.loop}, {"state", e.state}, {"time", e.time}});
     }
     out["music"] = music;
     out["music_volume"] = audio.getMusicVolume();

@@ -5,7 +5,8 @@
 // setUpServices():
 //   asset_dir  first entry of the FileUtils search path (when set)
 //   data_dir   the writable directory (FileUtils, Platform)
-//   headless   RecordingPlatform and the recording audio backend; otherwise DesktopPlatform and SDL_mixer (which
+//   headless   RecordingPlatform and the recording audio backend; otherwise DesktopPlatform and SDL_mixer
+//   (which
 //              itself falls back to recording when no audio device opens)
 //   ad_request the string Platform::openURL recognises as the advertising request
 //   mute       Audio::setMuted

@@ -20,9 +20,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void put16(std::ofstream& o, uint16_t v) { o.put(char(v & 0xff)).put(char(v >> 8)); }
-void put32(std::ofstream& o, uint32_t v) { put16(o, uint16_t(v & 0xffff)), put16(o, uint16_t(v >> 16)); }
-void put64(std::ofstream& o, uint64_t v) { put32(o, uint32_t(v)), put32(o, uint32_t(v >> 32)); }
+void put16(std::ofstream& o, uint16_t v) {
+    o.put(char(v & 0xff)).put(char(v >> 8));
+}
+void put32(std::ofstream& o, uint32_t v) {
+    put16(o, uint16_t(v & 0xffff)), put16(o, uint16_t(v >> 16));
+}
+void put64(std::ofstream& o, uint64_t v) {
+    put32(o, uint32_t(v)), put32(o, uint32_t(v >> 32));
+}
 
 // A mono 16-bit PCM WAV of `samples` samples at `rate` Hz.
 void writeWav(const fs::path& path, uint32_t rate, uint32_t samples) {
@@ -31,8 +37,8 @@ void writeWav(const fs::path& path, uint32_t rate, uint32_t samples) {
     put32(o, 36 + samples * 2);
     o.write("WAVEfmt ", 8);
     put32(o, 16);
-    put16(o, 1);         // PCM
-    put16(o, 1);         // channels
+    put16(o, 1);  // PCM
+    put16(o, 1);  // channels
     put32(o, rate);
     put32(o, rate * 2);  // byte rate
     put16(o, 2);
@@ -63,7 +69,7 @@ void writeOggHeaders(const fs::path& path, uint32_t rate, uint64_t granule) {
 }
 
 class AudioTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         dir_ = fs::temp_directory_path() / ("fezzy-audio-" + std::to_string(::getpid()) + "-" +
                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -96,9 +102,16 @@ TEST_F(AudioTest, ExactNameFirstThenTheSameStemAsOggThenWav) {
         const char* served;  // "" when nothing serves it
     };
     const Case cases[] = {
-        {"title.m4a", "title.ogg"}, {"click.m4a", "click.wav"}, {"exact.m4a", "exact.m4a"},
-        {"both.m4a", "both.ogg"},   {"click.wav", "click.wav"}, {"title.ogg", "title.ogg"},
-        {"sub/voice.m4a", "sub/voice.wav"}, {"none.m4a", ""}, {"title", ""}, {"", ""},
+        {"title.m4a", "title.ogg"},
+        {"click.m4a", "click.wav"},
+        {"exact.m4a", "exact.m4a"},
+        {"both.m4a", "both.ogg"},
+        {"click.wav", "click.wav"},
+        {"title.ogg", "title.ogg"},
+        {"sub/voice.m4a", "sub/voice.wav"},
+        {"none.m4a", ""},
+        {"title", ""},
+        {"", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -216,7 +229,7 @@ TEST_F(AudioTest, FileLengthsComeFromTheHeaders) {
 
 // SDL picks its audio driver from SDL_AUDIODRIVER when the audio subsystem starts.
 class ScopedAudioDriver {
-public:
+  public:
     explicit ScopedAudioDriver(const char* driver) {
         if (const char* old = std::getenv("SDL_AUDIODRIVER")) old_ = old;
         ::setenv("SDL_AUDIODRIVER", driver, 1);
@@ -228,7 +241,7 @@ public:
             ::setenv("SDL_AUDIODRIVER", old_.c_str(), 1);
     }
 
-private:
+  private:
     std::string old_;
 };
 

@@ -24,7 +24,7 @@ struct Completion {
 };
 
 class HttpTest : public ::testing::Test {
-protected:
+  protected:
     // Runs frames (the queue, as Director::mainLoopStep does first) until `done` or 10 s of real time.
     template <typename Done>
     void runFramesUntil(Done done) {

@@ -1,6 +1,6 @@
 #pragma once
-// A small HTTP/1.1 server on 127.0.0.1 and an ephemeral port, for the HTTP client's tests. Every connection gets
-// one answer and is closed. Routes:
+// A small HTTP/1.1 server on 127.0.0.1 and an ephemeral port, for the HTTP client's tests. Every connection
+// gets one answer and is closed. Routes:
 //   /ok             200 with kOkBody (binary: it holds a NUL and a 0xff byte)
 //   /missing        404 with "not here"
 //   /gate           200 "opened" once release() has been called (a slow service the test controls)
@@ -31,7 +31,7 @@ inline const std::string kOkBody(kOkBodyBytes, sizeof kOkBodyBytes - 1);
 constexpr size_t kBigBody = 2 << 20;
 
 class TestHttpServer {
-public:
+  public:
     TestHttpServer() {
         listen_ = ::socket(AF_INET, SOCK_STREAM, 0);
         int one = 1;
@@ -58,7 +58,9 @@ public:
     }
 
     int port() const { return port_; }
-    std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+    std::string url(const std::string& path) const {
+        return "http://127.0.0.1:" + std::to_string(port_) + path;
+    }
     int requestCount() const { return requests_; }
 
     void release() {
@@ -80,7 +82,7 @@ public:
         return ntohs(addr.sin_port);
     }
 
-private:
+  private:
     void acceptLoop() {
         for (;;) {
             const int fd = ::accept(listen_, nullptr, nullptr);
@@ -103,7 +105,8 @@ private:
         }
     }
 
-    static void answer(int fd, const std::string& status, const std::string& body, const std::string& extra = "") {
+    static void answer(int fd, const std::string& status, const std::string& body,
+                       const std::string& extra = "") {
         sendAll(fd, "HTTP/1.1 " + status + "\r\nContent-Length: " + std::to_string(body.size()) +
                         "\r\nConnection: close\r\n" + extra + "\r\n" + body);
     }
@@ -147,7 +150,7 @@ private:
             sendAll(fd, "HTTP/1.1 200 OK\r\nContent-Length: 50\r\nConnection: close\r\n\r\n");
             for (int i = 0; i < 50 && !stopping_; ++i) {
                 sendAll(fd, "x");
-                if (waitForRelease(std::chrono::seconds(0)) ) break;
+                if (waitForRelease(std::chrono::seconds(0))) break;
                 std::this_thread::sleep_for(std::chrono::milliseconds(200));
             }
         } else {

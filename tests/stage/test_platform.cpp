@@ -19,18 +19,18 @@ namespace fs = std::filesystem;
 using Outcome = stage::Platform::UrlOutcome;
 
 class PlatformTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("fezzy-platform-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir_ = fs::temp_directory_path() / ("fezzy-platform-" + std::to_string(::getpid()) + "-" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir_);
         fs::create_directories(dir_);
         argvLog_ = (dir_ / "argv.log").string();
         // A stand-in for xdg-open that records how many arguments it got and each one between brackets.
         opener_ = (dir_ / "opener").string();
-        std::ofstream(opener_) << "#!/bin/sh\n{ echo \"argc=$#\"; for a in \"$@\"; do printf '<%s>\\n' \"$a\"; done; } >> '"
-                               << argvLog_ << "'\n";
+        std::ofstream(opener_)
+            << "#!/bin/sh\n{ echo \"argc=$#\"; for a in \"$@\"; do printf '<%s>\\n' \"$a\"; done; } >> '"
+            << argvLog_ << "'\n";
         ::chmod(opener_.c_str(), 0755);
     }
     void TearDown() override { fs::remove_all(dir_); }
@@ -97,7 +97,8 @@ TEST_F(PlatformTest, RecordingPlatformRecordsCallsAndOpensNothing) {
     platform.setAdRequest("ca-app-pub-test/123");
     EXPECT_TRUE(platform.openURL("market://details?id=skyblocks"));
     EXPECT_TRUE(platform.openURL("ca-app-pub-test/123"));
-    EXPECT_FALSE(platform.openURL("fezzy://ads/request"));  // no longer the configured string: just a bad scheme
+    EXPECT_FALSE(
+        platform.openURL("fezzy://ads/request"));  // no longer the configured string: just a bad scheme
     EXPECT_FALSE(platform.callStaticMethod("com/drevmark/vorplent/Vorplent", "getInstance",
                                            "()Lcom/drevmark/vorplent/Vorplent;"));
     const std::vector<std::string> urls = {"market://details?id=skyblocks", "ca-app-pub-test/123",

@@ -2,10 +2,10 @@
 
 #include <CLI/CLI.hpp>
 
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -16,13 +16,12 @@ namespace {
 namespace fs = std::filesystem;
 
 class SettingsTest : public ::testing::Test {
-protected:
+  protected:
     using Settings = stage::Settings;
 
     void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("fezzy-settings-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir_ = fs::temp_directory_path() / ("fezzy-settings-" + std::to_string(::getpid()) + "-" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir_);
         fs::create_directories(dir_ / "assets");
     }
@@ -81,7 +80,8 @@ TEST_F(SettingsTest, FlagsBeatEnvironmentWhichBeatsTheFile) {
     env_["FEZZY_SEED"] = "8";
     Settings s;
     std::vector<std::string> errors;
-    ASSERT_TRUE(resolve({"--promo-url", "http://flag.example/TolvanService.aspx", "--frame", "320x480"}, s, errors))
+    ASSERT_TRUE(
+        resolve({"--promo-url", "http://flag.example/TolvanService.aspx", "--frame", "320x480"}, s, errors))
         << errors.front();
     EXPECT_EQ(s.promoUrl, "http://flag.example/TolvanService.aspx");  // flag over env over file
     EXPECT_EQ(s.adRequest, "env-ad");                                 // env over file
@@ -167,7 +167,8 @@ TEST(SettingsValues, ParsersAcceptOnlyWellFormedText) {
     uint32_t seed = 1;
     EXPECT_TRUE(stage::parseSeed("4294967295", seed));
     EXPECT_EQ(seed, 4294967295u);
-    for (const char* bad : {"", "+1", "1.5", "42949672950", " 1"}) EXPECT_FALSE(stage::parseSeed(bad, seed)) << bad;
+    for (const char* bad : {"", "+1", "1.5", "42949672950", " 1"})
+        EXPECT_FALSE(stage::parseSeed(bad, seed)) << bad;
     bool b = false;
     for (const char* yes : {"1", "true", "YES", "on"}) EXPECT_TRUE(stage::parseBool(yes, b) && b) << yes;
     for (const char* no : {"0", "false", "No", "off"}) EXPECT_TRUE(stage::parseBool(no, b) && !b) << no;
