@@ -59,6 +59,10 @@ void TouchDispatcher::remove(const StandardTouchDelegate* s, const TargetedTouch
     Handler* h = find(s, t);
     if (!h) return;
     h->dead = true;
+    // What it swallowed stays hidden from the others until those touches end.
+    if (h->swallows)
+        for (Touch* touch : h->claimed) muted_.push_back(touch);
+    h->claimed.clear();
     dirty_ = true;
     if (!dispatching_) sweep();
 }

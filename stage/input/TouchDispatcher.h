@@ -3,10 +3,11 @@
 //
 // Handlers are served in the order of their priority, lower values first, standard and targeted alike;
 // at equal priority targeted handlers come first, then the order of registration. A targeted handler that
-// swallows removes the touches it claims from what every later handler receives (for all phases of those
-// touches). Handlers added during a dispatch take part from the next event; handlers removed during a
-// dispatch receive nothing more, not even later in the same event. Delegates are not retained: a
-// delegate removes itself before it goes away (Layer does so when it leaves the stage).
+// swallows removes the touches it claims from what every later handler receives, for all phases of those
+// touches and also after the handler is removed. Handlers added during a dispatch take part from the next
+// event; handlers removed during a dispatch receive nothing more, not even later in the same event.
+// Delegates are not retained: a delegate removes itself before it goes away (Layer does so when it
+// leaves the stage).
 //
 // Touch priorities in use: 0 layers (standard), -128 menus (targeted, swallowing), -150 the paging strip.
 

@@ -410,11 +410,20 @@ void Node::visit(Renderer& renderer, const AffineTransform& parentToWorld) {
         grid->beforeDraw(renderer);
     }
     sortChildrenIfNeeded();
+    // Indexing (not iterators) and holding each child while it draws, so a draw that changes the tree,
+    // even one that removes the drawing node itself, cannot break the walk. A child that left is not
+    // counted, so its next sibling is not skipped.
     size_t i = 0;
-    // Indexing (not iterators) so a draw that changes the tree cannot invalidate the walk.
-    for (; i < children_.size() && children_[i]->z_ < 0; ++i) children_[i]->visit(renderer, world);
+    auto visitChild = [&] {
+        Node* c = children_[i];
+        c->retain();
+        c->visit(renderer, world);
+        if (i < children_.size() && children_[i] == c) ++i;
+        c->release();
+    };
+    while (i < children_.size() && children_[i]->z_ < 0) visitChild();
     draw(renderer, world);
-    for (; i < children_.size(); ++i) children_[i]->visit(renderer, world);
+    while (i < children_.size()) visitChild();
     if (grid) {
         grid->afterDraw(renderer, this);
         grid->release();
