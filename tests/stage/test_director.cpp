@@ -1,0 +1,364 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "stage/base/Clock.h"
+#include "stage/base/Log.h"
+#include "stage/core/Director.h"
+#include "stage/core/MainThreadQueue.h"
+#include "stage/core/NotificationCenter.h"
+#include "stage/core/Scheduler.h"
+#include "stage/core/TransitionScene.h"
+#include "stage/nodes/Layer.h"
+#include "stage/nodes/Scene.h"
+#include "stage/render/Renderer.h"
+
+using namespace stage;
+
+namespace {
+
+class DirectorTest : public ::testing::Test {
+protected:
+    void SetUp() override { Director::resetForTests(); }
+    void TearDown() override { Director::resetForTests(); }
+    static Director* d() { return Director::getInstance(); }
+    std::vector<std::string> log_;   // outlives the scenes, which log until the tear-down resets them
+    static void step(int frames) {
+        for (int i = 0; i < frames; ++i) d()->mainLoopStep();
+    }
+};
+
+struct FrameCase {
+    const char* name;
+    Size frame;
+    float scale;
+    Rect viewport;   // pixels
+    Size visible;    // points
+};
+
+class NoBorderPolicy : public DirectorTest, public ::testing::WithParamInterface<FrameCase> {};
+
+TEST_P(NoBorderPolicy, ScalesByTheLargerRatioCentredAndCropped) {
+    const FrameCase& c = GetParam();
+    d()->setFrameSize(c.frame.width, c.frame.height);
+    d()->setDesignResolutionSize(320, 480);
+    EXPECT_EQ(d()->getWinSize(), (Size{320, 480}));
+    EXPECT_FLOAT_EQ(d()->getContentScale(), c.scale);
+    const Rect v = d()->getViewportRect();
+    EXPECT_NEAR(v.minX(), c.viewport.minX(), 1e-3);
+    EXPECT_NEAR(v.minY(), c.viewport.minY(), 1e-3);
+    EXPECT_NEAR(v.size.width, c.viewport.size.width, 1e-3);
+    EXPECT_NEAR(v.size.height, c.viewport.size.height, 1e-3);
+    EXPECT_NEAR(d()->getVisibleSize().width, c.visible.width, 1e-3);
+    EXPECT_NEAR(d()->getVisibleSize().height, c.visible.height, 1e-3);
+    // The centre of the frame is the centre of the window, whatever is cropped.
+    const Vec2 centre = d()->convertToGL({c.frame.width / 2, c.frame.height / 2});
+    EXPECT_NEAR(centre.x, 160, 1e-3);
+    EXPECT_NEAR(centre.y, 240, 1e-3);
+    // The top-left pixel of the frame is the top-left of the visible part, y up.
+    const Vec2 topLeft = d()->convertToGL({0, 0});
+    EXPECT_NEAR(topLeft.x, d()->getVisibleOrigin().x, 1e-3);
+    EXPECT_NEAR(topLeft.y, d()->getVisibleOrigin().y + c.visible.height, 1e-3);
+    const Vec2 round = d()->convertToUI(d()->convertToGL({12, 34}));
+    EXPECT_NEAR(round.x, 12, 1e-3);
+    EXPECT_NEAR(round.y, 34, 1e-3);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Director, NoBorderPolicy,
+    ::testing::Values(
+        FrameCase{"same_aspect_double", {640, 960}, 2, {0, 0, 640, 960}, {320, 480}},
+        // 3:4 tablet, wider than 2:3: the width ratio wins, top and bottom are cut.
+        FrameCase{"tablet_3_4", {768, 1024}, 2.4f, {0, -64, 768, 1152}, {320, 1024 / 2.4f}},
+        // 9:16 phone: the height ratio wins too (narrower than 2:3), the sides are cut.
+        FrameCase{"phone_9_16", {1080, 1920}, 4, {-100, 0, 1280, 1920}, {270, 480}},
+        // Wider than 2:3: the width ratio wins, top and bottom are cut.
+        FrameCase{"wide_1_1", {600, 600}, 1.875f, {0, -150, 600, 900}, {320, 320}}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+TEST_F(DirectorTest, BadScreenSizesAreRefused) {
+    d()->setFrameSize(0, 100);
+    d()->setDesignResolutionSize(-1, 5);
+    EXPECT_EQ(d()->getFrameSize(), (Size{320, 480}));
+    EXPECT_EQ(d()->getWinSize(), (Size{320, 480}));
+    EXPECT_TRUE(LogTail::instance().contains("DIRECTOR: frame size"));
+}
+
+// Logs every step of a frame in order.
+class Recorder : public NullRenderer {
+public:
+    explicit Recorder(std::vector<std::string>* sink) : log_(sink) {}
+    void beginFrame(Color4F c) override {
+        log_->push_back("draw");
+        NullRenderer::beginFrame(c);
+    }
+
+private:
+    std::vector<std::string>* log_;
+};
+
+class LoggingScene : public Scene {
+public:
+    static LoggingScene* make(std::string name, std::vector<std::string>* sink) {
+        auto* s = new LoggingScene();
+        s->init();
+        s->name_ = std::move(name);
+        s->log_ = sink;
+        s->autorelease();
+        return s;
+    }
+    void onEnter() override {
+        log_->push_back("enter " + name_);
+        Scene::onEnter();
+    }
+    void onEnterTransitionDidFinish() override {
+        log_->push_back("entered " + name_);
+        Scene::onEnterTransitionDidFinish();
+    }
+    void onExitTransitionDidStart() override {
+        log_->push_back("leaving " + name_);
+        Scene::onExitTransitionDidStart();
+    }
+    void onExit() override {
+        log_->push_back("exit " + name_);
+        Scene::onExit();
+    }
+    void cleanup() override {
+        log_->push_back("cleanup " + name_);
+        Scene::cleanup();
+    }
+    void tick(float) { log_->push_back("tick " + name_); }
+    ~LoggingScene() override {
+        if (destroyed) *destroyed = true;
+    }
+    bool* destroyed = nullptr;
+
+private:
+    std::string name_;
+    std::vector<std::string>* log_ = nullptr;
+};
+
+TEST_F(DirectorTest, OneStepRunsTasksTimersSceneChangeDrawAndDrainInOrder) {
+    Recorder renderer(&log_);
+    d()->setRenderer(&renderer);
+    LoggingScene* first = LoggingScene::make("first", &log_);
+    d()->runWithScene(first);
+    step(1);
+    log_.clear();
+
+    LoggingScene* second = LoggingScene::make("second", &log_);
+    second->retain();   // past this frame's drain, to see when it goes
+    d()->getScheduler()->schedule([&](float) {
+        log_.push_back("timer");
+        d()->replaceScene(second);
+    }, first, "t", 0, 0, 0, false);
+    d()->getMainThreadQueue().post([&] { log_.push_back("task"); });
+    Node* orphan = Node::create();   // autoreleased, nobody keeps it
+    orphan->retain();
+    EXPECT_EQ(orphan->referenceCount(), 2u);
+    step(1);
+    EXPECT_EQ(log_, (std::vector<std::string>{"task", "timer", "leaving first", "exit first", "cleanup first",
+                                             "enter second", "entered second", "draw"}));
+    EXPECT_EQ(orphan->referenceCount(), 1u);   // the pool let go at the end of the step
+    orphan->release();
+    EXPECT_EQ(d()->getRunningScene(), second);
+    second->release();
+    d()->setRenderer(nullptr);
+}
+
+TEST_F(DirectorTest, AOneShotPendingOnAReplacedSceneNeverRuns) {
+    LoggingScene* a = LoggingScene::make("a", &log_);
+    bool aDestroyed = false;
+    a->destroyed = &aDestroyed;
+    d()->runWithScene(a);
+    step(1);
+    a->scheduleOnce(schedule_selector(LoggingScene::tick), 1.0f);
+    step(10);
+    d()->replaceScene(LoggingScene::make("b", &log_));
+    step(120);
+    EXPECT_EQ(std::count(log_.begin(), log_.end(), "tick a"), 0);
+    EXPECT_TRUE(aDestroyed);
+    EXPECT_EQ(d()->getScheduler()->timerCount(), 0u);
+}
+
+TEST_F(DirectorTest, PushPopAndPopToRootKeepTheStack) {
+    d()->runWithScene(LoggingScene::make("root", &log_));
+    step(1);
+    d()->pushScene(LoggingScene::make("mid", &log_));
+    step(1);
+    d()->pushScene(LoggingScene::make("top", &log_));
+    step(1);
+    EXPECT_EQ(d()->getSceneStackSize(), 3u);
+    d()->popToRootScene();
+    step(1);
+    EXPECT_EQ(d()->getSceneStackSize(), 1u);
+    // A pushed-over scene only exits; popped ones are also cleaned up; the root enters again.
+    EXPECT_EQ(log_, (std::vector<std::string>{"enter root", "entered root", "leaving root", "exit root", "enter mid",
+                                             "entered mid", "leaving mid", "exit mid", "enter top", "entered top",
+                                             "cleanup mid", "leaving top", "exit top", "cleanup top", "enter root",
+                                             "entered root"}));
+    log_.clear();
+    d()->popScene();   // the last scene: the director ends
+    step(1);
+    EXPECT_TRUE(d()->isEnded());
+    EXPECT_EQ(d()->getRunningScene(), nullptr);
+    EXPECT_EQ(log_, (std::vector<std::string>{"leaving root", "exit root", "cleanup root"}));
+}
+
+TEST_F(DirectorTest, TransitionHoldsBothScenesForItsDurationThenCleansUpTheOldOne) {
+    LoggingScene* oldScene = LoggingScene::make("old", &log_);
+    bool oldDestroyed = false;
+    oldScene->destroyed = &oldDestroyed;
+    d()->runWithScene(oldScene);
+    step(1);
+    log_.clear();
+    LoggingScene* incoming = LoggingScene::make("new", &log_);
+    d()->replaceScene(TransitionScene::create(0.5f, incoming));
+    step(1);
+    EXPECT_TRUE(d()->isInTransition());
+    EXPECT_EQ(log_, (std::vector<std::string>{"leaving old", "enter new"}));
+    EXPECT_TRUE(incoming->isRunning());
+    EXPECT_TRUE(oldScene->isRunning());
+    log_.clear();
+    step(29);   // 0.5 s at 60 frames a second, counted from the first frame the transition ran
+    EXPECT_TRUE(d()->isInTransition());
+    step(1);
+    EXPECT_FALSE(d()->isInTransition());
+    EXPECT_EQ(d()->getRunningScene(), incoming);
+    EXPECT_EQ(log_, (std::vector<std::string>{"exit old", "entered new", "cleanup old"}));
+    EXPECT_TRUE(oldDestroyed);
+}
+
+TEST_F(DirectorTest, ATransitionReplacedMidwayLeavesNoSceneRunning) {
+    d()->runWithScene(LoggingScene::make("a", &log_));
+    step(1);
+    LoggingScene* b = LoggingScene::make("b", &log_);
+    RefPtr<LoggingScene> keepB(b);
+    d()->replaceScene(TransitionScene::create(1.0f, b));
+    step(10);
+    LoggingScene* c = LoggingScene::make("c", &log_);
+    d()->replaceScene(c);
+    step(1);
+    EXPECT_EQ(d()->getRunningScene(), c);
+    EXPECT_FALSE(b->isRunning());
+    EXPECT_EQ(std::count(log_.begin(), log_.end(), "cleanup b"), 1);
+    EXPECT_EQ(std::count(log_.begin(), log_.end(), "cleanup a"), 1);
+    step(100);   // the abandoned transition must not finish later
+    EXPECT_EQ(d()->getRunningScene(), c);
+}
+
+TEST_F(DirectorTest, PauseFreezesTimersButKeepsDrawing) {
+    d()->runWithScene(Scene::create());
+    step(1);
+    int calls = 0;
+    d()->getScheduler()->schedule([&](float) { ++calls; }, d()->getRunningScene(), "t", 0,
+                                  Scheduler::kRepeatForever, 0, false);
+    d()->pause();
+    const uint64_t drawn = d()->getTotalFrames();
+    step(5);
+    EXPECT_EQ(calls, 0);
+    EXPECT_EQ(d()->getTotalFrames(), drawn + 5);
+    d()->resume();
+    step(1);
+    EXPECT_EQ(calls, 1);
+}
+
+TEST_F(DirectorTest, StoppedAnimationDrawsNothingButStillRunsTasks) {
+    d()->runWithScene(Scene::create());
+    step(1);
+    int tasks = 0;
+    d()->stopAnimation();
+    d()->getMainThreadQueue().post([&] { ++tasks; });
+    const uint64_t frames = d()->getTotalFrames();
+    step(3);
+    EXPECT_EQ(d()->getTotalFrames(), frames);
+    EXPECT_EQ(tasks, 1);
+    EXPECT_FALSE(d()->isAnimating());
+    d()->startAnimation();
+    step(1);
+    EXPECT_EQ(d()->getTotalFrames(), frames + 1);
+}
+
+TEST_F(DirectorTest, RunWithSceneTwiceIsRefused) {
+    Scene* a = Scene::create();
+    d()->runWithScene(a);
+    d()->runWithScene(Scene::create());
+    step(1);
+    EXPECT_EQ(d()->getRunningScene(), a);
+    EXPECT_TRUE(LogTail::instance().contains("DIRECTOR: runWithScene while a scene runs"));
+}
+
+TEST_F(DirectorTest, TasksPostedFromOtherThreadsRunOnTheNextStepInOrder) {
+    std::vector<int> seen;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < 50; ++i) {
+                d()->getMainThreadQueue().post([&seen, t, i] { seen.push_back(t * 1000 + i); });
+            }
+        });
+    for (auto& th : threads) th.join();
+    EXPECT_TRUE(seen.empty());
+    step(1);
+    ASSERT_EQ(seen.size(), 200u);
+    // Each thread's tasks keep their own order.
+    for (int t = 0; t < 4; ++t) {
+        int last = -1;
+        for (int v : seen)
+            if (v / 1000 == t) {
+                EXPECT_GT(v % 1000, last);
+                last = v % 1000;
+            }
+    }
+    // A task posted by a task waits for the next step.
+    d()->getMainThreadQueue().post([&] { d()->getMainThreadQueue().post([&] { seen.push_back(-1); }); });
+    step(1);
+    EXPECT_EQ(seen.size(), 200u);
+    step(1);
+    EXPECT_EQ(seen.back(), -1);
+}
+
+TEST_F(DirectorTest, VirtualClockGivesExactFramesAndMilliseconds) {
+    Clock& c = d()->getClock();
+    EXPECT_TRUE(c.isVirtual());
+    d()->runWithScene(Scene::create());
+    step(60);
+    EXPECT_FLOAT_EQ(d()->getDeltaTime(), 1.0f / 60);
+    EXPECT_DOUBLE_EQ(c.now(), 1.0);
+    EXPECT_EQ(c.millisecondNow(), 1000u);
+    EXPECT_EQ(millisecondNow(), 1000u);
+    step(1);
+    EXPECT_EQ(c.millisecondNow(), 1016u);
+    // Differences stay right across the wrap of the 32-bit reading.
+    c.setWallBase(0x100000000ull - 1016 - 500);   // 500 ms before the wrap
+    const uint32_t before = c.millisecondNow();
+    c.advance(1.0);
+    EXPECT_LT(c.millisecondNow(), before);
+    EXPECT_EQ(static_cast<uint32_t>(c.millisecondNow() - before), 1000u);
+}
+
+TEST_F(DirectorTest, NotificationObserversMayRemoveThemselvesWhilePosted) {
+    auto& nc = NotificationCenter::instance();
+    int a = 0, b = 0, late = 0;
+    int ta = 0, tb = 0, tl = 0;
+    nc.addObserver(&ta, "event_come_to_foreground", [&](Ref*) {
+        ++a;
+        nc.removeObserver(&ta, "event_come_to_foreground");
+        nc.removeAllObservers(&tb);
+        nc.addObserver(&tl, "event_come_to_foreground", [&](Ref*) { ++late; });
+    });
+    nc.addObserver(&tb, "event_come_to_foreground", [&](Ref*) { ++b; });
+    nc.postNotification("event_come_to_foreground");
+    EXPECT_EQ(a, 1);
+    EXPECT_EQ(b, 0);      // removed before its turn
+    EXPECT_EQ(late, 0);   // added during the post
+    nc.postNotification("event_come_to_foreground");
+    nc.postNotification("something_else");
+    EXPECT_EQ(a, 1);
+    EXPECT_EQ(late, 1);
+    EXPECT_EQ(nc.observerCount("event_come_to_foreground"), 1u);
+}
+
+}  // namespace
