@@ -3,7 +3,11 @@
 //
 // An action is run on a node with Node::runAction; the ActionManager then steps it every frame, after
 // the timers, until it is done or stopped. Durations are seconds. The factories return autoreleased
-// actions; running one retains it, so an action can be built, run and forgotten.
+// actions; running one retains it, so an action can be built, run and forgotten. One action object runs
+// on one node at a time: run a clone() to give the same animation to another node.
+//
+// Life of a run: startWithTarget(node) when it is run (the action reads the node's state then), step(dt)
+// once a frame, stop() exactly once when it ends or is stopped.
 
 #include "stage/base/Ref.h"
 
@@ -23,16 +27,23 @@ public:
     virtual void step(float dt);                  // advances by dt seconds
     virtual void update(float t);                 // t is the eased progress 0..1 for interval actions
 
-    Node* getTarget() const { return target_; }
+    Node* getTarget() const { return target_; }   // the node it runs (or last ran) on; not retained
     Node* getOriginalTarget() const { return originalTarget_; }
     int getTag() const { return tag_; }
     void setTag(int tag) { tag_ = tag; }
+
+    // True while an ActionManager holds this action (it cannot be run a second time until it ends).
+    bool isScheduled() const { return scheduled_; }
 
 protected:
     Action() = default;
     Node* target_ = nullptr;          // not retained: the node owns its actions through the manager
     Node* originalTarget_ = nullptr;
     int tag_ = kInvalidTag;
+
+private:
+    friend class ActionManager;
+    bool scheduled_ = false;
 };
 
 // An action that finishes after a fixed time.
@@ -41,8 +52,18 @@ public:
     float getDuration() const { return duration_; }
     void setDuration(float d) { duration_ = d; }
 
+    FiniteTimeAction* clone() const override = 0;
+    FiniteTimeAction* reverse() const override;
+
 protected:
     float duration_ = 0;
 };
+
+// Makes an autoreleased object of T from a constructed one (a helper for the create() factories).
+template <class T>
+T* autoreleased(T* object) {
+    object->autorelease();
+    return object;
+}
 
 }  // namespace stage

@@ -2,7 +2,16 @@
 // ActionManager: keeps the running actions of every node and steps them once per frame.
 //
 // Adding, removing and stopping actions (also of other nodes) from inside an action's own update or
-// callback is safe: removal marks the action and the sweep happens after the step.
+// callback is safe: removal marks the action and the sweep happens after the step. An action added
+// during a frame's step is first stepped in the next frame; an action run between frames gets the
+// whole next frame's dt, so an action of d seconds run before frame 1 ends exactly at the frame whose
+// clock reaches d.
+//
+// The manager retains each running action until it ends or is removed (stop() is then called once). It
+// does not retain nodes; a Node removes its actions when it is cleaned up or destroyed. While a node's
+// actions are stepped the node is held, so a callback may remove or release it safely.
+// Pausing a target is remembered even while it has no actions (a paused node's new actions wait too);
+// removing all actions of a target forgets it.
 
 #include <cstddef>
 
@@ -22,11 +31,13 @@ public:
     void removeAllActions();
     void removeAllActionsFromTarget(Node* target);
     void removeAction(Action* action);
-    void removeActionByTag(int tag, Node* target);
-    Action* getActionByTag(int tag, Node* target) const;
+    void removeActionByTag(int tag, Node* target);               // the first running action with the tag
+    void removeAllActionsByTag(int tag, Node* target);           // every running action with the tag
+    Action* getActionByTag(int tag, Node* target) const;         // the first running one, or null
     size_t numberOfRunningActionsInTarget(Node* target) const;
     void pauseTarget(Node* target);
     void resumeTarget(Node* target);
+    bool isTargetPaused(Node* target) const;
     size_t totalRunningActions() const;
 
     void update(float dt);    // steps every action of every unpaused target
