@@ -59,15 +59,21 @@ void XTLayer::touchesEnded(const stage::TouchSet& touches, stage::Event* event) 
         return static_cast<float>(static_cast<double>(distance) / elapsed);
     };
 
+    // |d / extent * 100| > threshold, compared without dividing so that exactly 30 % (96 or 144 points)
+    // is not a swipe.
+    auto beyondThreshold = [this](float d, float extent) {
+        return std::fabs(static_cast<double>(d)) * 100.0 >
+               static_cast<double>(swipeThresholdPercent) * static_cast<double>(extent);
+    };
     bool swiped = false;
     if (std::fabs(dx) > std::fabs(dy)) {
-        if (std::fabs(dx / win.width * 100.0f) > swipeThresholdPercent && elapsed < swipeMaxTimeMs) {
+        if (beyondThreshold(dx, win.width) && elapsed < swipeMaxTimeMs) {
             swipeDirection = dx < 0 ? SwipeRight : SwipeLeft;
             xtSwipeGesture(swipeDirection, std::fabs(dx), speedOf(std::fabs(dx)));
             swiped = true;
         }
     } else if (std::fabs(dx) < std::fabs(dy)) {
-        if (std::fabs(dy / win.height * 100.0f) > swipeThresholdPercent && elapsed < swipeMaxTimeMs) {
+        if (beyondThreshold(dy, win.height) && elapsed < swipeMaxTimeMs) {
             swipeDirection = dy < 0 ? SwipeUp : SwipeDown;
             xtSwipeGesture(swipeDirection, std::fabs(dy), speedOf(std::fabs(dy)));
             swiped = true;

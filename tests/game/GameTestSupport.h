@@ -30,6 +30,8 @@ protected:
         game::destroyApplicationForTests();
         stage::Director::resetForTests();
         stage::Audio::instance().reset();
+        // Every sound name resolves, so the recording backend shows what plays rather than "missing".
+        stage::Audio::instance().setPathResolver([](const std::string& name) { return "/sounds/" + name; });
         game::resetGlobals();
         stage::AutoreleasePool::instance().drain();
     }

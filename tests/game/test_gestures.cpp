@@ -103,6 +103,8 @@ TEST_F(Gestures, SingleStrokeTable) {
         {"jump 90 without moves", {100, 200}, {190, 200}, 300, false, {"tap 190,200"}},
         // A vertical flick needs more than 144 points (30 % of 480).
         {"vertical 144", {100, 100}, {100, 244}, 300, false, {"tap 100,244"}},
+        {"horizontal exactly 30 %", {100, 200}, {196, 200}, 300, false, {"tap 196,200"}},
+        {"vertical 145", {100, 100}, {100, 245}, 300, false, {"swipe 3 145"}},
         {"vertical up 150", {100, 100}, {100, 250}, 300, true, {"swipe 3 150"}},
         {"vertical down 150", {100, 300}, {100, 150}, 300, true, {"swipe 2 150"}},
         // Too slow for a swipe (600 ms >= 500 ms); a moved tap candidate, dropped.
