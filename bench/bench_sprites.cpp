@@ -329,6 +329,8 @@ double median(std::vector<double> v) {
     return v.empty() ? 0 : v[v.size() / 2];
 }
 
+}  // namespace
+
 int main(int argc, char** argv) {
     stage::LogTail::instance().setMinimumEchoLevel(stage::LogLevel::Warning);
     int frames = argc > 1 ? std::max(1, std::atoi(argv[1])) : 20;   // per contender per round

@@ -147,20 +147,17 @@ bool GLES2Renderer::createObjects() {
     uintIndices_ = hasExtension("GL_OES_element_index_uint");
     if (!buildProgram(textured_, kVertexShader, kTexturedFragment, true)) return false;
     if (!buildProgram(coloured_, kVertexShader, kColouredFragment, false)) return false;
-    glGenBuffers(1, &vbo_);
+    glGenBuffers(kVertexBuffers, vbos_);
+    for (size_t& b : vboBytes_) b = 0;
+    nextVbo_ = 0;
+    boundVbo_ = kUnknown;
     glGenBuffers(1, &quadIbo_);
     glGenBuffers(1, &triIbo_);
     quadIboQuads_ = 0;
-    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    triIboBytes_ = 0;
     glEnableVertexAttribArray(kAttribPosition);
     glEnableVertexAttribArray(kAttribColor);
     glEnableVertexAttribArray(kAttribTexCoord);
-    glVertexAttribPointer(kAttribPosition, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                          reinterpret_cast<const void*>(offsetof(Vertex, position)));
-    glVertexAttribPointer(kAttribColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
-                          reinterpret_cast<const void*>(offsetof(Vertex, color)));
-    glVertexAttribPointer(kAttribTexCoord, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                          reinterpret_cast<const void*>(offsetof(Vertex, u)));
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glActiveTexture(GL_TEXTURE0);
@@ -402,6 +399,28 @@ void GLES2Renderer::deletePending() {
 
 // --- Batching ---
 
+void GLES2Renderer::uploadVertices() {
+    const size_t bytes = vertices_.size() * sizeof(Vertex);
+    const int i = nextVbo_;
+    nextVbo_ = (nextVbo_ + 1) % kVertexBuffers;
+    if (boundVbo_ != vbos_[i]) {
+        glBindBuffer(GL_ARRAY_BUFFER, vbos_[i]);
+        boundVbo_ = vbos_[i];
+        // Attribute pointers belong to the buffer bound when they are set.
+        glVertexAttribPointer(kAttribPosition, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                              reinterpret_cast<const void*>(offsetof(Vertex, position)));
+        glVertexAttribPointer(kAttribColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
+                              reinterpret_cast<const void*>(offsetof(Vertex, color)));
+        glVertexAttribPointer(kAttribTexCoord, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                              reinterpret_cast<const void*>(offsetof(Vertex, u)));
+    }
+    if (vboBytes_[i] < bytes) {
+        vboBytes_[i] = std::max(bytes + bytes / 2, size_t{64 * 1024});
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vboBytes_[i]), nullptr, GL_DYNAMIC_DRAW);
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), vertices_.data());
+}
+
 void GLES2Renderer::appendState(Texture2D* texture, BlendFunc blend, Mode mode) {
     if (mode_ == mode && texture == batchTexture_ && blend == batchBlend_) return;
     if (mode_ != Mode::None) flush();
@@ -472,8 +491,7 @@ void GLES2Renderer::flush() {
     }
     if (drawable) {
         applyBlend(batchBlend_);
-        glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-        glBufferData(GL_ARRAY_BUFFER, vertices_.size() * sizeof(Vertex), vertices_.data(), GL_STREAM_DRAW);
+        uploadVertices();
         if (mode_ == Mode::Quads) {
             ensureQuadIndices(batchQuads_);
             bindIndexBuffer(quadIbo_);
@@ -481,7 +499,12 @@ void GLES2Renderer::flush() {
                            uintIndices_ ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT, nullptr);
         } else {
             bindIndexBuffer(triIbo_);
-            glBufferData(GL_ELEMENT_ARRAY_BUFFER, triIndices_.size() * 2, triIndices_.data(), GL_STREAM_DRAW);
+            const size_t bytes = triIndices_.size() * 2;
+            if (triIboBytes_ < bytes) {
+                triIboBytes_ = std::max(bytes + bytes / 2, size_t{16 * 1024});
+                glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(triIboBytes_), nullptr, GL_DYNAMIC_DRAW);
+            }
+            glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), triIndices_.data());
             glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(triIndices_.size()), GL_UNSIGNED_SHORT, nullptr);
         }
         ++current_.drawCalls;

@@ -75,6 +75,7 @@ private:
     void deletePending();
     bool ensureTarget(RenderTarget* target);
     void ensureQuadIndices(size_t quads);
+    void uploadVertices();
 
     Surface* surface_;
     bool ready_ = false;
@@ -82,7 +83,15 @@ private:
     uint32_t generation_ = 1;
 
     Program textured_, coloured_;
-    uint32_t vbo_ = 0, quadIbo_ = 0, triIbo_ = 0;
+    // Vertex buffers used in turn, each grown to the largest batch and refilled with glBufferSubData:
+    // re-allocating storage every flush costs fresh pages on every frame.
+    static constexpr int kVertexBuffers = 4;
+    uint32_t vbos_[kVertexBuffers] = {};
+    size_t vboBytes_[kVertexBuffers] = {};
+    int nextVbo_ = 0;
+    uint32_t boundVbo_ = 0;
+    uint32_t quadIbo_ = 0, triIbo_ = 0;
+    size_t triIboBytes_ = 0;
     size_t quadIboQuads_ = 0;
 
     // The batch being built.
