@@ -76,15 +76,23 @@ void Node::addChild(Node* child, int z, int tag) {
     }
 }
 
+namespace {
+// Children stay sorted by (z, arrival) at all times, so getChildren() is the draw and hit order.
+void insertSorted(std::vector<Node*>& children, Node* child) {
+    // The newcomer has the latest arrival: it goes after every child with a z not above its own.
+    auto at = std::upper_bound(children.begin(), children.end(), child->getZOrder(),
+                               [](int z, const Node* n) { return z < n->getZOrder(); });
+    children.insert(at, child);
+}
+}  // namespace
+
 void Node::insertChild(Node* child, int z, int tag) {
     child->retain();
     child->parent_ = this;
     child->z_ = z;
     child->tag_ = tag;
     child->orderOfArrival_ = gNextArrival++;
-    // Appending keeps the list sorted when z does not decrease, which is the common case.
-    if (!children_.empty() && children_.back()->z_ > z) childrenDirty_ = true;
-    children_.push_back(child);
+    insertSorted(children_, child);
 }
 
 Node* Node::getChildByTag(int tag) const {
@@ -137,12 +145,14 @@ void Node::reorderChild(Node* child, int z) {
         logError("NODE: reorderChild of a node that is not a child");
         return;
     }
+    children_.erase(std::find(children_.begin(), children_.end(), child));
     child->z_ = z;
     child->orderOfArrival_ = gNextArrival++;
-    childrenDirty_ = true;
+    insertSorted(children_, child);
 }
 
 void Node::sortChildrenIfNeeded() {
+    // Kept for subclasses that reorder children_ themselves.
     if (!childrenDirty_) return;
     std::stable_sort(children_.begin(), children_.end(), [](const Node* a, const Node* b) {
         return a->z_ != b->z_ ? a->z_ < b->z_ : a->orderOfArrival_ < b->orderOfArrival_;
@@ -411,14 +421,19 @@ void Node::visit(Renderer& renderer, const AffineTransform& parentToWorld) {
     }
     sortChildrenIfNeeded();
     // Indexing (not iterators) and holding each child while it draws, so a draw that changes the tree,
-    // even one that removes the drawing node itself, cannot break the walk. A child that left is not
-    // counted, so its next sibling is not skipped.
+    // even one that removes the drawing node itself, cannot break the walk: the walk goes on after the
+    // child wherever it now is, or at its old place when it left.
     size_t i = 0;
     auto visitChild = [&] {
         Node* c = children_[i];
         c->retain();
         c->visit(renderer, world);
-        if (i < children_.size() && children_[i] == c) ++i;
+        if (i < children_.size() && children_[i] == c) {
+            ++i;
+        } else {
+            auto it = std::find(children_.begin(), children_.end(), c);
+            if (it != children_.end()) i = static_cast<size_t>(it - children_.begin()) + 1;
+        }
         c->release();
     };
     while (i < children_.size() && children_[i]->z_ < 0) visitChild();

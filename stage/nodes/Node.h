@@ -166,7 +166,7 @@ protected:
     Node();
     ~Node() override;
     void setDirtyTransform() { transformDirty_ = true; }
-    void sortChildrenIfNeeded();
+    void sortChildrenIfNeeded();            // children_ is kept sorted; for subclasses that set childrenDirty_
 
     std::vector<Node*> children_;
     Node* parent_ = nullptr;

@@ -247,6 +247,16 @@ TEST_F(NodeTest, TreeChangesDuringTheWalkAreSafe) {
     Director::getInstance()->mainLoopStep();
     EXPECT_EQ(scene->getChildrenCount(), 1u);
     EXPECT_EQ(log_, (std::vector<std::string>{"draw first", "draw third", "exit third", "draw first"}));
+
+    // A draw that adds a sibling in front of itself: nobody is drawn twice, the newcomer shows next frame.
+    first->onDraw = [&] {
+        scene->addChild(Traced::make("behind", &log_), -5);
+        first->onDraw = nullptr;
+    };
+    log_.clear();
+    Director::getInstance()->mainLoopStep();
+    Director::getInstance()->mainLoopStep();
+    EXPECT_EQ(log_, (std::vector<std::string>{"draw first", "enter behind", "draw behind", "draw first"}));
 }
 
 TEST_F(NodeTest, ActiveGridWrapsTheSubtreeDraw) {
