@@ -4,6 +4,7 @@
 #include <thread>
 #include <vector>
 
+#include "stage/actions/Action.h"
 #include "stage/base/Clock.h"
 #include "stage/base/Log.h"
 #include "stage/core/Director.h"
@@ -140,6 +141,18 @@ private:
     std::vector<std::string>* log_ = nullptr;
 };
 
+// Logs each step; never finishes.
+class LoggingAction : public Action {
+public:
+    explicit LoggingAction(std::vector<std::string>* sink) : log_(sink) {}
+    LoggingAction* clone() const override { return autoreleased(new LoggingAction(log_)); }
+    bool isDone() const override { return false; }
+    void step(float) override { log_->push_back("action"); }
+
+private:
+    std::vector<std::string>* log_;
+};
+
 TEST_F(DirectorTest, OneStepRunsTasksTimersSceneChangeDrawAndDrainInOrder) {
     Recorder renderer(&log_);
     d()->setRenderer(&renderer);
@@ -154,12 +167,13 @@ TEST_F(DirectorTest, OneStepRunsTasksTimersSceneChangeDrawAndDrainInOrder) {
         log_.push_back("timer");
         d()->replaceScene(second);
     }, first, "t", 0, 0, 0, false);
+    first->runAction(autoreleased(new LoggingAction(&log_)));
     d()->getMainThreadQueue().post([&] { log_.push_back("task"); });
     Node* orphan = Node::create();   // autoreleased, nobody keeps it
     orphan->retain();
     EXPECT_EQ(orphan->referenceCount(), 2u);
     step(1);
-    EXPECT_EQ(log_, (std::vector<std::string>{"task", "timer", "leaving first", "exit first", "cleanup first",
+    EXPECT_EQ(log_, (std::vector<std::string>{"task", "timer", "action", "leaving first", "exit first", "cleanup first",
                                              "enter second", "entered second", "draw"}));
     EXPECT_EQ(orphan->referenceCount(), 1u);   // the pool let go at the end of the step
     orphan->release();

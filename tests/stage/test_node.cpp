@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "stage/actions/Action.h"
 #include "stage/base/Log.h"
 #include "stage/core/Director.h"
 #include "stage/nodes/Layer.h"
@@ -332,6 +333,47 @@ TEST_F(NodeTest, LayerColorDrawsOneSolidQuadWithItsDisplayedColour) {
     parent->visit(r, AffineTransform::identity());
     EXPECT_EQ(r.quads.size(), 1u);
     EXPECT_EQ(LayerColor::create({1, 2, 3, 4})->getContentSize(), (Size{320, 480}));
+}
+
+// Never finishes; counts its steps and notes when it is stopped.
+class Forever : public Action {
+public:
+    Forever(int* steps, int* stops) : steps_(steps), stops_(stops) {}
+    Forever* clone() const override { return autoreleased(new Forever(steps_, stops_)); }
+    bool isDone() const override { return false; }
+    void step(float) override { ++*steps_; }
+    void stop() override { ++*stops_; }
+
+private:
+    int* steps_;
+    int* stops_;
+};
+
+TEST_F(NodeTest, ActionsWaitForTheStageAndStopWithCleanup) {
+    int steps = 0, stops = 0;
+    Scene* scene = Scene::create();
+    RefPtr<Node> parent(Node::create());   // held while it waits off the stage
+    Node* child = Node::create();
+    parent->addChild(child);
+    child->runAction(autoreleased(new Forever(&steps, &stops)));
+    child->runAction(autoreleased(new Forever(&steps, &stops)))->setTag(4);
+    EXPECT_EQ(child->getNumberOfRunningActions(), 2u);
+    EXPECT_NE(child->getActionByTag(4), nullptr);
+    Director* d = Director::getInstance();
+    d->runWithScene(scene);
+    d->mainLoopStep();
+    d->mainLoopStep();
+    EXPECT_EQ(steps, 0);   // not on the stage yet
+    scene->addChild(parent.get());
+    d->mainLoopStep();
+    EXPECT_EQ(steps, 2);
+    child->stopActionByTag(4);
+    EXPECT_EQ(stops, 1);
+    parent->removeFromParent(true);   // the subtree's actions stop with it
+    EXPECT_EQ(stops, 2);
+    EXPECT_EQ(child->getNumberOfRunningActions(), 0u);
+    d->mainLoopStep();
+    EXPECT_EQ(steps, 2);
 }
 
 TEST_F(NodeTest, BadTreeOperationsAreRefusedWithALogLine) {
