@@ -333,9 +333,15 @@ double median(std::vector<double> v) {
 
 int main(int argc, char** argv) {
     stage::LogTail::instance().setMinimumEchoLevel(stage::LogLevel::Warning);
-    int frames = argc > 1 ? std::max(1, std::atoi(argv[1])) : 20;   // per contender per round
-    std::vector<size_t> counts;
-    for (int i = 2; i < argc; ++i) counts.push_back(static_cast<size_t>(std::max(1, std::atoi(argv[i]))));
+    // Plain numbers only: bench/run.sh hands every benchmark the same flags (--benchmark_...), ignored here.
+    std::vector<int> numbers;
+    for (int i = 1; i < argc; ++i) {
+        char* end = nullptr;
+        long v = std::strtol(argv[i], &end, 10);
+        if (end != argv[i] && *end == '\0' && v > 0) numbers.push_back(static_cast<int>(std::min(v, 1000000L)));
+    }
+    int frames = numbers.empty() ? 20 : numbers[0];   // per contender per round
+    std::vector<size_t> counts(numbers.size() > 1 ? numbers.begin() + 1 : numbers.end(), numbers.end());
     if (counts.empty()) counts = {1000, 10000, 50000};
     constexpr int kRounds = 5;
 
