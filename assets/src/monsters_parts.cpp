@@ -24,13 +24,13 @@ const Look kLooks[4] = {
      hex(0x3aa3e8), hex(0xff9fb4), 80, 78, 40, 66},
     // 2: lilac, two horns, orange mane, big nose, moustache
     {hex(0xc792ea), hex(0xf1dcff), hex(0xb27ddb), hex(0xff9a3c), hex(0xfff0c4), hex(0xff7f9c),
-     hex(0x5fbf4a), hex(0xff9fc0), 50, 54, 26, 58},
+     hex(0x5fbf4a), hex(0xff9fc0), 54, 58, 28, 58},
     // 3: orange, eyebrows, raspberry fringe, round ears
     {hex(0xffae57), hex(0xffe2b8), hex(0xf08f3a), hex(0xe8505b), hex(0x000000), hex(0xff7a5c),
      hex(0x8a5cd6), hex(0xffd0a0), 42, 42, 22, 54},
     // 4: sky blue, nose, bald and hornless
     {hex(0x6ec6f2), hex(0xd6f1ff), hex(0x53acd9), hex(0x000000), hex(0x000000), hex(0xff8fa3),
-     hex(0xf0a030), hex(0xffb3c6), 52, 52, 27, 58},
+     hex(0xf0a030), hex(0xffb3c6), 58, 58, 29, 58},
 };
 
 const Look& look(int m) {
