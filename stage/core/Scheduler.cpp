@@ -159,9 +159,14 @@ void Scheduler::scheduleUpdate(Node* target, int priority, bool paused) {
 }
 
 void Scheduler::unscheduleUpdate(const void* target) {
+    bool found = false;
     for (auto* list : {&updates_, &pendingUpdates_})
         for (UpdateEntry& u : *list)
-            if (u.target == target) u.dead = true;
+            if (u.target == target && !u.dead) {
+                u.dead = true;
+                found = true;
+            }
+    if (!found) return;
     needsSweep_ = true;
     if (!updating_) sweep();
 }
@@ -174,7 +179,8 @@ void Scheduler::unscheduleAllForTarget(const void* target) {
         for (auto& t : e->timers) t->dead = true;
         needsSweep_ = true;
     }
-    unscheduleUpdate(target);   // sweeps when no frame is running
+    unscheduleUpdate(target);
+    if (needsSweep_ && !updating_) sweep();
 }
 
 void Scheduler::unscheduleAll() {

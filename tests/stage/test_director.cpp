@@ -351,6 +351,17 @@ TEST_F(DirectorTest, VirtualClockGivesExactFramesAndMilliseconds) {
     c.advance(1.0);
     EXPECT_LT(c.millisecondNow(), before);
     EXPECT_EQ(static_cast<uint32_t>(c.millisecondNow() - before), 1000u);
+
+    // Real time: the first frame has no length, later ones are never negative nor longer than a stall cap.
+    c.setMode(Clock::Mode::Real);
+    EXPECT_FALSE(c.isVirtual());
+    EXPECT_EQ(c.nextFrame(), 0.0f);
+    const float dt = c.nextFrame();
+    EXPECT_GE(dt, 0.0f);
+    EXPECT_LE(dt, 0.25f);
+    Director::resetForTests();
+    EXPECT_TRUE(c.isVirtual());
+    EXPECT_EQ(c.millisecondNow(), 0u);
 }
 
 TEST_F(DirectorTest, NotificationObserversMayRemoveThemselvesWhilePosted) {
