@@ -212,6 +212,10 @@ void Director::replaceScene(Scene* scene) {
         return;
     }
     if (scene == sceneStack_.back() && scene == runningScene_) return;   // already there
+    if (auto* t = dynamic_cast<TransitionScene*>(scene); t && t->getInScene() == sceneStack_.back()) {
+        logError("DIRECTOR: a transition into the scene already shown; ignored");
+        return;
+    }
     scene->retain();
     Scene* old = sceneStack_.back();
     sceneStack_.back() = scene;

@@ -263,6 +263,18 @@ TEST_F(DirectorTest, ATransitionReplacedMidwayLeavesNoSceneRunning) {
     EXPECT_EQ(d()->getRunningScene(), c);
 }
 
+TEST_F(DirectorTest, ATransitionIntoTheShownSceneIsRefused) {
+    Scene* a = LoggingScene::make("a", &log_);
+    d()->runWithScene(a);
+    step(1);
+    d()->replaceScene(TransitionScene::create(0.5f, a));
+    step(40);
+    EXPECT_EQ(d()->getRunningScene(), a);
+    EXPECT_TRUE(a->isRunning());
+    EXPECT_EQ(std::count(log_.begin(), log_.end(), "cleanup a"), 0);
+    EXPECT_TRUE(LogTail::instance().contains("DIRECTOR: a transition into the scene already shown"));
+}
+
 TEST_F(DirectorTest, PauseFreezesTimersButKeepsDrawing) {
     d()->runWithScene(Scene::create());
     step(1);
