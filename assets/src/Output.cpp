@@ -77,8 +77,18 @@ cairo_surface_t* drawSurface(const Pack::PictureEntry& entry) {
 
 bool matchesFilter(const std::string& name, const std::string& filter) {
     if (filter.empty()) return true;
-    if (filter.back() == '*') return name.compare(0, filter.size() - 1, filter, 0, filter.size() - 1) == 0;
-    return name == filter;
+    // A comma-separated list of names or prefixes ending in '*'.
+    size_t start = 0;
+    while (start <= filter.size()) {
+        size_t end = filter.find(',', start);
+        if (end == std::string::npos) end = filter.size();
+        const std::string one = filter.substr(start, end - start);
+        if (!one.empty() && one.back() == '*' ? name.compare(0, one.size() - 1, one, 0, one.size() - 1) == 0
+                                               : name == one)
+            return true;
+        start = end + 1;
+    }
+    return false;
 }
 
 bool renderPicture(const Pack::PictureEntry& entry, std::vector<uint8_t>& png) {

@@ -13,7 +13,7 @@ namespace assets {
 
 struct OutputOptions {
     std::string outDir;           // folder the pack is written into (created if missing)
-    std::string only;             // empty for all; an exact name, or a prefix ending in '*'
+    std::string only;             // empty for all; names or prefixes ending in '*', comma-separated
     int jobs = 0;                 // worker threads; 0 picks the hardware concurrency (at most 8)
 };
 

@@ -1,6 +1,6 @@
 // fezzy-assets: makes the game's asset pack from code.
 //
-//   fezzy-assets OUTDIR [--only NAME|PREFIX*] [--jobs N]   write the pack (or a part of it)
+//   fezzy-assets OUTDIR [--only NAME|PREFIX*[,...]] [--jobs N]   write the pack (or a part of it)
 //   fezzy-assets --list                                   print every registered name, one a line
 //   fezzy-assets --contact-sheet FILE [--only ...]        one PNG of every picture with its name
 // Exit status 0 on success, 1 when anything could not be made, 2 for a bad command line.
@@ -18,9 +18,9 @@ namespace {
 
 int usage() {
     std::fprintf(stderr,
-                 "usage: fezzy-assets OUTDIR [--only NAME|PREFIX*] [--jobs N]\n"
+                 "usage: fezzy-assets OUTDIR [--only NAME|PREFIX*[,...]] [--jobs N]\n"
                  "       fezzy-assets --list\n"
-                 "       fezzy-assets --contact-sheet FILE [--only NAME|PREFIX*] [--jobs N]\n");
+                 "       fezzy-assets --contact-sheet FILE [--only NAME|PREFIX*[,...]] [--jobs N]\n");
     return 2;
 }
 
