@@ -8,6 +8,7 @@
 
 #include <cairo.h>
 
+#include <cmath>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -36,6 +37,89 @@ void place(cairo_t* cr, const assets::Pack::PictureEntry& e, double x, double y,
     cairo_paint(cr);
     cairo_restore(cr);
     cairo_surface_destroy(s);
+}
+
+
+// Phase-1 injuries and the x-ray reveal over an assembled monster, to check where they land.
+template <typename Pic>
+void writeScenes(const std::string& out, int m, cairo_surface_t* base, Pic pic) {
+    using assets::monsters::anchor;
+    auto face = anchor(m, Part::Face);
+    const std::string pre = "char" + std::to_string(m) + "_";
+    const auto* faceEntry = pic(pre + "face.png");
+    if (!faceEntry || !pic("injeryView_dust_1.png")) return;
+    const double fw = faceEntry->width, fh = faceEntry->height;
+    const double fx0 = face.x - fw / 2, fy0 = face.y - fh / 2;
+    {
+        cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 768, 1024);
+        cairo_t* cr = cairo_create(s);
+        cairo_set_source_surface(cr, base, 0, 0);
+        cairo_paint(cr);
+        // Dust as fractions of the face's content size (phase-1 table, monster 1 column).
+        const double dust[5][2] = {{fw / 1.15, fh * 0.5}, {fw / 1.3, fh * 0.25}, {fw / 3.2, fh / 6},
+                                   {fw / 6, fh / 2.5}, {fw / 1.8, fh / 6}};
+        for (int i = 0; i < 5; ++i)
+            place(cr, *pic("injeryView_dust_" + std::to_string(i + 1) + ".png"), fx0 + dust[i][0], fy0 + dust[i][1]);
+        place(cr, *pic("injeryView_Injury_Fodo.png"), fx0 + fw / 6, fy0 + fh / 5);
+        const double eyeScale[4] = {1.0, 0.95, 0.6, 1.1};
+        auto el = anchor(m, Part::EyeAnimLeft);
+        place(cr, *pic("injeryview_Character_1.png"), el.x, el.y, eyeScale[m - 1]);
+        const double wounds[4][4][2] = {
+            {{380, 625}, {350, 690}, {617, 507}, {673, 550}}, {{350, 625}, {320, 690}, {617, 507}, {673, 550}},
+            {{350, 625}, {320, 690}, {607, 507}, {663, 550}}, {{375, 605}, {350, 670}, {617, 457}, {673, 500}}};
+        const auto& w = wounds[m - 1];
+        place(cr, *pic("injeryView_Arrow-injury.png"), w[0][0], w[0][1]);
+        place(cr, *pic("injeryView_Arrow-injury.png"), w[2][0], w[2][1]);
+        for (int k = 0; k < 2; ++k) {
+            cairo_save(cr);
+            cairo_translate(cr, w[1 + 2 * k][0], 1024 - w[1 + 2 * k][1]);
+            cairo_rotate(cr, (k == 0 ? -30 : 50) * M_PI / 180);
+            place(cr, *pic("injeryView_Arrow.png"), 0, 1024);
+            cairo_restore(cr);
+        }
+        // Hit points of the dust (small crosses).
+        const double hits[5][2] = {{611, 583}, {585, 464}, {496, 405}, {420, 437}, {389, 523}};
+        cairo_set_source_rgb(cr, 1, 0, 0);
+        for (const auto& h : hits) {
+            cairo_move_to(cr, h[0] - 6, 1024 - h[1]);
+            cairo_line_to(cr, h[0] + 6, 1024 - h[1]);
+            cairo_move_to(cr, h[0], 1024 - h[1] - 6);
+            cairo_line_to(cr, h[0], 1024 - h[1] + 6);
+        }
+        cairo_stroke(cr);
+        cairo_destroy(cr);
+        cairo_surface_write_to_png(s, (out + "/phase1_" + std::to_string(m) + ".png").c_str());
+        cairo_surface_destroy(s);
+    }
+    {
+        // The x-ray screen parked on the fracture marker: black under the screen, skeleton on it.
+        const double frac[4][2] = {{589, 618}, {539, 840}, {562, 608}, {556, 642}};
+        const double skel[4][2] = {{497, 304}, {510, 494}, {488, 394}, {498, 354}};
+        cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 768, 1024);
+        cairo_t* cr = cairo_create(s);
+        cairo_set_source_surface(cr, base, 0, 0);
+        cairo_paint(cr);
+        const auto* screen = pic("X_Ray-transprent-Black-screen1.png");
+        cairo_surface_t* mask = renderEntry(*screen);
+        const double sx = frac[m - 1][0] - screen->width / 2.0, sy = 1024 - frac[m - 1][1] - screen->height / 2.0;
+        cairo_set_source_rgb(cr, 0, 0, 0);
+        cairo_mask_surface(cr, mask, sx, sy);
+        cairo_push_group(cr);
+        place(cr, *pic("Skeleton_Character_" + std::to_string(m) + "_crk.png"), skel[m - 1][0], skel[m - 1][1]);
+        cairo_pattern_t* g = cairo_pop_group(cr);
+        cairo_set_source(cr, g);
+        cairo_mask_surface(cr, mask, sx, sy);
+        cairo_pattern_destroy(g);
+        cairo_surface_destroy(mask);
+        place(cr, *pic("Xray_X_Ray-Machine.png"), frac[m - 1][0], frac[m - 1][1]);
+        const double plaster[4][2] = {{513, 645}, {513, 815}, {453, 645}, {513, 615}};
+        cairo_set_source_rgb(cr, 1, 0, 0);
+        cairo_arc(cr, plaster[m - 1][0], 1024 - plaster[m - 1][1], 6, 0, 2 * M_PI);
+        cairo_fill(cr);
+        cairo_destroy(cr);
+        cairo_surface_write_to_png(s, (out + "/xray_" + std::to_string(m) + ".png").c_str());
+        cairo_surface_destroy(s);
+    }
 }
 
 }  // namespace
@@ -112,6 +196,7 @@ int main(int argc, char** argv) {
         cairo_destroy(cr);
         const std::string file = out + "/monster_" + std::to_string(m) + ".png";
         cairo_surface_write_to_png(s, file.c_str());
+        writeScenes(out, m, s, pic);
         cairo_surface_destroy(s);
     }
 
@@ -134,13 +219,47 @@ int main(int argc, char** argv) {
         cairo_surface_write_to_png(all, (out + "/monsters_all.png").c_str());
         cairo_surface_destroy(all);
     }
+    for (const char* kind : {"phase1_", "xray_"}) {
+        cairo_surface_t* all = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 4 * 384, 512);
+        cairo_t* ca = cairo_create(all);
+        for (int m = 1; m <= 4; ++m) {
+            const std::string file = out + "/" + kind + std::to_string(m) + ".png";
+            cairo_surface_t* s = cairo_image_surface_create_from_png(file.c_str());
+            if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
+                cairo_surface_destroy(s);
+                continue;
+            }
+            cairo_save(ca);
+            cairo_translate(ca, (m - 1) * 384, 0);
+            cairo_scale(ca, 0.5, 0.5);
+            cairo_set_source_surface(ca, s, 0, 0);
+            cairo_paint(ca);
+            cairo_restore(ca);
+            cairo_surface_destroy(s);
+        }
+        cairo_destroy(ca);
+        cairo_surface_write_to_png(all, (out + "/" + kind + "all.png").c_str());
+        cairo_surface_destroy(all);
+    }
 
     // Contact sheet: every picture fitted into a 160 x 160 cell with its name.
     const int cell = 170, cols = 12;
     std::vector<const assets::Pack::PictureEntry*> chosen;
     const std::string filter = argc > 2 ? argv[2] : "";
+    // Comma-separated name fragments; a picture is shown when its name holds any of them.
+    std::vector<std::string> parts;
+    for (size_t start = 0;;) {
+        const size_t comma = filter.find(',', start);
+        parts.push_back(filter.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+        if (comma == std::string::npos) break;
+        start = comma + 1;
+    }
     for (const auto& e : pack.pictures())
-        if (e.name.find(filter) != std::string::npos) chosen.push_back(&e);
+        for (const auto& p : parts)
+            if (e.name.find(p) != std::string::npos) {
+                chosen.push_back(&e);
+                break;
+            }
     const int n = static_cast<int>(chosen.size());
     const int rows = (n + cols - 1) / cols;
     cairo_surface_t* sheet = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, cols * cell, rows * (cell + 16));

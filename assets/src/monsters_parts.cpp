@@ -60,22 +60,22 @@ const AnchorSet kAnchors[4] = {
      {353, 735}, {653, 735}, {485, 398}, {505, 440}, {501, 320}},
 };
 
-// An egg: upper and lower halves with their own radii.
+// An egg: the width eases from rxBot at the bottom to rxTop at the top, and the upper and lower
+// halves have their own heights.
 void eggPath(cairo_t* cr, double cx, double cy, double rxTop, double rxBot, double ryTop,
              double ryBot) {
     cairo_new_sub_path(cr);
-    cairo_save(cr);
-    cairo_translate(cr, cx, cy);
-    cairo_save(cr);
-    cairo_scale(cr, rxTop, ryTop);
-    cairo_arc(cr, 0, 0, 1, 0, M_PI);
-    cairo_restore(cr);
-    cairo_save(cr);
-    cairo_scale(cr, rxBot, ryBot);
-    cairo_arc(cr, 0, 0, 1, M_PI, 2 * M_PI);
-    cairo_restore(cr);
+    for (int i = 0; i <= 180; ++i) {
+        const double t = i * 2 * M_PI / 180;
+        const double s = std::sin(t);
+        const double rx = rxBot + (rxTop - rxBot) * (1 + s) / 2;
+        const double x = cx + rx * std::cos(t), y = cy + (s > 0 ? ryTop : ryBot) * s;
+        if (i == 0)
+            cairo_move_to(cr, x, y);
+        else
+            cairo_line_to(cr, x, y);
+    }
     cairo_close_path(cr);
-    cairo_restore(cr);
 }
 
 // A rounded square (superellipse of exponent n).

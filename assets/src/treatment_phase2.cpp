@@ -348,7 +348,7 @@ void registerPhase2(Pack& pack) {
     addCentred(pack, "phase2_bottle_Blood-in-Bottle.png", 92, 132, drawBloodFill);
     addCentred(pack, "phase2_bottle_Bottle.png", 340, 530, drawBottle);
     addCentred(pack, "phase2_bottle_Handle.png", 150, 90, drawBottleHandle);
-    addCentred(pack, "phase2_bottle_Angle.png", 150, 120, drawHook);
+    addCentred(pack, "phase2_bottle_Angle.png", 180, 120, drawHook);
 
     addCentred(pack, "phase2_ecg_Moniter.png", 500, 380, [](cairo_t* cr) { drawEcgMonitor(cr, 0); });
     for (int f = 1; f <= 5; ++f)

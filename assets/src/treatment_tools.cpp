@@ -176,11 +176,11 @@ void drawMask(cairo_t* cr) {
     // Cup over the mouth in the upper right, the hose curling to the lower left.
     cairo_move_to(cr, 30, 20);
     cairo_curve_to(cr, -20, -40, -60, 10, -80, -60);
-    cairo_curve_to(cr, -95, -100, -115, -110, -125, -125);
+    cairo_curve_to(cr, -92, -96, -104, -104, -112, -112);
     strokeLine(cr, kInk, 26);
     cairo_move_to(cr, 30, 20);
     cairo_curve_to(cr, -20, -40, -60, 10, -80, -60);
-    cairo_curve_to(cr, -95, -100, -115, -110, -125, -125);
+    cairo_curve_to(cr, -92, -96, -104, -104, -112, -112);
     strokeLine(cr, hex(0x9fe7d8), 16);
     // Elastic strap.
     cairo_move_to(cr, -10, 70);

@@ -176,10 +176,10 @@ void drawScreen(cairo_t* cr) {
 void drawMachine(cairo_t* cr) {
     // A frame around the screen's window (left clear), with an arm rising to the lamp head.
     const double fw = kScreenW / 2 + 38, fh = kScreenH / 2 + 38;
-    roundRectPath(cr, -40, fh - 10, 80, 70, 14);
-    shadeFill(cr, style::kGrey, -10, fh + 30, 60);
-    roundRectPath(cr, -90, fh + 50, 180, 40, 18);
-    shadeFill(cr, style::kTeal, -30, fh + 70, 120);
+    roundRectPath(cr, -40, fh - 10, 80, 50, 14);
+    shadeFill(cr, style::kGrey, -10, fh + 20, 60);
+    roundRectPath(cr, -90, fh + 30, 180, 36, 16);
+    shadeFill(cr, style::kTeal, -30, fh + 50, 120);
     cairo_new_path(cr);
     roundRectPath(cr, -fw, -fh, 2 * fw, 2 * fh, kScreenR + 30);
     roundRectPath(cr, -kScreenW / 2, -kScreenH / 2, kScreenW, kScreenH, kScreenR);
