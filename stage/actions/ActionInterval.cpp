@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 
 #include "stage/base/Log.h"
 #include "stage/nodes/Node.h"
@@ -70,7 +71,12 @@ ActionInterval* ActionInterval::create(float duration) {
 
 ActionInterval* ActionInterval::clone() const { return autoreleased(new ActionInterval(duration_)); }
 
-ActionInterval* ActionInterval::reverse() const { return clone(); }
+ActionInterval* ActionInterval::reverse() const {
+    // Plain time reverses to itself; a kind that changes the node has to say how it reverses.
+    if (typeid(*this) == typeid(ActionInterval)) return clone();
+    logWarning("ACTIONS: this action has no reverse");
+    return nullptr;
+}
 
 bool ActionInterval::isDone() const { return elapsed_ >= duration_ - kEpsilon; }
 
