@@ -20,6 +20,7 @@ static_assert(sizeof(Vertex) == 20, "Vertex is sent to GL as is");
 static_assert(sizeof(Quad) == 4 * sizeof(Vertex), "Quad is four packed vertices");
 
 constexpr uint32_t kUnknown = std::numeric_limits<uint32_t>::max();
+constexpr uint32_t kTooLarge = kUnknown - 1;   // handle of a texture the GPU cannot hold
 constexpr size_t kMaxQuads16 = 16383;          // 65,532 vertices addressable by 16-bit indices
 constexpr size_t kMaxTriangleVertices = 65535;
 
@@ -145,6 +146,9 @@ bool GLES2Renderer::buildProgram(Program& p, const char* vs, const char* fs, boo
 
 bool GLES2Renderer::createObjects() {
     uintIndices_ = hasExtension("GL_OES_element_index_uint");
+    GLint maxSize = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
+    maxTextureSize_ = maxSize > 0 ? maxSize : 2048;
     if (!buildProgram(textured_, kVertexShader, kTexturedFragment, true)) return false;
     if (!buildProgram(coloured_, kVertexShader, kColouredFragment, false)) return false;
     glGenBuffers(kVertexBuffers, vbos_);
@@ -205,6 +209,7 @@ void GLES2Renderer::setViewport(int surfaceWidth, int surfaceHeight, Rect viewpo
     viewportPixels_ = viewportPixels;
     windowPoints_ = windowPoints;
     viewportSet_ = true;
+    if (!ready_) return;   // applied at the next frame
     if (targets_.empty() && mode_ != Mode::None) flush();
     if (targets_.empty()) applyTargetState();
 }
@@ -317,6 +322,13 @@ void GLES2Renderer::applyBlend(BlendFunc b) {
 
 bool GLES2Renderer::bindTexture(Texture2D* texture) {
     if (texture->needsUpload(generation_)) {
+        if (texture->width() > maxTextureSize_ || texture->height() > maxTextureSize_) {
+            if (texture->backendHandle() != kTooLarge)
+                logError("RENDER: texture %s of %d x %d is larger than the GPU's %d", texture->path().c_str(),
+                         texture->width(), texture->height(), maxTextureSize_);
+            texture->setBackendHandle(kTooLarge, 0);   // logged once; never drawn
+            return false;
+        }
         GLuint name = texture->backendGeneration() == generation_ ? texture->backendHandle() : 0;
         if (name == 0) glGenTextures(1, &name);
         glBindTexture(GL_TEXTURE_2D, name);

@@ -80,6 +80,7 @@ private:
     Surface* surface_;
     bool ready_ = false;
     bool uintIndices_ = false;
+    int maxTextureSize_ = 2048;
     uint32_t generation_ = 1;
 
     Program textured_, coloured_;

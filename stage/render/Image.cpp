@@ -48,7 +48,8 @@ void writeToVector(png_structp png, png_bytep data, png_size_t length) {
 
 void flushNothing(png_structp) {}
 
-constexpr uint32_t kMaxDimension = 16384;
+// Far above any picture of the game, and small enough that a hostile header cannot ask for gigabytes.
+constexpr uint32_t kMaxDimension = 8192;
 
 // The decoding proper, apart so that the setjmp frame holds no C++ objects with destructors.
 bool decode(png_structp png, png_infop info, ReadSource* src, std::vector<uint8_t>* pixels, int* w, int* h) {

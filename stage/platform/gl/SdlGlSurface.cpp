@@ -31,6 +31,9 @@ SdlGlSurface::~SdlGlSurface() {
 }
 
 bool SdlGlSurface::makeCurrent() {
+    // SDL skips the call when it believes the context is current already, which is wrong once another
+    // context (a headless one, in tests and benchmarks) was made current behind its back.
+    SDL_GL_MakeCurrent(window_, nullptr);
     if (SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_)) != 0) {
         logError("GL: cannot make the window's context current: %s", SDL_GetError());
         return false;
