@@ -316,6 +316,12 @@ void drawHair(cairo_t* cr, int m) {
                 const double y = 628 + (i == 0 || i == 6 ? 8 : 0) - (i % 2) * 6;
                 ellipsePath(cr, x, y, 40, 34);
             }
+            // Curly tufts all along the crown, so the fringe reads as fluffy hair.
+            for (int i = 0; i <= 8; ++i) {
+                const double a = M_PI * (0.12 + 0.76 * i / 8.0);
+                const double x = 488 + 196 * std::cos(a), y = 520 + 196 * std::sin(a);
+                ellipsePath(cr, x, y, 38, 34);
+            }
             ellipsePath(cr, 500, 740, 70, 45);
         }, L.hair, 430, 720, 260);
         // A curl on top and a few strands for texture.

@@ -360,6 +360,9 @@ const monsters::Point kNails[4] = {{319, 597}, {335, 418}, {442, 355}, {544, 449
 const monsters::Point kPalm = {505, 610};
 
 void drawCloseHand(cairo_t* cr, Rgb skin) {
+    // The hand is seen through the round close-up: clip to the backdrop's circle.
+    circlePath(cr, 415, 545, 224);
+    cairo_clip(cr);
     rod(cr, kPalm.x + 60, kPalm.y + 60, 700, 800, 130, skin);
     for (const auto& n : kNails) {
         const double dx = n.x - kPalm.x, dy = n.y - kPalm.y, len = std::hypot(dx, dy);

@@ -424,12 +424,22 @@ void drawMedicine(cairo_t* cr) {
     roundRectPath(cr, 32, 76, 46, 26, 8);
     shadeFill(cr, style::kBlue, 44, 90, 30, kThin);
     gloss(cr, 26, 10, 6, 30, 0.6);
-    rod(cr, -30, -60, -100, -95, 12, kMetal);
-    ellipsePath(cr, -30, -48, 44, 24);
-    shadeFill(cr, kMetal, -40, -40, 50);
-    ellipsePath(cr, -30, -46, 34, 15);
+    // Spoon: a long handle ending in an oval bowl full of pink syrup.
+    cairo_save(cr);
+    cairo_translate(cr, -40, -52);
+    cairo_rotate(cr, 0.35);
+    rod(cr, -100, 0, -40, 0, 10, kMetal);
+    cairo_new_path(cr);
+    cairo_move_to(cr, -44, 0);
+    cairo_curve_to(cr, -30, 22, 30, 26, 46, 0);
+    cairo_curve_to(cr, 30, -26, -30, -22, -44, 0);
+    cairo_close_path(cr);
+    shadeFill(cr, kMetal, -10, 8, 50);
+    ellipsePath(cr, 2, 0, 34, 13);
     setColor(cr, hex(0xff6f9a));
     cairo_fill(cr);
+    gloss(cr, -6, 5, 10, 3, 0.7);
+    cairo_restore(cr);
 }
 
 }  // namespace
