@@ -248,6 +248,12 @@ void GLES2Renderer::endFrame() {
     last_ = current_;
 }
 
+void GLES2Renderer::useShortIndices(bool on) {
+    flush();
+    uintIndices_ = on ? false : hasExtension("GL_OES_element_index_uint");
+    quadIboQuads_ = 0;   // rebuilt in the new index type
+}
+
 void GLES2Renderer::finish() {
     flush();
     glFinish();
@@ -450,7 +456,8 @@ void GLES2Renderer::drawQuads(Texture2D* texture, BlendFunc blend, const Quad* q
         appendState(texture, blend, Mode::Quads);
         size_t take = count;
         if (!uintIndices_) {
-            if (batchQuads_ >= kMaxQuads16) flush(), appendState(texture, blend, Mode::Quads);
+            // 16-bit indices address 16,383 quads: a longer run goes out in several draw calls.
+            if (batchQuads_ >= kMaxQuads16) flush();
             take = std::min(count, kMaxQuads16 - batchQuads_);
         }
         const auto* v = reinterpret_cast<const Vertex*>(quads);

@@ -49,6 +49,8 @@ public:
     uint32_t contextGeneration() const { return generation_; }
     // Waits until the GPU has finished the frame (benchmarks).
     void finish();
+    // Draws with 16-bit indices only, as on GPUs without GL_OES_element_index_uint (tests). Between frames.
+    void useShortIndices(bool on);
 
     Rect viewport() const { return viewportPixels_; }
 

@@ -83,6 +83,26 @@ TEST_F(RenderTest, LargeBatchStaysOneDrawCall) {
     expectPixel(img, 10, 89, {255, 255, 255, 255});
 }
 
+TEST_F(RenderTest, ShortIndicesSplitLongRunsAndDrawEveryQuad) {
+    auto a = solidTexture(2, 2, 255, 255, 255, 255);
+    // 40,000 one-point quads in a 200 x 200 grid of the 100 x 100 window: the first and the last must land.
+    std::vector<Quad> quads;
+    for (int i = 0; i < 40000; ++i) quads.push_back(quadAt(static_cast<float>(i % 200) * 0.5f, static_cast<float>(i / 200) * 0.5f, 0.5f, 0.5f));
+    renderer().useShortIndices(true);
+    renderer().beginFrame({0, 0, 0, 1});
+    renderer().drawQuads(a.get(), BlendFunc::premultiplied(), quads.data(), 25000);
+    renderer().drawQuads(a.get(), BlendFunc::premultiplied(), quads.data() + 25000, 15000);
+    renderer().endFrame();
+    renderer().useShortIndices(false);
+    EXPECT_EQ(renderer().stats().drawCalls, 3u);   // 16,383 + 16,383 + 7,234
+    EXPECT_EQ(renderer().stats().quads, 40000u);
+    Image img = frame();
+    for (int y = 0; y < 100; y += 11)
+        for (int x = 0; x < 100; x += 13) EXPECT_EQ(img.pixel(x, y)[0], 255) << x << ", " << y;
+    EXPECT_EQ(img.pixel(99, 0)[0], 255);    // the last quad, top right
+    EXPECT_EQ(img.pixel(0, 99)[0], 255);    // the first, bottom left
+}
+
 TEST_F(RenderTest, PositionsAreWindowPointsWithYUp) {
     renderer().beginFrame({0, 0, 0, 1});
     Quad q = quadAt(0, 0, 50, 20, {255, 0, 0, 255});   // bottom-left strip
