@@ -114,8 +114,9 @@ void boxBody(cairo_t* cr, double x, double y, double w, double h, bool open) {
 }
 
 void registerButtons(Pack& pack) {
-    // Menu items: 110 px so the open menu's items, 110 to 130 units apart, never overlap.
-    const int s = 110;
+    // Menu items: 100 px, so the open menu's items, 110 to 130 units apart, never overlap (at the
+    // uniform design scale 100 px cover 106 units of the width).
+    const int s = 100;
     pack.picture("set_0.png", s, s, [](cairo_t* cr, int w, int h) { roundButton(cr, w, h, kOrange, menuIcon); });
     pack.picture("set_1.png", s, s, [](cairo_t* cr, int w, int h) { roundButton(cr, w, h, kGreen, houseIcon); });
     pack.picture("set_2.png", s, s, [](cairo_t* cr, int w, int h) { roundButton(cr, w, h, kPurple, monsterIcon); });

@@ -358,8 +358,8 @@ void thermometerCup(cairo_t* cr, int w, int h) {
 void registerTitle(Pack& pack) {
     pack.picture("mainscreen_main_bg.png", 768, 1024, titleBackground);
     pack.picture("mainscreen_fezzy-doctor.png", 720, 420, logo);
-    // 300 x 260: at rest its top (design y 348) stays below the hidden jump marker's bottom (415);
-    // its 100-unit jump lifts the top to about 445, into the marker.
+    // 300 x 260: at rest its top (design y 348) stays below the bottom of the hidden jump marker
+    // (a 100 px menu button at y 470, bottom at 420); its 100-unit jump lifts the top to about 442.
     pack.picture("mainscreen_play.png", 300, 260, playButton);
     pack.picture("main_screen_hand.png", 180, 250, pointingHand);
     registerBirds(pack);
