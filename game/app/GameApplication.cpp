@@ -34,7 +34,8 @@ bool GameApplication::applicationDidFinishLaunching() {
     const stage::Size frame = director->getFrameSize();
     stage::logInfo("designResolutionSize: (%lf, %lf)", static_cast<double>(kDesignWidth),
                    static_cast<double>(kDesignHeight));
-    stage::logInfo("frameSize: (%lf, %lf)", static_cast<double>(frame.width), static_cast<double>(frame.height));
+    stage::logInfo("frameSize: (%lf, %lf)", static_cast<double>(frame.width),
+                   static_cast<double>(frame.height));
 
     director->setAnimationInterval(1.0 / 60.0);
 
@@ -85,14 +86,19 @@ void surfaceReady(int width, int height) {
 
     // The platform re-created the drawing surface: every GL object of the old context is gone.
     if (auto* gles = dynamic_cast<stage::GLES2Renderer*>(director->getRenderer())) {
-        if (!gles->reloadAfterContextLoss()) stage::logError("GameApplication: shaders could not be reloaded");
+        if (!gles->reloadAfterContextLoss())
+            stage::logError("GameApplication: shaders could not be reloaded");
     }
     stage::TextureCache::getInstance()->reloadAllTextures();
     stage::NotificationCenter::instance().postNotification("event_come_to_foreground", nullptr);
 }
 
-GameApplication* application() { return theApplication().get(); }
+GameApplication* application() {
+    return theApplication().get();
+}
 
-void destroyApplicationForTests() { theApplication().reset(); }
+void destroyApplicationForTests() {
+    theApplication().reset();
+}
 
 }  // namespace game

@@ -11,9 +11,9 @@
 #include "stage/core/Application.h"
 
 class GameApplication : public stage::Application {
-public:
+  public:
     GameApplication() = default;
-    bool applicationDidFinishLaunching() override;   // always true
+    bool applicationDidFinishLaunching() override;  // always true
     void applicationDidEnterBackground() override;
     void applicationWillEnterForeground() override;
 };

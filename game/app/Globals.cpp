@@ -26,7 +26,9 @@ const std::array<GlobalEntry, 6> kGlobals = {{
 
 }  // namespace
 
-std::span<const GlobalEntry> globalsTable() { return kGlobals; }
+std::span<const GlobalEntry> globalsTable() {
+    return kGlobals;
+}
 
 int32_t* findGlobal(const char* name) {
     if (!name) return nullptr;

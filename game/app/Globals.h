@@ -34,7 +34,7 @@ namespace game {
 struct GlobalEntry {
     const char* name;
     int32_t* value;
-    int32_t loadValue;   // the value the variable has when the library is loaded
+    int32_t loadValue;  // the value the variable has when the library is loaded
 };
 
 // Every process-wide global of the game, in a fixed order (state dumps list them by name).

@@ -15,7 +15,9 @@
 
 namespace {
 
-stage::Director* director() { return stage::Director::getInstance(); }
+stage::Director* director() {
+    return stage::Director::getInstance();
+}
 
 stage::TransitionScene* buildTransition(int kind, float duration, stage::Scene* scene) {
 #if ZAV_HAVE_TRANSITIONS
@@ -61,8 +63,18 @@ void ZavNavigation::pushView(stage::Scene* scene) {
     director()->pushScene(scene);
 }
 
-void ZavNavigation::popView() { director()->popScene(); }
-void ZavNavigation::popToRootView() { director()->popToRootScene(); }
-void ZavNavigation::end() { director()->end(); }
-void ZavNavigation::pause() { director()->pause(); }
-void ZavNavigation::resume() { director()->resume(); }
+void ZavNavigation::popView() {
+    director()->popScene();
+}
+void ZavNavigation::popToRootView() {
+    director()->popToRootScene();
+}
+void ZavNavigation::end() {
+    director()->end();
+}
+void ZavNavigation::pause() {
+    director()->pause();
+}
+void ZavNavigation::resume() {
+    director()->resume();
+}

@@ -7,17 +7,17 @@ class Scene;
 }
 
 class ZavNavigation {
-public:
+  public:
     // Replaces the running scene through the transition of that ZavTransition code (0..33) lasting
     // duration seconds. A code outside 0..33 does nothing at all. A kind the engine does not draw (15, or
     // one not built) replaces at once, with a log line.
     static void presentView(stage::Scene* scene, int transition, float duration);
     // Replaces the running scene with this one at once.
     static void presentView(stage::Scene* scene);
-    static void pushView(stage::Scene* scene);   // the running scene is suspended, not destroyed
+    static void pushView(stage::Scene* scene);  // the running scene is suspended, not destroyed
     static void popView();
     static void popToRootView();
-    static void end();                           // stops the engine
-    static void pause();                         // callbacks and actions stop; drawing goes on
+    static void end();    // stops the engine
+    static void pause();  // callbacks and actions stop; drawing goes on
     static void resume();
 };

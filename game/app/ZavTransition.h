@@ -3,9 +3,9 @@
 // The duration is passed separately, in seconds. The game itself uses TilesFadeToBottomLeft with 0.5 s.
 
 enum ZavTransition : int {
-    CrossDissolve = 0,           // the outgoing scene fades out while the incoming one fades in over it
-    FadeColour = 1,              // to black, then in from black
-    TilesFadeToBottomLeft = 2,   // tiles fade in a diagonal wave from the top-right to the bottom-left
+    CrossDissolve = 0,          // the outgoing scene fades out while the incoming one fades in over it
+    FadeColour = 1,             // to black, then in from black
+    TilesFadeToBottomLeft = 2,  // tiles fade in a diagonal wave from the top-right to the bottom-left
     TilesFadeDown = 3,
     TilesFadeToTopRight = 4,
     TilesFadeUp = 5,
@@ -17,8 +17,8 @@ enum ZavTransition : int {
     MoveInFromLeft = 11,
     MoveInFromRight = 12,
     MoveInFromTop = 13,
-    PageCurl = 14,               // a forward page turn
-    ProgressBase = 15,           // the base of the radial and bar wipes; no effect of its own
+    PageCurl = 14,      // a forward page turn
+    ProgressBase = 15,  // the base of the radial and bar wipes; no effect of its own
     WipeHorizontal = 16,
     GrowFromCentre = 17,
     ShrinkToCentre = 18,

@@ -7,9 +7,13 @@
 #include "game/toolkit/ZavDesign.h"
 #include "stage/base/Clock.h"
 
-bool XTLayer::init() { return stage::Layer::init(); }
+bool XTLayer::init() {
+    return stage::Layer::init();
+}
 
-int32_t XTLayer::millisecondNow() { return static_cast<int32_t>(stage::millisecondNow()); }
+int32_t XTLayer::millisecondNow() {
+    return static_cast<int32_t>(stage::millisecondNow());
+}
 
 ZavArray* XTLayer::xtAllTouchextromSet(const stage::TouchSet& touches) {
     ZavArray* array = ZavArray::create();
@@ -45,7 +49,8 @@ void XTLayer::touchesMoved(const stage::TouchSet& touches, stage::Event* event) 
 
 void XTLayer::touchesEnded(const stage::TouchSet& touches, stage::Event* event) {
     // Unsigned difference: right across the wrap of the 32-bit clock.
-    const uint32_t elapsedMs = static_cast<uint32_t>(millisecondNow()) - static_cast<uint32_t>(touchStartTimeMs);
+    const uint32_t elapsedMs =
+        static_cast<uint32_t>(millisecondNow()) - static_cast<uint32_t>(touchStartTimeMs);
     const double elapsed = static_cast<double>(elapsedMs);
     stage::Vec2 p;
     if (!firstTouchPoint(touches, p)) return;

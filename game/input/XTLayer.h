@@ -24,14 +24,14 @@ class ZavArray;
 
 // Direction of a swipe; y grows upwards.
 enum XTTouchDirection : int {
-    SwipeRight = 0,   // towards larger x
+    SwipeRight = 0,  // towards larger x
     SwipeLeft = 1,
-    SwipeDown = 2,    // towards smaller y
+    SwipeDown = 2,  // towards smaller y
     SwipeUp = 3,
 };
 
 class XTLayer : public stage::Layer {
-public:
+  public:
     STAGE_CREATE_FUNC(XTLayer)
     bool init() override;
 
@@ -39,7 +39,7 @@ public:
     virtual void xtTouchesBegan(const stage::TouchSet& touches, stage::Event* event) {}
     virtual void xtTouchesMoved(const stage::TouchSet& touches, stage::Event* event) {}
     virtual void xtTouchesEnded(const stage::TouchSet& touches, stage::Event* event) {}
-    virtual void xtTouchesBegan(stage::Vec2 position) {}      // layer coordinates
+    virtual void xtTouchesBegan(stage::Vec2 position) {}  // layer coordinates
     virtual void xtTouchesMoved(stage::Vec2 position) {}
     virtual void xtTouchesEnded(stage::Vec2 position) {}
     virtual void xtTapGesture(stage::Vec2 position) {}
@@ -64,7 +64,7 @@ public:
 
     // Gesture state and thresholds; scenes may read and tune them.
     XTTouchDirection swipeDirection = SwipeRight;
-    float swipeThresholdPercent = 30;   // percent of the window width / height
+    float swipeThresholdPercent = 30;  // percent of the window width / height
     float swipeMaxTimeMs = 500;
     float longTapTimeMs = 2000;
     float doubleTapTimeMs = 250;
@@ -75,10 +75,10 @@ public:
     int32_t touchStartTimeMs = 0;
     int32_t tapCount = 0;
 
-protected:
+  protected:
     XTLayer() = default;
 
-private:
+  private:
     // The first touch of the set in this layer's coordinates; false for an empty set.
     bool firstTouchPoint(const stage::TouchSet& touches, stage::Vec2& out) const;
 };

@@ -12,9 +12,13 @@ bool usable(const stage::Ref* target, bool hasCallback, const char* what) {
 
 }  // namespace
 
-stage::FiniteTimeAction* ZavHide::create() { return stage::Hide::create(); }
+stage::FiniteTimeAction* ZavHide::create() {
+    return stage::Hide::create();
+}
 
-stage::FiniteTimeAction* ZavShow::create() { return stage::Show::create(); }
+stage::FiniteTimeAction* ZavShow::create() {
+    return stage::Show::create();
+}
 
 stage::FiniteTimeAction* ZavCallFunc::create(stage::Ref* target, stage::SEL_CallFunc callback) {
     if (!usable(target, callback != nullptr, "ZavCallFunc")) return nullptr;
@@ -26,7 +30,8 @@ stage::FiniteTimeAction* ZavCallFuncN::create(stage::Ref* target, stage::SEL_Cal
     return stage::CallFuncN::create(target, callback);
 }
 
-stage::FiniteTimeAction* ZavCallFuncND::create(stage::Ref* target, stage::SEL_CallFuncND callback, void* data) {
+stage::FiniteTimeAction* ZavCallFuncND::create(stage::Ref* target, stage::SEL_CallFuncND callback,
+                                               void* data) {
     if (!usable(target, callback != nullptr, "ZavCallFuncND")) return nullptr;
     return stage::CallFuncND::create(target, callback, data);
 }

@@ -8,34 +8,35 @@
 #include "stage/actions/ActionInstant.h"
 
 class ZavHide {
-public:
-    static stage::FiniteTimeAction* create();   // makes the node invisible at once
+  public:
+    static stage::FiniteTimeAction* create();  // makes the node invisible at once
 };
 
 class ZavShow {
-public:
-    static stage::FiniteTimeAction* create();   // makes the node visible at once
+  public:
+    static stage::FiniteTimeAction* create();  // makes the node visible at once
 };
 
 class ZavCallFunc {
-public:
+  public:
     static stage::FiniteTimeAction* create(stage::Ref* target, stage::SEL_CallFunc callback);
 };
 
 class ZavCallFuncN {
-public:
+  public:
     // The callback receives the node the action runs on.
     static stage::FiniteTimeAction* create(stage::Ref* target, stage::SEL_CallFuncN callback);
 };
 
 class ZavCallFuncND {
-public:
+  public:
     // The callback receives the node and the pointer, passed through as it is (not owned).
     static stage::FiniteTimeAction* create(stage::Ref* target, stage::SEL_CallFuncND callback, void* data);
 };
 
 class ZavCallFuncO {
-public:
+  public:
     // The callback receives the object (kept alive by the action).
-    static stage::FiniteTimeAction* create(stage::Ref* target, stage::SEL_CallFuncO callback, stage::Ref* object);
+    static stage::FiniteTimeAction* create(stage::Ref* target, stage::SEL_CallFuncO callback,
+                                           stage::Ref* object);
 };

@@ -64,11 +64,14 @@ stage::ActionInterval* ZavSequence::fromList(stage::FiniteTimeAction* first,
     return sequenceOf(collect(first, rest));
 }
 
-stage::ActionInterval* ZavSequence::applyWithTwoActions(stage::FiniteTimeAction* a, stage::FiniteTimeAction* b) {
+stage::ActionInterval* ZavSequence::applyWithTwoActions(stage::FiniteTimeAction* a,
+                                                        stage::FiniteTimeAction* b) {
     return sequenceOf(collect(a, {b}));
 }
 
-stage::ActionInterval* ZavSequence::applyWithArray(ZavArray* actions) { return sequenceOf(collect(actions)); }
+stage::ActionInterval* ZavSequence::applyWithArray(ZavArray* actions) {
+    return sequenceOf(collect(actions));
+}
 
 stage::ActionInterval* ZavSequence::applyWithVariableList(stage::FiniteTimeAction* first, va_list rest) {
     return sequenceOf(collect(first, rest));
@@ -83,7 +86,9 @@ stage::ActionInterval* ZavSpawn::applyWithTwoActions(stage::FiniteTimeAction* a,
     return spawnOf(collect(a, {b}));
 }
 
-stage::ActionInterval* ZavSpawn::applyWithArray(ZavArray* actions) { return spawnOf(collect(actions)); }
+stage::ActionInterval* ZavSpawn::applyWithArray(ZavArray* actions) {
+    return spawnOf(collect(actions));
+}
 
 stage::ActionInterval* ZavSpawn::applyWithVariableList(stage::FiniteTimeAction* first, va_list rest) {
     return spawnOf(collect(first, rest));

@@ -13,7 +13,7 @@
 class ZavArray;
 
 class ZavSequence {
-public:
+  public:
     // Runs the actions one after another: applySequence(a, b, c, nullptr).
     template <class... Rest>
     static stage::ActionInterval* applySequence(stage::FiniteTimeAction* first, Rest... rest) {
@@ -28,7 +28,7 @@ public:
 };
 
 class ZavSpawn {
-public:
+  public:
     // Runs the actions at the same time; lasts as long as the longest.
     template <class... Rest>
     static stage::ActionInterval* applySpawn(stage::FiniteTimeAction* first, Rest... rest) {
@@ -42,12 +42,12 @@ public:
 };
 
 class ZavRepeat {
-public:
+  public:
     static stage::ActionInterval* applyRepeat(stage::FiniteTimeAction* action, unsigned times);
 };
 
 class ZavRepeatForever {
-public:
+  public:
     // Runs the action again and again until it is stopped.
     static stage::Action* applyRepeatForever(stage::ActionInterval* action);
 };

@@ -9,76 +9,76 @@
 #include "stage/actions/ActionInterval.h"
 
 class ZavAction {
-public:
-    static stage::FiniteTimeAction* create();   // an empty action: does nothing, ends at once
+  public:
+    static stage::FiniteTimeAction* create();  // an empty action: does nothing, ends at once
 };
 
 class ZavActionInterval {
-public:
-    static stage::ActionInterval* applyActionInterval(float duration);   // only lets the time pass
+  public:
+    static stage::ActionInterval* applyActionInterval(float duration);  // only lets the time pass
 };
 
 class ZavMoveTo {
-public:
-    static stage::ActionInterval* applyMove(float duration, float x, float y);   // to (x, y)
+  public:
+    static stage::ActionInterval* applyMove(float duration, float x, float y);  // to (x, y)
 };
 
 class ZavMoveBy {
-public:
+  public:
     static stage::ActionInterval* applyMove(float duration, float dx, float dy);  // by (dx, dy)
 };
 
 class ZavScaleTo {
-public:
+  public:
     static stage::ActionInterval* applyScale(float duration, float s);
     static stage::ActionInterval* applyScale(float duration, float sx, float sy);
 };
 
 class ZavScaleBy {
-public:
-    static stage::ActionInterval* applyScale(float duration, float s);             // multiplies the scale
+  public:
+    static stage::ActionInterval* applyScale(float duration, float s);  // multiplies the scale
     static stage::ActionInterval* applyScale(float duration, float sx, float sy);
 };
 
 class ZavRotateBy {
-public:
-    static stage::ActionInterval* applyRotate(float duration, float angle);   // relative turn
+  public:
+    static stage::ActionInterval* applyRotate(float duration, float angle);  // relative turn
 };
 
 class ZavRotateTo {
-public:
+  public:
     // ALSO a relative turn by angle degrees, as the game has always used it: applyRotate(0.4, 360) spins
     // the node once, and a wiggle of -30, +30, +30, -30 ends where it started.
     static stage::ActionInterval* applyRotate(float duration, float angle);
 };
 
 class ZavJumpTo {
-public:
+  public:
     static stage::ActionInterval* applyJump(float duration, float x, float y, float height, int jumps);
 };
 
 class ZavJumpBy {
-public:
+  public:
     // With (0, 0) the node hops in place and lands where it started.
     static stage::ActionInterval* applyJump(float duration, float dx, float dy, float height, int jumps);
 };
 
 class ZavDelayTime {
-public:
+  public:
     static stage::ActionInterval* applyDelayTime(float duration);
 };
 
 class ZavFadeIn {
-public:
-    static stage::ActionInterval* applyFadeIn(float duration);     // to opacity 255
+  public:
+    static stage::ActionInterval* applyFadeIn(float duration);  // to opacity 255
 };
 
 class ZavFadeOut {
-public:
-    static stage::ActionInterval* applyFadeOut(float duration);    // to opacity 0
+  public:
+    static stage::ActionInterval* applyFadeOut(float duration);  // to opacity 0
 };
 
 class ZavFadeTo {
-public:
-    static stage::ActionInterval* applyFade(float duration, float opacity);   // 0..255, converted as alpha is
+  public:
+    static stage::ActionInterval* applyFade(float duration, float opacity);  // 0..255, converted as alpha is
 };

@@ -13,7 +13,7 @@ ZavArray* ZavArray::setObjectList(stage::Ref* first, std::initializer_list<stage
     ZavArray* a = create();
     a->setObject(first);
     for (stage::Ref* o : rest) {
-        if (!o) break;   // the list ends at its first null
+        if (!o) break;  // the list ends at its first null
         a->setObject(o);
     }
     return a;

@@ -8,7 +8,7 @@
 #include "stage/base/Ref.h"
 
 class ZavArray : public stage::Ref {
-public:
+  public:
     // A new, empty, autoreleased array.
     static ZavArray* create();
     // A new autoreleased array of the objects in order, up to the first null (the list ends with null);
@@ -19,17 +19,19 @@ public:
     }
     static ZavArray* setObjectList(stage::Ref* first, std::initializer_list<stage::Ref*> rest);
 
-    void setObject(stage::Ref* object);                 // appends and retains the object (null is refused, logged)
+    void setObject(stage::Ref* object);  // appends and retains the object (null is refused, logged)
     size_t fetchObjectCount() const { return objects_.size(); }
-    stage::Ref* fetchObject(size_t index) const;        // the object at index; null (logged) when out of range
+    stage::Ref* fetchObject(size_t index) const;  // the object at index; null (logged) when out of range
     template <class T>
-    T* fetchObjectAs(size_t index) const { return dynamic_cast<T*>(fetchObject(index)); }
+    T* fetchObjectAs(size_t index) const {
+        return dynamic_cast<T*>(fetchObject(index));
+    }
     const std::vector<stage::Ref*>& objects() const { return objects_; }
 
-protected:
+  protected:
     ZavArray() = default;
     ~ZavArray() override;
 
-private:
+  private:
     std::vector<stage::Ref*> objects_;
 };

@@ -12,7 +12,7 @@
 class ZavArray;
 
 class ZavButton : public ZavNodeAccess<stage::Menu> {
-public:
+  public:
     STAGE_CREATE_FUNC(ZavButton)
     // A menu of the first item ONLY (the further items, ending with null, are ignored) at (x, y), added to
     // parent.
@@ -25,14 +25,14 @@ public:
     // anywhere.
     static ZavButton* btnAddWithArray(ZavArray* items);
 
-    void applyPosition(const stage::Node* node);            // to that node's position
+    void applyPosition(const stage::Node* node);  // to that node's position
     void applyPosition(float x, float y) { setPosition(stage::Vec2{x, y}); }
-    void applyEnabled(bool on) { setEnabled(on); }          // a disabled menu ignores touches
+    void applyEnabled(bool on) { setEnabled(on); }  // a disabled menu ignores touches
     bool fetchEnable() const { return isEnabled(); }
     void applyTouchEnabled(bool on) { setTouchEnabled(on); }
     bool fetchTouchEnable() const { return isTouchEnabled(); }
 
-protected:
+  protected:
     ZavButton() = default;
     static ZavButton* make(const std::vector<stage::MenuItem*>& items);
 };

@@ -4,7 +4,9 @@
 
 namespace {
 
-std::string nameOf(const char* file) { return file ? file : ""; }
+std::string nameOf(const char* file) {
+    return file ? file : "";
+}
 
 }  // namespace
 
@@ -35,9 +37,13 @@ ZavButtonImage* ZavButtonImage::imageAdd(const char* normal, const char* selecte
     return item;
 }
 
-void ZavButtonImage::changeNormalImage(const char* file) { setNormalImageFile(nameOf(file)); }
+void ZavButtonImage::changeNormalImage(const char* file) {
+    setNormalImageFile(nameOf(file));
+}
 
-void ZavButtonImage::changeSelectedImage(const char* file) { setSelectedImageFile(nameOf(file)); }
+void ZavButtonImage::changeSelectedImage(const char* file) {
+    setSelectedImageFile(nameOf(file));
+}
 
 void ZavButtonImage::applyColor(float r, float g, float b) {
     setColor(stage::Color3B{zavAlphaToOpacity(r), zavAlphaToOpacity(g), zavAlphaToOpacity(b)});

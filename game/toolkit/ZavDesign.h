@@ -12,11 +12,11 @@ namespace zav {
 constexpr float kDesignWidth = 768.0f;
 constexpr float kDesignHeight = 1024.0f;
 
-stage::Size windowSize();                     // the director's window size in points
-float designX(float x);                       // design x -> window points
-float designY(float y);                       // design y -> window points
-stage::Vec2 designPoint(float x, float y);    // design point -> window points
-float designScale(float s);                   // uniform design scale -> scale factor
+stage::Size windowSize();                   // the director's window size in points
+float designX(float x);                     // design x -> window points
+float designY(float y);                     // design y -> window points
+stage::Vec2 designPoint(float x, float y);  // design point -> window points
+float designScale(float s);                 // uniform design scale -> scale factor
 float designScaleX(float s);
 float designScaleY(float s);
 

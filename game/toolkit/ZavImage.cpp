@@ -10,7 +10,9 @@
 
 namespace {
 
-uint8_t channel(int v) { return static_cast<uint8_t>(std::clamp(v, 0, 255)); }
+uint8_t channel(int v) {
+    return static_cast<uint8_t>(std::clamp(v, 0, 255));
+}
 
 stage::Rect wholeTexture(const stage::Texture2D* texture) {
     return stage::Rect{0, 0, static_cast<float>(texture->width()), static_cast<float>(texture->height())};
@@ -26,7 +28,8 @@ ZavImage* ZavImage::make(const char* file) {
         image->release();
         return nullptr;
     }
-    if (!texture) stage::logWarning("ZavImage: picture %s missing; an empty picture stands in", file ? file : "(null)");
+    if (!texture)
+        stage::logWarning("ZavImage: picture %s missing; an empty picture stands in", file ? file : "(null)");
     image->autorelease();
     return image;
 }
@@ -43,9 +46,13 @@ ZavImage* ZavImage::imageAdd(stage::Node* parent, const char* file, float x, flo
     return image;
 }
 
-ZavImage* ZavImage::imageAdd(stage::Node* parent, const char* file) { return imageAdd(parent, file, 0, 0); }
+ZavImage* ZavImage::imageAdd(stage::Node* parent, const char* file) {
+    return imageAdd(parent, file, 0, 0);
+}
 
-ZavImage* ZavImage::imageAdd(const char* file) { return make(file); }
+ZavImage* ZavImage::imageAdd(const char* file) {
+    return make(file);
+}
 
 ZavImage* ZavImage::imageAddWithSpriteFrame(stage::SpriteFrame* frame) {
     if (!frame || !frame->getTexture()) return nullptr;
@@ -74,4 +81,6 @@ void ZavImage::imageChange(const char* file) {
     setTexture(texture);
 }
 
-void ZavImage::applyColor(int r, int g, int b) { setColor(stage::Color3B{channel(r), channel(g), channel(b)}); }
+void ZavImage::applyColor(int r, int g, int b) {
+    setColor(stage::Color3B{channel(r), channel(g), channel(b)});
+}

@@ -16,7 +16,7 @@ class SpriteFrame;
 }
 
 class ZavImage : public ZavNodeAccess<stage::Sprite> {
-public:
+  public:
     // The picture at (x, y), added to parent.
     static ZavImage* imageAdd(stage::Node* parent, const char* file, float x, float y);
     // The picture at (0, 0), added to parent.
@@ -33,12 +33,12 @@ public:
     void imageChange(const char* file);
     void applyFlipX(bool flip) { setFlipX(flip); }
     void applyFlipY(bool flip) { setFlipY(flip); }
-    void applyColor(int r, int g, int b);                  // tint, channels 0..255 (clamped)
-    bool fetchHidden() const { return !isVisible(); }      // true when invisible
+    void applyColor(int r, int g, int b);              // tint, channels 0..255 (clamped)
+    bool fetchHidden() const { return !isVisible(); }  // true when invisible
 
-protected:
+  protected:
     ZavImage() = default;
 
-private:
+  private:
     static ZavImage* make(const char* file);
 };

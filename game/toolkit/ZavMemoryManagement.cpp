@@ -3,9 +3,13 @@
 #include "stage/base/Log.h"
 #include "stage/render/TextureCache.h"
 
-void ZavMemoryManagement::releaseAllImageCatch() { stage::TextureCache::getInstance()->removeAllTextures(); }
+void ZavMemoryManagement::releaseAllImageCatch() {
+    stage::TextureCache::getInstance()->removeAllTextures();
+}
 
-void ZavMemoryManagement::releaseUnusedImageCatch() { stage::TextureCache::getInstance()->removeUnusedTextures(); }
+void ZavMemoryManagement::releaseUnusedImageCatch() {
+    stage::TextureCache::getInstance()->removeUnusedTextures();
+}
 
 void ZavMemoryManagement::releaseImageCatchForName(const char* file) {
     if (!file) {
@@ -15,4 +19,6 @@ void ZavMemoryManagement::releaseImageCatchForName(const char* file) {
     stage::TextureCache::getInstance()->removeTextureForKey(file);
 }
 
-void ZavMemoryManagement::fetchImageCatchMemory() { stage::TextureCache::getInstance()->dumpCachedTextureInfo(); }
+void ZavMemoryManagement::fetchImageCatchMemory() {
+    stage::TextureCache::getInstance()->dumpCachedTextureInfo();
+}

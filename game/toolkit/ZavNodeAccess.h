@@ -14,7 +14,7 @@
 
 template <class Base>
 class ZavNodeAccess : public Base {
-public:
+  public:
     void applyPosition(float x, float y) { this->setPosition(stage::Vec2{x, y}); }
     void applyPositionX(float x) { this->setPositionX(x); }
     void applyPositionY(float y) { this->setPositionY(y); }
@@ -22,10 +22,10 @@ public:
     void applyScale(float s) { this->setScale(s); }
     void applyScaleX(float sx) { this->setScaleX(sx); }
     void applyScaleY(float sy) { this->setScaleY(sy); }
-    void applyHidden(bool hidden) { this->setVisible(!hidden); }           // every applyHidden(true) hides
+    void applyHidden(bool hidden) { this->setVisible(!hidden); }  // every applyHidden(true) hides
     void applyAlpha(float alpha) { this->setOpacity(zavAlphaToOpacity(alpha)); }
     void applyTag(int tag) { this->setTag(tag); }
-    void applyAnchorPoint(float ax, float ay) { this->setAnchorPoint(stage::Vec2{ax, ay}); }   // 0..1
+    void applyAnchorPoint(float ax, float ay) { this->setAnchorPoint(stage::Vec2{ax, ay}); }  // 0..1
     // Runs the action on this node; the node owns it until it ends. Returns the action.
     stage::Action* applyAction(stage::Action* action) {
         if (!action) {
@@ -60,12 +60,12 @@ public:
     float fetchScaleY() const { return this->getScaleY(); }
     float fetchRotation() const { return this->getRotation(); }
     int fetchTag() const { return this->getTag(); }
-    float fetchAlpha() const { return static_cast<float>(this->getOpacity()); }   // 0..255
+    float fetchAlpha() const { return static_cast<float>(this->getOpacity()); }  // 0..255
     int fetchRunAction() const { return static_cast<int>(this->getNumberOfRunningActions()); }
-    float fetchWidth() const { return this->getContentSize().width; }             // unscaled
-    float fetchHeight() const { return this->getContentSize().height; }           // unscaled
-    bool fetchIgnoreAnchorePoint() const { return this->isIgnoreAnchorPointForPosition(); }   // as is
+    float fetchWidth() const { return this->getContentSize().width; }                        // unscaled
+    float fetchHeight() const { return this->getContentSize().height; }                      // unscaled
+    bool fetchIgnoreAnchorePoint() const { return this->isIgnoreAnchorPointForPosition(); }  // as is
 
-protected:
+  protected:
     using Base::Base;
 };

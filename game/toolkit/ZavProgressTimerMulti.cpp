@@ -51,7 +51,7 @@ ZavProgressTimerMulti* ZavProgressBar::addProgressBar(const char* file, float fr
                                                       stage::Vec2 position) {
     ZavProgressTimerMulti* bar = ZavProgressTimerMulti::create();
     if (!bar) return nullptr;
-    bar->retain();   // the caller's reference; the pool's one goes at the end of the frame
+    bar->retain();  // the caller's reference; the pool's one goes at the end of the frame
     bar->setPosition(position);
     bar->addState(from, to, file, 255);
     bar->setType(stage::ProgressTimerType::Bar);

@@ -11,13 +11,13 @@
 #include "stage/nodes/Sprite.h"
 
 struct ProgressStates {
-    stage::Sprite* picture = nullptr;   // retained by the timer; null when the picture could not be loaded
-    float from = 0;                     // percent
-    float to = 0;                       // percent
+    stage::Sprite* picture = nullptr;  // retained by the timer; null when the picture could not be loaded
+    float from = 0;                    // percent
+    float to = 0;                      // percent
 };
 
 class ZavProgressTimerMulti : public stage::ProgressTimer {
-public:
+  public:
     STAGE_CREATE_FUNC(ZavProgressTimerMulti)
 
     // Adds a state of the picture at that opacity under the next insertion number. The first state also
@@ -36,13 +36,13 @@ public:
     float currentFrom = -1;
     float currentTo = -1;
 
-protected:
+  protected:
     ZavProgressTimerMulti() = default;
     ~ZavProgressTimerMulti() override;
 };
 
 class ZavProgressBar {
-public:
+  public:
     // A bar of the picture for the range from..to, at position, set to percent: bar type, turned 90
     // degrees, change rate (1, 0), midpoint (1, 1), design scale 1. NOT autoreleased: the caller owns its
     // one reference (release it after adding the bar to a parent).

@@ -6,23 +6,24 @@
 // Volumes are 0..1. Main thread only.
 
 class ZavSound {
-public:
-    static void applyPreloadMusic(const char* file);          // loads the track ahead of playing it
-    static void playMusic(const char* file, bool loop);       // starts the background track, looping if loop
-    static void playMusic(const char* file);                  // the same, not looping
-    static void stopMusic(bool release);                      // stops; drops its data when release
-    static void stopMusic();                                  // stops, keeps its data
+  public:
+    static void applyPreloadMusic(const char* file);     // loads the track ahead of playing it
+    static void playMusic(const char* file, bool loop);  // starts the background track, looping if loop
+    static void playMusic(const char* file);             // the same, not looping
+    static void stopMusic(bool release);                 // stops; drops its data when release
+    static void stopMusic();                             // stops, keeps its data
     static void pauseMusic();
     static void resumeMusic();
     static void rewindMusic();
-    static bool checkPlayMusic();                             // a track is about to play (started, not stopped)
-    static bool checkMusicPlaying();                          // a track is playing now
+    static bool checkPlayMusic();     // a track is about to play (started, not stopped)
+    static bool checkMusicPlaying();  // a track is playing now
     static float fetchMusicVolume();
-    static void applyMusicVolume(float volume);               // 0..1
+    static void applyMusicVolume(float volume);  // 0..1
     static float fetchEffectsVolume();
-    static void applyEffectsVolume(float volume);             // 0..1, every effect
-    static unsigned playEffect(const char* file, bool loop);  // returns the effect id (keep it to stop a loop)
-    static unsigned playEffect(const char* file);             // plays once; returns the effect id
+    static void applyEffectsVolume(float volume);  // 0..1, every effect
+    static unsigned playEffect(const char* file,
+                               bool loop);         // returns the effect id (keep it to stop a loop)
+    static unsigned playEffect(const char* file);  // plays once; returns the effect id
     static void pauseEffect(unsigned id);
     static void resumeEffect(unsigned id);
     static void stopEffect(unsigned id);

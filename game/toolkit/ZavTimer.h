@@ -11,18 +11,19 @@
 #include "stage/nodes/Node.h"
 
 class ZavTimer {
-public:
-    static void ZavSchedule(stage::Node* node, stage::SEL_SCHEDULE callback);                  // every frame
-    static void ZavSchedule(stage::Node* node, stage::SEL_SCHEDULE callback, float interval);  // 0: every frame
+  public:
+    static void ZavSchedule(stage::Node* node, stage::SEL_SCHEDULE callback);  // every frame
+    static void ZavSchedule(stage::Node* node, stage::SEL_SCHEDULE callback,
+                            float interval);  // 0: every frame
     // First call after delay, then every interval; repeat more calls after the first (-1: never runs out).
     static void ZavSchedule(stage::Node* node, stage::SEL_SCHEDULE callback, float interval, uint32_t repeat,
                             float delay);
     static void ZavScheduleOnce(stage::Node* node, stage::SEL_SCHEDULE callback, float delay);
     static void ZavUnschedule(stage::Node* node, stage::SEL_SCHEDULE callback);
     static void ZavUnscheduleAllSelectors(stage::Node* node);
-    static void ZavPauseSchedulerAndActions(stage::Node* node);     // callbacks and actions stand still
+    static void ZavPauseSchedulerAndActions(stage::Node* node);  // callbacks and actions stand still
     static void ZavResumeSchedulerAndActions(stage::Node* node);
-    static void ZavScheduleUpdate(stage::Node* node);               // node->update(dt) every frame
+    static void ZavScheduleUpdate(stage::Node* node);  // node->update(dt) every frame
     static void ZavUnscheduleUpdate(stage::Node* node);
-    static void ZavUpdate(stage::Node* node, float dt);             // calls node->update(dt) once, now
+    static void ZavUpdate(stage::Node* node, float dt);  // calls node->update(dt) once, now
 };

@@ -22,7 +22,7 @@
 namespace gametest {
 
 class GameTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { resetAll(); }
     void TearDown() override { resetAll(); }
 
@@ -78,7 +78,8 @@ namespace gametest {
 
 // Puts a transparent picture of w x h pixels in the texture cache under name, as if loaded from a file.
 inline void addTestPicture(const std::string& name, int w, int h) {
-    stage::TextureCache::getInstance()->addTexture(name, stage::Texture2D::createWithImage(stage::Image(w, h)));
+    stage::TextureCache::getInstance()->addTexture(name,
+                                                   stage::Texture2D::createWithImage(stage::Image(w, h)));
 }
 
 }  // namespace gametest

@@ -7,7 +7,7 @@
 namespace {
 
 class AppLifecycle : public gametest::GameTest {
-protected:
+  protected:
     static stage::RecordingBackend* rec() { return stage::Audio::instance().recording(); }
 
     // The game layer of the running scene, or null.
@@ -76,7 +76,7 @@ TEST_F(AppLifecycle, BackgroundAndForegroundKeepAMutedGameMuted) {
     EXPECT_EQ(rec()->music().state, "paused");
     const uint64_t before = director()->getTotalFrames();
     frames(10);
-    EXPECT_EQ(director()->getTotalFrames(), before);   // nothing drawn in the background
+    EXPECT_EQ(director()->getTotalFrames(), before);  // nothing drawn in the background
     for (const auto& e : rec()->effects()) {
         if (e.id == loop) {
             EXPECT_EQ(e.state, "paused");
@@ -104,7 +104,7 @@ TEST_F(AppLifecycle, RecreatedSurfaceKeepsTheApplicationAndTheRunningScene) {
     GameApplication* app = game::application();
     stage::Scene* scene = director()->getRunningScene();
     stage::Node* layer = runningLayer();
-    all_character = 3;   // as if a monster had been chosen
+    all_character = 3;  // as if a monster had been chosen
 
     int posted = 0;
     stage::NotificationCenter::instance().addObserver(this, "event_come_to_foreground",
@@ -113,7 +113,7 @@ TEST_F(AppLifecycle, RecreatedSurfaceKeepsTheApplicationAndTheRunningScene) {
                                                           ++posted;
                                                       });
     app->applicationDidEnterBackground();
-    game::surfaceReady(800, 600);   // a new surface, possibly of another size
+    game::surfaceReady(800, 600);  // a new surface, possibly of another size
     app->applicationWillEnterForeground();
     frames(3);
 
@@ -121,7 +121,7 @@ TEST_F(AppLifecycle, RecreatedSurfaceKeepsTheApplicationAndTheRunningScene) {
     EXPECT_EQ(posted, 1);
     EXPECT_EQ(director()->getRunningScene(), scene);
     EXPECT_EQ(runningLayer(), layer);
-    EXPECT_EQ(all_character, 3);     // the title was not built again
+    EXPECT_EQ(all_character, 3);  // the title was not built again
     EXPECT_EQ(director()->getFrameSize(), (stage::Size{640, 960}));
     EXPECT_EQ(rec()->music().state, "playing");
     stage::NotificationCenter::instance().removeAllObservers(this);
@@ -139,7 +139,7 @@ TEST_F(AppLifecycle, BadFirstSurfaceSizeIsRefused) {
 TEST(Globals, TableListsEveryGlobalWithItsLoadValue) {
     game::resetGlobals();
     const std::vector<std::pair<std::string, int32_t>> expected = {
-        {"all_sound", 0},    {"all_character", 0},  {"alertopen", 1},
+        {"all_sound", 0},      {"all_character", 0},   {"alertopen", 1},
         {"checkwinsize", 100}, {"check_winsize", 100}, {"TAG_IS_TOUCH_ENABLED", 1},
     };
     ASSERT_EQ(game::globalsTable().size(), expected.size());

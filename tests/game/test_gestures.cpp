@@ -10,7 +10,7 @@ namespace {
 
 // Records every hook as one short line.
 class RecordingLayer : public XTLayer {
-public:
+  public:
     STAGE_CREATE_FUNC(RecordingLayer)
     bool init() override {
         if (!XTLayer::init()) return false;
@@ -48,7 +48,7 @@ public:
     std::vector<std::string> events;
     float lastSpeed = -1;
 
-private:
+  private:
     void note(const char* what, size_t n) { events.push_back(std::string(what) + " " + std::to_string(n)); }
     void note(const char* what, stage::Vec2 p) {
         std::ostringstream s;
@@ -58,7 +58,7 @@ private:
 };
 
 class Gestures : public gametest::GameTest {
-protected:
+  protected:
     void SetUp() override {
         GameTest::SetUp();
         layer = RecordingLayer::create();
@@ -89,7 +89,7 @@ struct StrokeCase {
     stage::Vec2 from, to;
     int ms;
     bool withMoves;
-    std::vector<std::string> expected;   // gesture hooks after the double-tap window has passed
+    std::vector<std::string> expected;  // gesture hooks after the double-tap window has passed
 };
 
 TEST_F(Gestures, SingleStrokeTable) {
@@ -111,7 +111,8 @@ TEST_F(Gestures, SingleStrokeTable) {
         {"slow drag 150", {50, 200}, {200, 200}, 600, true, {}},
         // 450 ms is still quick enough.
         {"quick enough 150", {50, 200}, {200, 200}, 450, true, {"swipe 0 150"}},
-        // Horizontal-dominant but too short is not tried as vertical: 200 x 150 diagonal... 100 across, 90 up.
+        // Horizontal-dominant but too short is not tried as vertical: 200 x 150 diagonal... 100 across, 90
+        // up.
         {"diagonal under both", {100, 100}, {190, 180}, 300, false, {"tap 190,180"}},
         // Equal components: neither swipe test runs.
         {"equal components", {50, 50}, {250, 250}, 300, false, {"tap 250,250"}},
@@ -206,12 +207,12 @@ TEST_F(Gestures, SecondTapAfterTheWindowStartsANewOne) {
 
 TEST_F(Gestures, LongTapInsideTheWindowNeitherCountsNorResets) {
     down(10, 10);
-    up(10, 10);                    // first tap: handler due 0.25 s later
+    up(10, 10);  // first tap: handler due 0.25 s later
     // A second touch held past the long-tap time cannot fit in the window, so shorten it for the test.
     layer->longTapTimeMs = 100;
     down(30, 30);
     waitMs(100);
-    up(30, 30);                    // long tap; count stays 1
+    up(30, 30);  // long tap; count stays 1
     EXPECT_EQ(layer->tapCount, 1);
     waitMs(300);
     // The count was one and the last touch did not move: a single tap at the last end point.

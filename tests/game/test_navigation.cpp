@@ -12,7 +12,7 @@ namespace {
 
 // A scene layer whose set-up plays a sound and starts a timer, as the game's scenes do in init().
 class ProbeLayer : public stage::Layer {
-public:
+  public:
     STAGE_CREATE_FUNC(ProbeLayer)
     static stage::Scene* scene(ProbeLayer** out = nullptr) {
         stage::Scene* s = stage::Scene::create();
@@ -32,7 +32,7 @@ public:
 };
 
 class Navigation : public gametest::GameTest {
-protected:
+  protected:
     void SetUp() override {
         GameTest::SetUp();
         first = ProbeLayer::scene(&firstLayer);
@@ -68,7 +68,7 @@ TEST_F(Navigation, TilesFadeRunsHalfASecondAfterTheIncomingSetUp) {
     EXPECT_EQ(t->getInScene(), next);
     EXPECT_FLOAT_EQ(t->getDuration(), 0.5f);
 
-    frames(28);   // just under half a second in
+    frames(28);  // just under half a second in
     EXPECT_TRUE(director()->isInTransition());
     frames(3);
     EXPECT_FALSE(director()->isInTransition());
@@ -87,7 +87,7 @@ TEST_F(Navigation, PlainPresentReplacesAtOnce) {
 
 TEST_F(Navigation, OneShotOfAReplacedSceneNeverRuns) {
     firstLayer->retain();
-    frames(3);   // 0.05 s of the 0.2 s delay
+    frames(3);  // 0.05 s of the 0.2 s delay
     ZavNavigation::presentView(ProbeLayer::scene());
     frames(30);
     EXPECT_EQ(firstLayer->firedCount, 0);

@@ -21,7 +21,7 @@ namespace {
 using gametest::addTestPicture;
 
 class Toolkit : public gametest::GameTest {
-protected:
+  protected:
     void SetUp() override {
         GameTest::SetUp();
         stage::TextureCache::getInstance()->removeAllTextures();
@@ -44,8 +44,8 @@ TEST_F(Toolkit, AlphaConvertsTowardsZeroAndKeepsTheLowEightBits) {
         float alpha;
         int opacity;
     };
-    const Case cases[] = {{-3, 0}, {0, 0}, {127.9f, 127}, {255, 255}, {255.9f, 255}, {256, 0}, {300, 44},
-                          {-0.5f, 0}, {1e20f, 0}, {NAN, 0}};
+    const Case cases[] = {{-3, 0},  {0, 0},    {127.9f, 127}, {255, 255}, {255.9f, 255},
+                          {256, 0}, {300, 44}, {-0.5f, 0},    {1e20f, 0}, {NAN, 0}};
     ZavImage* image = ZavImage::imageAdd(root, "wide.png", 0, 0);
     ZavButton* menu = ZavButton::btnAdd(ZavButtonImage::imageAdd("wide.png", "wide.png"), root, nullptr);
     for (const Case& c : cases) {
@@ -78,9 +78,9 @@ TEST_F(Toolkit, TheThreeHiddenReadersDiffer) {
     EXPECT_FALSE(image->isVisible());
     EXPECT_FALSE(layer->isVisible());
     EXPECT_FALSE(item->isVisible());
-    EXPECT_TRUE(image->fetchHidden());    // true when invisible
-    EXPECT_FALSE(layer->checkHidden());   // the visible flag as is
-    EXPECT_FALSE(item->fetchHidden());    // the visible flag as is
+    EXPECT_TRUE(image->fetchHidden());   // true when invisible
+    EXPECT_FALSE(layer->checkHidden());  // the visible flag as is
+    EXPECT_FALSE(item->fetchHidden());   // the visible flag as is
 
     image->applyHidden(false);
     layer->applyHidden(false);
@@ -246,8 +246,8 @@ TEST_F(Toolkit, AlignmentCentresItemsOnTheMenuOrigin) {
         const char* name;
         bool horizontal;
         float padding;
-        std::vector<float> sizes;      // widths (horizontal) or heights (vertical) at scale 1
-        std::vector<float> expected;   // x (horizontal) or y (vertical) of each item
+        std::vector<float> sizes;     // widths (horizontal) or heights (vertical) at scale 1
+        std::vector<float> expected;  // x (horizontal) or y (vertical) of each item
     };
     const std::vector<Case> cases = {
         {"three across, padding 10", true, 10, {100, 50, 100}, {-85, 0, 85}},
@@ -284,9 +284,9 @@ TEST_F(Toolkit, AlignmentCentresItemsOnTheMenuOrigin) {
     ZavButton* menu = ZavButton::create();
     ZavButtonImage* a = ZavButtonImage::imageAdd("wide.png", "wide.png");
     ZavButtonImage* b = ZavButtonImage::imageAdd("wide.png", "wide.png");
-    a->applyScale(0.5f);   // 50 wide
+    a->applyScale(0.5f);  // 50 wide
     menu->addChild(a);
-    menu->addChild(b);     // 100 wide
+    menu->addChild(b);  // 100 wide
     menu->alignItemsHorizontallyWithPadding(10);
     // total 50 + 10 + 100 = 160, so the row starts at -80.
     EXPECT_NEAR(a->getPosition().x, -80 + 25, 1e-4);
@@ -314,7 +314,7 @@ TEST(ZavArrayAndString, ListsEndAtTheFirstNull) {
     EXPECT_EQ(array->fetchObjectCount(), 2u);
     EXPECT_STREQ(array->fetchObjectAs<ZavString>(0)->fetchstring(), "frame_01.png");
     EXPECT_STREQ(array->fetchObjectAs<ZavString>(1)->fetchstring(), "x-2");
-    EXPECT_EQ(array->fetchObject(2), nullptr);   // out of range: logged, null
+    EXPECT_EQ(array->fetchObject(2), nullptr);  // out of range: logged, null
     EXPECT_EQ(ZavArray::setObjects(nullptr, a, nullptr), nullptr);
 
     // The array holds its elements beyond the pool.
@@ -348,10 +348,10 @@ TEST_F(Toolkit, ParticleChangeOnlyLogs) {
 
 TEST_F(Toolkit, MemoryManagementDropsCachedPictures) {
     ZavImage::imageAdd(root, "wide.png");
-    stage::AutoreleasePool::instance().drain();   // the pictures made in SetUp are held by the cache only
+    stage::AutoreleasePool::instance().drain();  // the pictures made in SetUp are held by the cache only
     ZavMemoryManagement::releaseImageCatchForName("narrow.png");
     EXPECT_EQ(stage::TextureCache::getInstance()->textureForKey("narrow.png"), nullptr);
-    ZavMemoryManagement::releaseUnusedImageCatch();   // big.png is used by nobody
+    ZavMemoryManagement::releaseUnusedImageCatch();  // big.png is used by nobody
     EXPECT_EQ(stage::TextureCache::getInstance()->textureForKey("big.png"), nullptr);
     EXPECT_NE(stage::TextureCache::getInstance()->textureForKey("wide.png"), nullptr);
     ZavMemoryManagement::fetchImageCatchMemory();
@@ -361,7 +361,7 @@ TEST_F(Toolkit, MemoryManagementDropsCachedPictures) {
 
 // A node counting its timer calls with their times.
 class Ticker : public stage::Node {
-public:
+  public:
     STAGE_CREATE_FUNC(Ticker)
     void tick(float) { calls.push_back(stage::Clock::instance().now()); }
     void update(float) override { ++updates; }
@@ -370,7 +370,7 @@ public:
 };
 
 class Timers : public gametest::GameTest {
-protected:
+  protected:
     void SetUp() override {
         GameTest::SetUp();
         stage::Scene* scene = stage::Scene::create();
@@ -396,7 +396,7 @@ TEST_F(Timers, RepeatingTimerWithDelayAndReschedulingRules) {
 TEST_F(Timers, ReschedulingAOneShotOnlyChangesItsInterval) {
     ZavTimer::ZavScheduleOnce(ticker, schedule_selector(Ticker::tick), 1.0f);
     frames(30);
-    ZavTimer::ZavScheduleOnce(ticker, schedule_selector(Ticker::tick), 5.0f);   // no second timer
+    ZavTimer::ZavScheduleOnce(ticker, schedule_selector(Ticker::tick), 5.0f);  // no second timer
     frames(60 * 7);
     ASSERT_EQ(ticker->calls.size(), 1u);
     EXPECT_NEAR(ticker->calls[0] - start, 1.0, 1.0 / 60 + 1e-6);
@@ -438,7 +438,7 @@ TEST_F(Toolkit, ProgressBarSwitchesPictureOnlyWhenLeavingTheRange) {
     ZavProgressTimerMulti* bar = ZavProgressBar::addProgressBar("wide.png", 0, 50, 20, stage::Vec2{10, 20});
     ASSERT_NE(bar, nullptr);
     stage::AutoreleasePool::instance().drain();
-    EXPECT_EQ(bar->referenceCount(), 1u);   // the caller's
+    EXPECT_EQ(bar->referenceCount(), 1u);  // the caller's
     EXPECT_EQ(bar->getType(), stage::ProgressTimerType::Bar);
     EXPECT_FLOAT_EQ(bar->getRotation(), 90);
     EXPECT_EQ(bar->getBarChangeRate(), (stage::Vec2{1, 0}));
@@ -450,23 +450,23 @@ TEST_F(Toolkit, ProgressBarSwitchesPictureOnlyWhenLeavingTheRange) {
 
     stage::Sprite* first = bar->getSprite();
     ASSERT_NE(first, nullptr);
-    EXPECT_NE(first, bar->states[0].picture);   // a separate sprite of the same picture
+    EXPECT_NE(first, bar->states[0].picture);  // a separate sprite of the same picture
 
     bar->addState(40, 100, "narrow.png", 127.9f);
     bar->addState(60, 100, "big.png");
     EXPECT_EQ(bar->states[1].picture->getOpacity(), 127);
 
-    bar->setPercentage(45);   // inside the current range: no switch, even though state 1 matches too
+    bar->setPercentage(45);  // inside the current range: no switch, even though state 1 matches too
     EXPECT_EQ(bar->getSprite(), first);
     EXPECT_EQ(bar->currentState, 0);
 
-    bar->setPercentage(70);   // states 1 and 2 match: the last one wins
+    bar->setPercentage(70);  // states 1 and 2 match: the last one wins
     EXPECT_EQ(bar->currentState, 2);
     EXPECT_EQ(bar->getSprite(), bar->states[2].picture);
     EXPECT_FLOAT_EQ(bar->currentFrom, 60);
     EXPECT_FLOAT_EQ(bar->getPercentage(), 70);
 
-    bar->setPercentage(45);   // back below: 0 and 1 match, 1 wins
+    bar->setPercentage(45);  // back below: 0 and 1 match, 1 wins
     EXPECT_EQ(bar->currentState, 1);
     EXPECT_EQ(bar->getSprite(), bar->states[1].picture);
     bar->release();

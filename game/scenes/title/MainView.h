@@ -11,12 +11,12 @@ class Scene;
 }
 
 class MainView : public XTLayer {
-public:
-    static stage::Scene* scene();   // a new autoreleased scene holding one MainView; null on failure
+  public:
+    static stage::Scene* scene();  // a new autoreleased scene holding one MainView; null on failure
     STAGE_CREATE_FUNC(MainView)
     bool init() override;
     std::string className() const override { return "MainView"; }
 
-protected:
+  protected:
     MainView() = default;
 };
