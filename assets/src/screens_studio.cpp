@@ -389,10 +389,17 @@ void sticker(cairo_t* cr, int w, int h, int category, int n) {
             cairo_line_to(cr, cx - 26, cy + 50);
             cairo_close_path(cr);
             flatFill(cr, kPink, kLine);
-            for (int k = 0; k < 3; ++k) {
-                circlePath(cr, cx - 22 + k * 22, cy - 4 - (k == 1 ? 12 : 0), 22);
+            // The frosting: one outline around three scoops.
+            for (int pass = 0; pass < 2; ++pass) {
+                for (int k = 0; k < 3; ++k) circlePath(cr, cx - 22 + k * 22, cy - 4 - (k == 1 ? 12 : 0), 22);
+                if (pass == 0) {
+                    strokeLine(cr, kInk, kLine * 2);
+                } else {
+                    setColor(cr, kCream);
+                    cairo_fill(cr);
+                }
             }
-            shadeFill(cr, kCream, cx - 10, cy - 20, 50);
+            gloss(cr, cx - 12, cy - 20, 12, 7, 0.7);
             circlePath(cr, cx, cy - 38, 9);
             flatFill(cr, kRed, kThin);
             break;

@@ -264,19 +264,26 @@ void registerAlert(Pack& pack) {
 }
 
 void shelf(cairo_t* cr, int w, int h) {
-    // Two planks between side posts: the upper plank's top at 128 px (design y 96), the lower one's
-    // at 188 px (design y 36), where the decorations stand.
-    for (double x : {18.0, w - 30.0}) {
-        roundRectPath(cr, x, 20, 14, h - 20, 6);
-        flatFill(cr, darker(kWood, 0.2), 4);
+    // A clinic counter the patient stands behind: a deep top (from 80 px, design y 144, down to
+    // 150 px) where the decorations stand, and a front with drawers.
+    cairo_move_to(cr, 30, 80);
+    cairo_line_to(cr, w - 30, 80);
+    cairo_line_to(cr, w - 4, 150);
+    cairo_line_to(cr, 4, 150);
+    cairo_close_path(cr);
+    gradientFill(cr, lighter(kWood, 0.35), lighter(kWood, 0.1), 80, 150, kLine);
+    cairo_rectangle(cr, 4, 150, w - 8, h - 150 + 10);
+    gradientFill(cr, kWood, darker(kWood, 0.2), 150, h, kLine);
+    for (int k = 0; k < 3; ++k) {
+        const double x = 40 + k * (w - 80) / 3.0;
+        roundRectPath(cr, x + 8, 166, (w - 80) / 3.0 - 16, 44, 10);
+        flatFill(cr, lighter(kWood, 0.15), kThin);
+        roundRectPath(cr, x + (w - 80) / 6.0 - 20, 182, 40, 10, 5);
+        flatFill(cr, kGold, kThin);
     }
-    for (double top : {128.0, 188.0}) {
-        roundRectPath(cr, 4, top, w - 8, 30, 8);
-        gradientFill(cr, lighter(kWood, 0.2), darker(kWood, 0.15), top, top + 30, 4);
-        cairo_move_to(cr, 12, top + 8);
-        cairo_line_to(cr, w - 12, top + 8);
-        strokeLine(cr, kWhite, 3, 0.35);
-    }
+    cairo_move_to(cr, 34, 88);
+    cairo_line_to(cr, w - 34, 88);
+    strokeLine(cr, kWhite, 3, 0.4);
 }
 
 void bottle(cairo_t* cr, int w, int h) {
