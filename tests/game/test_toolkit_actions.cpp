@@ -12,7 +12,10 @@
 #include "game/toolkit/ZavButtonImage.h"
 #include "game/toolkit/ZavDesign.h"
 #include "game/toolkit/ZavEases.h"
+#include "game/toolkit/ZavFrameAnimation.h"
+#include "game/toolkit/ZavGridEffects.h"
 #include "game/toolkit/ZavImage.h"
+#include "game/toolkit/ZavString.h"
 
 namespace {
 
@@ -395,6 +398,68 @@ TEST_F(Actions, EffectsWorkOnMenusAndItemsAndIgnoreUnknownCodes) {
         EXPECT_EQ(image->fetchRunAction(), 0);
         expectAt(image, {10, 20});
         EXPECT_FLOAT_EQ(image->fetchScale(), 0.5f);
+    }
+}
+
+// --- Frame animation and grid effects ---
+
+TEST_F(Actions, FrameAnimationPlaysOnceAndStaysOnTheLastFrame) {
+    gametest::addTestPicture("f1.png", 10, 10);
+    gametest::addTestPicture("f2.png", 20, 20);
+    gametest::addTestPicture("f3.png", 30, 30);
+    auto texture = [](const char* name) { return stage::TextureCache::getInstance()->textureForKey(name); };
+    ZavArray* files =
+        ZavArray::setObjects(ZavString::stringWithFormat("f%d.png", 1), ZavString::stringWithFormat("f2.png"),
+                             ZavString::stringWithFormat("f3.png"), nullptr);
+    stage::ActionInterval* animation = ZavFrameAnimation::applyFrame(0.1f, files);
+    ASSERT_NE(animation, nullptr);
+    EXPECT_FLOAT_EQ(animation->getDuration(), 0.3f);
+    image->applyAction(animation);
+    seconds(0.05);
+    EXPECT_EQ(image->getTexture(), texture("f1.png"));
+    seconds(0.1);
+    EXPECT_EQ(image->getTexture(), texture("f2.png"));
+    seconds(0.3);
+    EXPECT_EQ(image->getTexture(), texture("f3.png"));
+    EXPECT_EQ(image->fetchRunAction(), 0);
+    EXPECT_EQ(ZavFrameAnimation::applyFrame(0.1f, nullptr), nullptr);
+}
+
+TEST_F(Actions, GridFactoriesMakeTimedEffects) {
+    const std::vector<std::pair<const char*, std::function<stage::ActionInterval*()>>> factories = {
+        {"shaky 3D", [] { return ZavShaky3D::applyShaky3D(0.5f, 4, 3, 5, true); }},
+        {"waves 3D", [] { return ZavWaves3D::applyWaves3D(0.5f, 4, 3, 2, 10); }},
+        {"flip x", [] { return ZavFlipX3D::applyFlipX3D(0.5f); }},
+        {"flip y", [] { return ZavFlipY3D::applyFlipY3D(0.5f); }},
+        {"ripple", [] { return ZavRipple3D::applyRipple3D(0.5f, 4, 3, 160, 240, 100, 2, 10); }},
+        {"liquid", [] { return ZavLiquid::applyLiquid(0.5f, 4, 3, 2, 10); }},
+        {"waves", [] { return ZavWaves::applyWaves(0.5f, 4, 3, 2, 10, true, false); }},
+        {"twirl", [] { return ZavTwirl::applyTwirl(0.5f, 4, 3, 160, 240, 1, 1); }},
+        {"shaky tiles", [] { return ZavShakyTiles3D::applyShakyTiles3D(0.5f, 4, 3, 5, false); }},
+        {"shattered tiles", [] { return ZavShatteredTiles3D::applyShatteredTiles3D(0.5f, 4, 3, 5, false); }},
+        {"shuffle", [] { return ZavShuffleTiles::applyShuffleTiles(0.5f, 4, 3, 7); }},
+        {"fade top right", [] { return ZavFadeOutTRTiles::applyFadeOutTRTiles(0.5f, 4, 3); }},
+        {"fade bottom left", [] { return ZavFadeOutBLTiles::applyFadeOutBLTiles(0.5f, 4, 3); }},
+        {"fade up", [] { return ZavFadeOutUpTiles::applyFadeOutUpTiles(0.5f, 4, 3); }},
+        {"fade down", [] { return ZavFadeOutDownTiles::applyFadeOutDownTiles(0.5f, 4, 3); }},
+        {"turn off", [] { return ZavTurnOffTiles::applyTurnOffTiles(0.5f, 4, 3); }},
+        {"waves tiles", [] { return ZavWavesTiles3D::applyWavesTiles3D(0.5f, 4, 3, 2, 10); }},
+        {"jump tiles", [] { return ZavJumpTiles3D::applyJumpTiles3D(0.5f, 4, 3, 2, 10); }},
+        {"split rows", [] { return ZavSplitRows::applySplitRows(0.5f, 3); }},
+        {"split columns", [] { return ZavSplitCols::applySplitCols(0.5f, 4); }},
+        {"lens", [] { return ZavLens3D::applyLens3D(0.5f, 4, 3, 160, 240, 80); }},
+    };
+    for (const auto& [name, make] : factories) {
+        SCOPED_TRACE(name);
+        stage::ActionInterval* effect = make();
+        ASSERT_NE(effect, nullptr);
+        EXPECT_FLOAT_EQ(effect->getDuration(), 0.5f);
+        image->applyAction(effect);
+        frames(3);
+        EXPECT_NE(image->getGrid(), nullptr);  // the node is drawn through a grid meanwhile
+        seconds(0.5);
+        EXPECT_EQ(image->fetchRunAction(), 0);
+        image->setGrid(nullptr);
     }
 }
 
