@@ -51,8 +51,10 @@ void flushNothing(png_structp) {}
 // Far above any picture of the game, and small enough that a hostile header cannot ask for gigabytes.
 constexpr uint32_t kMaxDimension = 8192;
 
-// The decoding proper, apart so that the setjmp frame holds no C++ objects with destructors.
-bool decode(png_structp png, png_infop info, ReadSource* src, std::vector<uint8_t>* pixels, int* w, int* h) {
+// The decoding proper, apart so that the setjmp frame holds no C++ objects with destructors: a libpng
+// error longjmps out of it, so everything it fills belongs to the caller.
+bool decode(png_structp png, png_infop info, ReadSource* src, std::vector<uint8_t>* pixels,
+            std::vector<png_bytep>* rows, int* w, int* h) {
     if (setjmp(png_jmpbuf(png))) return false;
     png_set_read_fn(png, src, readFromMemory);
     png_set_user_limits(png, kMaxDimension, kMaxDimension);
@@ -71,9 +73,9 @@ bool decode(png_structp png, png_infop info, ReadSource* src, std::vector<uint8_
     png_read_update_info(png, info);
     if (png_get_rowbytes(png, info) != static_cast<size_t>(width) * 4) png_error(png, "unexpected row layout");
     pixels->resize(static_cast<size_t>(width) * height * 4);
-    std::vector<png_bytep> rows(height);
-    for (png_uint_32 y = 0; y < height; ++y) rows[y] = pixels->data() + static_cast<size_t>(y) * width * 4;
-    png_read_image(png, rows.data());
+    rows->resize(height);
+    for (png_uint_32 y = 0; y < height; ++y) (*rows)[y] = pixels->data() + static_cast<size_t>(y) * width * 4;
+    png_read_image(png, rows->data());
     png_read_end(png, nullptr);
     *w = static_cast<int>(width);
     *h = static_cast<int>(height);
@@ -127,8 +129,9 @@ bool Image::initWithPngData(const uint8_t* data, size_t size, const std::string&
     }
     ReadSource src{data, size, 0};
     std::vector<uint8_t> pixels;
+    std::vector<png_bytep> rows;
     int w = 0, h = 0;
-    bool ok = decode(png, info, &src, &pixels, &w, &h);
+    bool ok = decode(png, info, &src, &pixels, &rows, &w, &h);
     png_destroy_read_struct(&png, &info, nullptr);
     if (!ok) {
         logError("TEXTURE: cannot decode %s: %s", what.c_str(), err.message);

@@ -5,9 +5,18 @@
 #include <filesystem>
 #include <string_view>
 
+#include "stage/base/Ref.h"
+
 namespace stage::test {
 
 namespace {
+
+// Objects a test autoreleased and no frame drained would otherwise be reported as leaks at exit.
+class DrainPoolAtEnd : public ::testing::Environment {
+public:
+    void TearDown() override { AutoreleasePool::instance().drain(); }
+};
+[[maybe_unused]] ::testing::Environment* const kDrainPool = ::testing::AddGlobalTestEnvironment(new DrainPoolAtEnd);
 
 bool updateRequested() {
     const char* v = std::getenv("FEZZY_UPDATE_GOLDEN");
@@ -100,6 +109,11 @@ void GlTest::SetUp() {
         FAIL() << "no headless GL ES 2 on this machine (set FEZZY_SKIP_GL=1 to skip the drawing tests)";
     }
     gl_->surface->makeCurrent();
+}
+
+void GlTest::TearDown() {
+    // Textures and targets made by the test go while their context is still the current one.
+    AutoreleasePool::instance().drain();
 }
 
 void GlTest::useFrame(int width, int height, Size points) {

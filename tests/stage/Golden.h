@@ -35,6 +35,7 @@ protected:
     // Frame of the given size with the window of `points` fitted no-border (as the Director does).
     void useFrame(int width, int height, Size points = Size(320, 480));
     void SetUp() override;
+    void TearDown() override;
     EglHeadlessSurface& surface() { return *gl_->surface; }
     GLES2Renderer& renderer() { return *gl_->renderer; }
     // The frame as an image, top row first.

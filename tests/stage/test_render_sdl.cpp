@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "Golden.h"
 #include "stage/platform/gl/SdlGlSurface.h"
 #include "stage/render/GLES2Renderer.h"
 
@@ -12,6 +13,9 @@ namespace stage {
 namespace {
 
 TEST(SdlSurfaceTest, RendererDrawsIntoAnSdlWindowContext) {
+    // With the headless EGL up first, the driver libraries stay loaded for the whole process, so what
+    // they keep for the process is attributed to them and not to an unloaded module.
+    test::HeadlessGl::get();
     if (SDL_VideoInit("offscreen") != 0) {
         const char* allow = std::getenv("FEZZY_SKIP_GL");
         if (allow && std::string_view(allow) == "1") GTEST_SKIP() << SDL_GetError();
