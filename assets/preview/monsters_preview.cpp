@@ -122,6 +122,97 @@ void writeScenes(const std::string& out, int m, cairo_surface_t* base, Pic pic) 
     }
 }
 
+// Phase 2 with every tool attached (mask, hung bottle, electrode and monitor, electric machine)
+// and the band-aid on the scrape, to check where the pieces meet.
+template <typename Pic>
+void writePhase2(const std::string& out, int m, cairo_surface_t* base, Pic pic) {
+    if (!pic("phase2_bottle_Bottle.png")) return;
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 768, 1024);
+    cairo_t* cr = cairo_create(s);
+    cairo_set_source_surface(cr, base, 0, 0);
+    cairo_paint(cr);
+    const double dy = m == 4 ? -20 : 0, dx = m == 4 ? -20 : 0;
+    place(cr, *pic("injeryView_red1_1.png"), 403 + dx, 440 + dy);
+    {
+        cairo_save(cr);
+        cairo_translate(cr, 403 + dx, 1024 - 440 - dy);
+        cairo_rotate(cr, 40 * M_PI / 180);
+        place(cr, *pic("bandaid_inj_1 (3).png"), 0, 1024, 0.6);
+        cairo_restore(cr);
+    }
+    const double mask[4][2] = {{504, 500}, {524, 500}, {524, 470}, {495, 470}};
+    place(cr, *pic("phase2_mask_Mask.png"), mask[m - 1][0], mask[m - 1][1], 1.0, 0.85, 0.85);
+    // Layers with anchor (0.15, 0.15) of the 768 x 1024 frame: children sit at layer + (c - ref).
+    auto inLayer = [&](double lx, double ly, const char* name, double cx, double cy, double sc) {
+        place(cr, *pic(name), lx + cx - 115.2, ly + cy - 153.6, sc);
+    };
+    inLayer(644, 713, "phase2_bottle_Blood-in-Bottle.png", 118, 113, 1);
+    inLayer(644, 713, "phase2_bottle_Bottle.png", 60, -60, 1);
+    inLayer(644, 713, "phase2_bottle_Handle.png", 130, 185, 1);
+    place(cr, *pic("phase2_bottle_Angle.png"), 730, 768);
+    place(cr, *pic("ecg_ani_2.png"), 795, 335, 0.5, 1.0, 0.5);
+    place(cr, *pic("phase2_ecg_bit.png"), m == 1 ? 530 : 515, 320, 1.0, 0.95, 0.95);
+    inLayer(431, 256, "phase2_em_red-Signe.png", 100, 100, 1);
+    inLayer(431, 256, "phase2_em_Electron.png", 100, 100, 1);
+    inLayer(431, 256, "phase2_em_Body.png", 135, 150, 0.5);
+    cairo_set_source_rgb(cr, 1, 0, 0);
+    cairo_arc(cr, 502, 1024 - 242, 6, 0, 2 * M_PI);  // the chest marker
+    cairo_fill(cr);
+    cairo_destroy(cr);
+    cairo_surface_write_to_png(s, (out + "/phase2_" + std::to_string(m) + ".png").c_str());
+    cairo_surface_destroy(s);
+}
+
+// Phase 3 with the plaster, the hot bag, the bruise, the spoon of medicine, the syringe in the arm
+// and the stethoscope on the chest.
+template <typename Pic>
+void writePhase3(const std::string& out, int m, cairo_surface_t* base, Pic pic) {
+    if (!pic("phase1_injection_2.png")) return;
+    using assets::monsters::anchor;
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 768, 1024);
+    cairo_t* cr = cairo_create(s);
+    cairo_set_source_surface(cr, base, 0, 0);
+    cairo_paint(cr);
+    const auto* faceEntry = pic("char" + std::to_string(m) + "_face.png");
+    const auto face = anchor(m, Part::Face);
+    const double fw = faceEntry->width, fh = faceEntry->height;
+    const double bx = m == 4 ? fw / 1.3 : fw / 1.2, by = m == 4 ? fh / 5.9 : fh / 3.3;
+    place(cr, *pic("injeryView_Injury.png"), face.x - fw / 2 + bx, face.y - fh / 2 + by);
+    const double plaster[4][3] = {{513, 645, 0}, {513, 815, -20}, {453, 645, 0}, {513, 615, -20}};
+    {
+        cairo_save(cr);
+        cairo_translate(cr, plaster[m - 1][0], 1024 - plaster[m - 1][1]);
+        cairo_rotate(cr, plaster[m - 1][2] * M_PI / 180);
+        if (m == 3) cairo_scale(cr, -1, 1);
+        place(cr, *pic("1plaseter_4.png"), 0, 1024);
+        cairo_restore(cr);
+    }
+    const double hot[4][2] = {{483, 688}, {500, 848}, {483, 688}, {483, 648}};
+    place(cr, *pic("phase1_Hot bag.png"), hot[m - 1][0], hot[m - 1][1], 0.5);
+    const double spoonY[4] = {427, 377, 367, 357};
+    place(cr, *pic("phase1_medicine_Spoon.png"), 472, spoonY[m - 1], 1.0, 0.0, 0.0);
+    place(cr, *pic("phase1_medicine_Medicine.png"), 595, spoonY[m - 1] + 50);
+    place(cr, *pic("phase1_sethoscope_Stethoscope.png"), 500, 299, 1.0, 0.93, 0.9);
+    place(cr, *pic("phase1_sethoscope_Back.png"), 672, 205);
+    place(cr, *pic("phase1_sethoscope_2.png"), 672, 205);
+    // The syringe layer: anchor (0.05, 0.05) of the frame, turned 145 degrees clockwise.
+    const double inj[4][2] = {{300, 450}, {273, 465}, {285, 415}, {273, 440}};
+    cairo_save(cr);
+    cairo_translate(cr, inj[m - 1][0], 1024 - inj[m - 1][1]);
+    cairo_rotate(cr, 145 * M_PI / 180);
+    cairo_translate(cr, 100 - 38.4, -(100 - 51.2));
+    for (const char* n : {"phase1_injection_2.png", "phase1_injection_Waterfor.png", "phase1_injection_Glass.png",
+                          "phase1_injection_needle.png"})
+        place(cr, *pic(n), 0, 1024);
+    cairo_restore(cr);
+    cairo_set_source_rgb(cr, 1, 0, 0);
+    cairo_arc(cr, 496, 1024 - 259, 6, 0, 2 * M_PI);  // the chest target
+    cairo_fill(cr);
+    cairo_destroy(cr);
+    cairo_surface_write_to_png(s, (out + "/phase3_" + std::to_string(m) + ".png").c_str());
+    cairo_surface_destroy(s);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -197,6 +288,8 @@ int main(int argc, char** argv) {
         const std::string file = out + "/monster_" + std::to_string(m) + ".png";
         cairo_surface_write_to_png(s, file.c_str());
         writeScenes(out, m, s, pic);
+        writePhase2(out, m, s, pic);
+        writePhase3(out, m, s, pic);
         cairo_surface_destroy(s);
     }
 
@@ -219,7 +312,7 @@ int main(int argc, char** argv) {
         cairo_surface_write_to_png(all, (out + "/monsters_all.png").c_str());
         cairo_surface_destroy(all);
     }
-    for (const char* kind : {"phase1_", "xray_"}) {
+    for (const char* kind : {"phase1_", "phase2_", "phase3_", "xray_"}) {
         cairo_surface_t* all = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 4 * 384, 512);
         cairo_t* ca = cairo_create(all);
         for (int m = 1; m <= 4; ++m) {

@@ -332,38 +332,37 @@ void drawStethoscope(cairo_t* cr) {
 }
 
 void drawHotBag(cairo_t* cr) {
-    // A hot water bottle in a knitted cover, cap at the top.
-    roundRectPath(cr, -24, 110, 48, 60, 10);
-    shadeFill(cr, kMetal, -8, 140, 40);
+    // A plump hot water bottle in a knitted cover, cap at the top, a wisp of warmth above it.
+    roundRectPath(cr, -24, 66, 48, 50, 10);
+    shadeFill(cr, kMetal, -8, 96, 40);
     cairo_new_path(cr);
-    cairo_move_to(cr, -40, 120);
-    cairo_curve_to(cr, -60, 100, -130, 90, -130, 20);
-    cairo_line_to(cr, -130, -120);
-    cairo_curve_to(cr, -130, -170, -100, -172, -60, -172);
-    cairo_line_to(cr, 60, -172);
-    cairo_curve_to(cr, 100, -172, 130, -170, 130, -120);
-    cairo_line_to(cr, 130, 20);
-    cairo_curve_to(cr, 130, 90, 60, 100, 40, 120);
+    cairo_move_to(cr, -40, 76);
+    cairo_curve_to(cr, -70, 66, -136, 60, -136, 0);
+    cairo_line_to(cr, -136, -80);
+    cairo_curve_to(cr, -136, -118, -110, -120, -70, -120);
+    cairo_line_to(cr, 70, -120);
+    cairo_curve_to(cr, 110, -120, 136, -118, 136, -80);
+    cairo_line_to(cr, 136, 0);
+    cairo_curve_to(cr, 136, 60, 70, 66, 40, 76);
     cairo_close_path(cr);
     cairo_path_t* p = cairo_copy_path(cr);
     shadeFill(cr, style::kRed, -40, 20, 220);
     cairo_save(cr);
     cairo_append_path(cr, p);
     cairo_clip(cr);
-    for (int i = 0; i < 6; ++i) {
-        const double y = 60 - i * 40;
+    for (int i = 0; i < 5; ++i) {
+        const double y = 40 - i * 36;
         cairo_move_to(cr, -140, y);
         for (int k = 0; k < 14; ++k) cairo_rel_line_to(cr, 20, (k % 2) ? 10 : -10);
     }
     strokeLine(cr, lighter(style::kRed, 0.35), 4);
     cairo_restore(cr);
     cairo_path_destroy(p);
-    upHeart(cr, 0, -40, 90);
-    shadeFill(cr, style::kCream, -10, -20, 60, kThin);
-    // Steam curls.
+    upHeart(cr, 0, -24, 80);
+    shadeFill(cr, style::kCream, -10, -10, 60, kThin);
     for (int s = -1; s <= 1; s += 2) {
-        cairo_move_to(cr, s * 30, 178);
-        cairo_curve_to(cr, s * 45, 195, s * 15, 205, s * 30, 222);
+        cairo_move_to(cr, s * 30, 122);
+        cairo_curve_to(cr, s * 45, 134, s * 15, 140, s * 30, 146);
         strokeLine(cr, kWhite, 6, 0.8);
     }
 }
@@ -474,7 +473,7 @@ Tool shockMachineTool() { return {130, 130, drawShockMachine}; }
 Tool cottonTool(bool bloody) { return {110, 90, [bloody](cairo_t* cr) { drawCotton(cr, bloody); }}; }
 Tool syringeTool() { return {150, 150, drawSyringeIcon}; }
 Tool stethoscopeTool() { return {300, 280, drawStethoscope}; }
-Tool hotBagTool() { return {300, 460, drawHotBag}; }
+Tool hotBagTool() { return {300, 300, drawHotBag}; }
 Tool xrayTool() { return {120, 100, drawXrayIcon}; }
 Tool ointmentTool() { return {300, 200, drawOintment}; }
 Tool medicineTool() { return {220, 220, drawMedicine}; }
