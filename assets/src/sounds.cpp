@@ -137,7 +137,7 @@ void registerMonsterNoises(Pack& pack) {
     addLoop(pack, "Crying 1.m4a", 2.4, 0.75, [] {  // "waaah ... waaah" with a sob between
         Buffer b(samples(2.8));
         mix(b, voice(420, 360, kVowelA, kVowelE, 1.0, 0.08, 0.25, 0.25, 6, 0.05, 51), samples(0.05));
-        mix(b, noiseBand(52, 700, 1500, 1.5, 0.18, 0.05, 0.1), samples(1.1), 0.4);  // a breath in
+        mix(b, noiseBand(52, 700, 1500, 3.0, 0.18, 0.05, 0.1), samples(1.1), 0.15);  // a breath in
         mix(b, voice(400, 330, kVowelA, kVowelO, 1.0, 0.08, 0.3, 0.25, 6, 0.05, 53), samples(1.3));
         return b;
     });
