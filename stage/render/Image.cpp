@@ -190,7 +190,8 @@ bool Image::saveToPng(const std::string& path, bool withAlpha) const {
         logError("IMAGE: cannot save %s: nothing to encode", path.c_str());
         return false;
     }
-    std::string tmp = path + ".tmp";
+    // Unique to the process, so two writers of one name never share a temporary file.
+    std::string tmp = path + ".tmp" + std::to_string(::getpid());
     int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) {
         logError("IMAGE: cannot save %s: %s", path.c_str(), std::strerror(errno));

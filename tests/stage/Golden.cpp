@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string_view>
+#include <system_error>
+#include <unistd.h>
 
 #include "stage/base/Ref.h"
 
@@ -28,6 +30,18 @@ std::string referencePath(const std::string& name) {
 }
 
 }  // namespace
+
+ScratchDir::ScratchDir(const std::string& name) {
+    path_ = std::string(FEZZY_TEST_BINARY_DIR) + "/scratch/" + name + "-" + std::to_string(::getpid());
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+    std::filesystem::create_directories(path_);
+}
+
+ScratchDir::~ScratchDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+}
 
 std::string goldenOutputDir() {
     std::string dir = std::string(FEZZY_TEST_BINARY_DIR) + "/golden-out";

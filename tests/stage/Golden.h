@@ -22,6 +22,20 @@ namespace stage::test {
 
 std::string goldenOutputDir();   // where actual and diff images go, created on demand
 
+// A fresh folder for one test's files, unique to the process (ctest runs tests in parallel processes),
+// removed again when the object goes.
+class ScratchDir {
+public:
+    explicit ScratchDir(const std::string& name);
+    ~ScratchDir();
+    ScratchDir(const ScratchDir&) = delete;
+    ScratchDir& operator=(const ScratchDir&) = delete;
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
 // One headless GL surface and renderer for the whole test process (contexts are slow to make).
 // A test derived from GlTest fails when the machine has no surfaceless EGL, unless FEZZY_SKIP_GL=1.
 struct HeadlessGl {

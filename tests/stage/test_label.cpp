@@ -20,10 +20,7 @@ const char* kDejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 // An asset folder with its own fonts.json, first on the search path while the test runs.
 class FontTable {
 public:
-    explicit FontTable(const std::string& json) {
-        dir_ = std::string(FEZZY_TEST_BINARY_DIR) + "/font-table";
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
+    explicit FontTable(const std::string& json) : scratch_("font-table"), dir_(scratch_.path()) {
         std::error_code ec;
         fs::copy_file(kDejaVu, dir_ + "/Packed.ttf", ec);
         if (!json.empty()) std::ofstream(dir_ + "/fonts.json") << json;
@@ -39,6 +36,7 @@ public:
     const std::string& dir() const { return dir_; }
 
 private:
+    test::ScratchDir scratch_;
     std::string dir_;
 };
 

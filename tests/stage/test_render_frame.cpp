@@ -73,7 +73,8 @@ TEST_F(FrameTest, NoBorderCropsTwoOppositeEdgesAndScreenshotsTopDown) {
         EXPECT_EQ(centre[3], 255) << c.golden;
         EXPECT_TRUE(test::matchesGolden(shot, c.golden, 4, 8));
         // The saved screenshot reads back as the same picture.
-        const std::string path = test::goldenOutputDir() + "/" + c.golden + ".screenshot.png";
+        test::ScratchDir dir("screenshot");
+        const std::string path = dir.path() + "/" + c.golden + ".png";
         ASSERT_TRUE(shot.saveToPng(path));
         Image back;
         ASSERT_TRUE(back.initWithFile(path));

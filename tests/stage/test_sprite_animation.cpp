@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 
+#include "Golden.h"
 #include "stage/actions/Animate.h"
 #include "stage/actions/Animation.h"
 #include "stage/base/Log.h"
@@ -19,8 +21,8 @@ namespace fs = std::filesystem;
 class AnimationTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = std::string(FEZZY_TEST_BINARY_DIR) + "/animation-files";
-        fs::create_directories(dir_);
+        scratch_ = std::make_unique<test::ScratchDir>("animation-files");
+        dir_ = scratch_->path();
         FileUtils::getInstance()->addSearchPath(dir_, true);
         for (int i = 1; i <= 3; ++i) {
             Image img(8 * i, 8);   // each frame a different width, so the shown frame is visible in the size
@@ -40,6 +42,7 @@ protected:
         for (int i = 1; i <= 3; ++i) EXPECT_TRUE(a->addSpriteFrameWithFileName("anim_" + std::to_string(i) + ".png"));
         return a;
     }
+    std::unique_ptr<test::ScratchDir> scratch_;
     std::string dir_;
 };
 

@@ -19,9 +19,7 @@ namespace fs = std::filesystem;
 // A folder of test-made pictures on the asset search path.
 class TextureFiles {
 public:
-    TextureFiles() {
-        dir_ = std::string(FEZZY_TEST_BINARY_DIR) + "/texture-files";
-        fs::create_directories(dir_);
+    TextureFiles() : scratch_("texture-files"), dir_(scratch_.path()) {
         FileUtils::getInstance()->addSearchPath(dir_, true);
     }
     ~TextureFiles() {
@@ -41,6 +39,7 @@ public:
     const std::string& dir() const { return dir_; }
 
 private:
+    test::ScratchDir scratch_;
     std::string dir_;
 };
 
@@ -96,7 +95,8 @@ TEST(ImageTest, RgbSaveDropsAlphaAndLeavesNoTemporaryFile) {
     img.fillRect(0, 0, 4, 2, 10, 20, 30, 255);
     const std::string path = files.dir() + "/rgb.png";
     ASSERT_TRUE(img.saveToPng(path, false));
-    EXPECT_FALSE(fs::exists(path + ".tmp"));
+    for (auto& entry : fs::directory_iterator(files.dir()))
+        EXPECT_EQ(entry.path().filename().string().find("rgb.png.tmp"), std::string::npos) << "left behind";
     Image back;
     ASSERT_TRUE(back.initWithFile(path));
     EXPECT_EQ(back.pixel(3, 1)[0], 10);

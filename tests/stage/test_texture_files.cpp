@@ -4,7 +4,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 
+#include "Golden.h"
 #include "stage/core/FileUtils.h"
 
 namespace stage {
@@ -16,8 +18,8 @@ class FileUtilsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         saved_ = FileUtils::getInstance()->getSearchPaths();
-        root_ = std::string(FEZZY_TEST_BINARY_DIR) + "/fileutils";
-        fs::remove_all(root_);
+        scratch_ = std::make_unique<test::ScratchDir>("fileutils");
+        root_ = scratch_->path();
         fs::create_directories(root_ + "/first");
         fs::create_directories(root_ + "/second/sub");
         std::ofstream(root_ + "/first/both.txt") << "first";
@@ -32,6 +34,7 @@ protected:
         return std::string(bytes.begin(), bytes.end());
     }
     std::vector<std::string> saved_;
+    std::unique_ptr<test::ScratchDir> scratch_;
     std::string root_;
 };
 
