@@ -4,6 +4,7 @@
 #include "game/app/ZavTransition.h"
 #include "game/toolkit/ZavSound.h"
 #include "game/toolkit/ZavTimer.h"
+#include "stage/actions/transitions/TransitionTiles.h"
 #include "stage/audio/RecordingBackend.h"
 #include "stage/core/TransitionScene.h"
 #include "stage/nodes/Layer.h"
@@ -67,6 +68,9 @@ TEST_F(Navigation, TilesFadeRunsHalfASecondAfterTheIncomingSetUp) {
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(t->getInScene(), next);
     EXPECT_FLOAT_EQ(t->getDuration(), 0.5f);
+    auto* tiles = dynamic_cast<stage::TransitionTilesFade*>(t);
+    ASSERT_NE(tiles, nullptr);
+    EXPECT_EQ(tiles->getDirection(), stage::TileFadeDirection::TowardsBottomLeft);
 
     frames(28);  // just under half a second in
     EXPECT_TRUE(director()->isInTransition());

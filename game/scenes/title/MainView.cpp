@@ -3,15 +3,9 @@
 
 #include "game/app/Globals.h"
 #include "game/toolkit/ZavDesign.h"
+#include "game/toolkit/ZavImage.h"
 #include "stage/core/FileUtils.h"
 #include "stage/nodes/Scene.h"
-
-#if __has_include("game/toolkit/ZavImage.h")
-#include "game/toolkit/ZavImage.h"
-#define MAINVIEW_HAVE_IMAGE 1
-#else
-#define MAINVIEW_HAVE_IMAGE 0
-#endif
 
 stage::Scene* MainView::scene() {
     stage::Scene* scene = stage::Scene::create();
@@ -25,12 +19,12 @@ bool MainView::init() {
     if (!XTLayer::init()) return false;
     if (all_sound == 3) all_sound = 1;
     all_character = 1;
-#if MAINVIEW_HAVE_IMAGE
     if (stage::FileUtils::getInstance()->isFileExist("Main_BG.png")) {
-        const stage::Size win = zav::windowSize();
-        ZavImage::imageAdd(this, "Main_BG.png", win.width / 2, win.height / 2);
+        // Pictures are drawn at the 768 x 1024 reference size.
+        ZavImage* background = ZavImage::imageAdd(this, "Main_BG.png", zav::designX(384), zav::designY(512));
+        background->applyScaleX(zav::designScaleX(1));
+        background->applyScaleY(zav::designScaleY(1));
     }
-#endif
     setTouchEnabled(true);
     setKeypadEnabled(true);
     return true;
