@@ -52,6 +52,16 @@ TEST_F(AppLifecycle, LaunchFollowsTheStartUpOrder) {
     EXPECT_EQ(rec()->music().file, "Fezzy_BG.m4a");
     EXPECT_TRUE(rec()->music().loop);
     EXPECT_FLOAT_EQ(stage::Audio::instance().getMusicVolume(), 0.3f);
+    // The music starts, then gets its volume.
+    long play = -1, volume = -1, i = 0;
+    for (const std::string& call : rec()->calls()) {
+        if (call.find("playMusic") != std::string::npos && call.find("Fezzy_BG.m4a") != std::string::npos)
+            play = i;
+        if (call.find("setMusicVolume 0.300") != std::string::npos) volume = i;
+        ++i;
+    }
+    ASSERT_GE(play, 0);
+    EXPECT_GT(volume, play);
 
     // Run as the first scene without a transition: the title is running after one frame.
     frames(1);
