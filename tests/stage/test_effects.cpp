@@ -132,6 +132,45 @@ TEST_F(EffectsGl, EraseBlendCutsAHole) {
     Image shown = show(rt.get(), {0.2f, 0.2f, 0.8f, 1});
     expectPixel(shown, 40, 63 - 40, {51, 51, 204, 255}, "the background shows through the hole");
     EXPECT_TRUE(test::matchesGolden(shown, "effects_erase_blend", 3, 8));
+
+    // Redrawn the next frame with the eraser elsewhere: the old hole is painted over, the new one cut.
+    eraser->setPosition(20, 20);
+    rt->beginWithClear({0, 0, 0, 0});
+    rt->drawNode(paint.get());
+    rt->drawNode(eraser.get());
+    rt->end();
+    ASSERT_TRUE(rt->makeImage(img));
+    expectPixel(img, 40, 63 - 40, {255, 128, 0, 255}, "old hole filled again");
+    expectPixel(img, 20, 63 - 20, {0, 0, 0, 0}, "new hole");
+}
+
+// A fast stroke: hundreds of stamps of one brush between one begin and end go out as one draw call.
+TEST(RenderTextureBatchTest, AStrokeOfFiveHundredStampsIsOneDrawCall) {
+    Director::resetForTests();
+    NullRenderer counter;
+    Director::getInstance()->setRenderer(&counter);
+    RefPtr<RenderTexture> canvas(RenderTexture::create(320, 480));
+    auto brushPicture = discTexture(16);
+    RefPtr<Sprite> brush(Sprite::createWithTexture(brushPicture.get()));
+    struct Case { const char* name; BlendFunc blend; };
+    const Case cases[] = {{"paint", BlendFunc::premultiplied()}, {"eraser", {blend::kZero, blend::kOneMinusSrcAlpha}}};
+    for (const Case& c : cases) {
+        brush->setBlendFunc(c.blend);
+        counter.beginFrame({});
+        {
+            RenderTexture::Scope stroke(canvas.get());
+            EXPECT_EQ(counter.renderTargetDepth(), 1u);
+            for (int k = 0; k < 500; ++k) {
+                brush->setPosition(10.f + k * 0.5f, 20.f + k * 0.8f);
+                canvas->drawNode(brush.get());
+            }
+        }
+        counter.endFrame();
+        EXPECT_EQ(counter.renderTargetDepth(), 0u) << c.name;
+        EXPECT_EQ(counter.stats().quads, 500u) << c.name;
+        EXPECT_EQ(counter.stats().drawCalls, 1u) << c.name;
+    }
+    Director::resetForTests();
 }
 
 TEST_F(EffectsGl, SavesRgbUprightAndAtomically) {
@@ -232,6 +271,31 @@ TEST_F(EffectsGl, ProgressBarsAtZeroThirtySevenAndHundred) {
     expectPixel(shown, 12, 63 - 20, {0, 0, 0, 255}, "0 %: nothing");
     expectPixel(shown, 52, 63 - 50, {0, 200, 255, 255}, "100 %: the left end at the top", 12);
     EXPECT_TRUE(test::matchesGolden(shown, "effects_progress_bars", 3, 8));
+}
+
+TEST_F(EffectsGl, RadialSweepsClockwiseFromTwelve) {
+    RefPtr<Texture2D> tex = solidTexture(40, 40, 255, 255, 255, 255);
+    struct Case { const char* name; float percent; bool reverse; std::vector<std::pair<Vec2, bool>> probes; };
+    // Probes around the centre (32, 32): up-right, down-right, down-left, up-left of it.
+    const Vec2 ur{42, 48}, dr{42, 18}, dl{22, 18}, ul{22, 48};
+    const Case cases[] = {
+        {"quarter", 25, false, {{ur, true}, {dr, false}, {dl, false}, {ul, false}}},
+        {"three quarters", 75, false, {{ur, true}, {dr, true}, {dl, true}, {ul, false}}},
+        {"quarter counter-clockwise", 25, true, {{ur, false}, {ul, true}}},
+        {"none", 0, false, {{ur, false}, {dl, false}}},
+        {"full", 100, false, {{ur, true}, {dr, true}, {dl, true}, {ul, true}}},
+    };
+    for (const Case& c : cases) {
+        RefPtr<ProgressTimer> t(ProgressTimer::create(Sprite::createWithTexture(tex.get())));
+        t->setPosition(32, 32);
+        t->setReverseDirection(c.reverse);
+        t->setPercentage(c.percent);
+        Image shown = show(t.get(), {0, 0, 0, 1});
+        for (const auto& [p, lit] : c.probes) {
+            const uint8_t* px = shown.pixel(static_cast<int>(p.x), 63 - static_cast<int>(p.y));
+            EXPECT_EQ(px[0] > 128, lit) << c.name << " at (" << p.x << ", " << p.y << ")";
+        }
+    }
 }
 
 }  // namespace

@@ -275,6 +275,16 @@ TEST_F(ParticleFiles, EmissionLifeAndDuration) {
     EXPECT_NEAR(static_cast<float>(ps->getParticleCount()), 10, 1);
     for (int i = 0; i < 70; ++i) ps->update(dt);
     EXPECT_EQ(ps->getParticleCount(), 0u);
+
+    // A burst that removes itself once its last particle died.
+    RefPtr<Node> parent(Node::create());
+    parent->addChild(ps.get());
+    ps->setAutoRemoveOnFinish(true);
+    ps->resetSystem();
+    for (int i = 0; i < 30; ++i) ps->update(dt);
+    EXPECT_EQ(ps->getParent(), parent.get()) << "still showing its particles";
+    for (int i = 0; i < 70; ++i) ps->update(dt);
+    EXPECT_EQ(ps->getParent(), nullptr);
 }
 
 // The centres of what the system draws, in window points.
