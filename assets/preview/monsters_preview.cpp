@@ -3,6 +3,7 @@
 // the blanket), and a contact sheet of every picture these two areas register.
 //
 //   fezzy-monsters-preview OUTDIR [NAME-FILTER]
+//   fezzy-monsters-preview --check     (geometry the scenes rely on; needs the treatment area)
 #include "../src/Pack.h"
 #include "../src/monsters_parts.h"
 
@@ -215,12 +216,15 @@ void writePhase3(const std::string& out, int m, cairo_surface_t* base, Pic pic) 
 
 }  // namespace
 
+int runMonsterChecks(const std::map<std::string, const assets::Pack::PictureEntry*>& pics);
+
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: %s OUTDIR\n", argv[0]);
+        std::fprintf(stderr, "usage: %s OUTDIR [NAME-FILTER] | --check\n", argv[0]);
         return 2;
     }
     const std::string out = argv[1];
+    const bool check = out == "--check";
     assets::Pack pack;
     assets::registerMonsters(pack);
 #ifdef FEZZY_PREVIEW_TREATMENT
@@ -228,6 +232,11 @@ int main(int argc, char** argv) {
 #endif
     std::map<std::string, const assets::Pack::PictureEntry*> byName;
     for (const auto& e : pack.pictures()) byName[e.name] = &e;
+    if (check) {
+        const int failed = runMonsterChecks(byName);
+        std::printf("%d checks failed\n", failed);
+        return failed == 0 ? 0 : 1;
+    }
     auto pic = [&](const std::string& n) -> const assets::Pack::PictureEntry* {
         auto it = byName.find(n);
         return it == byName.end() ? nullptr : it->second;
