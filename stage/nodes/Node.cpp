@@ -347,7 +347,8 @@ Action* Node::runAction(Action* action) {
         logError("NODE: runAction with a null action");
         return nullptr;
     }
-    actionManager()->addAction(action, this, !running_);
+    // A node off the stage, or paused while on it, starts new actions paused as well.
+    actionManager()->addAction(action, this, !running_ || scheduler()->isTargetPaused(this));
     return action;
 }
 
