@@ -81,6 +81,26 @@ TEST_F(Navigation, TilesFadeRunsHalfASecondAfterTheIncomingSetUp) {
     EXPECT_EQ(nextLayer->firedCount, 1);
 }
 
+TEST_F(Navigation, EveryCodeEndsOnTheIncomingScene) {
+    for (int code = kZavTransitionFirst; code <= kZavTransitionLast; ++code) {
+        SCOPED_TRACE(code);
+        const uint64_t mark = logMark();
+        stage::Scene* next = ProbeLayer::scene();
+        ZavNavigation::presentView(next, code, 0.25f);
+        frames(1);
+        if (code == ProgressBase) {
+            // No look of its own: replaced at once, with a log line.
+            EXPECT_FALSE(director()->isInTransition());
+            EXPECT_TRUE(loggedSince(mark, "transition 15 not available"));
+        } else {
+            EXPECT_TRUE(director()->isInTransition());
+        }
+        frames(20);
+        EXPECT_FALSE(director()->isInTransition());
+        EXPECT_EQ(director()->getRunningScene(), next);
+    }
+}
+
 TEST_F(Navigation, PlainPresentReplacesAtOnce) {
     stage::Scene* next = ProbeLayer::scene();
     ZavNavigation::presentView(next);
