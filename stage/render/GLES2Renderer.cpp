@@ -10,6 +10,7 @@
 #include "stage/base/Log.h"
 #include "stage/platform/gl/Surface.h"
 #include "stage/render/RenderTarget.h"
+#include "stage/render/ShaderProgram.h"
 #include "stage/render/Texture2D.h"
 
 namespace stage {
@@ -24,56 +25,9 @@ constexpr uint32_t kTooLarge = kUnknown - 1;   // handle of a texture the GPU ca
 constexpr size_t kMaxQuads16 = 16383;          // 65,532 vertices addressable by 16-bit indices
 constexpr size_t kMaxTriangleVertices = 65535;
 
-constexpr GLuint kAttribPosition = 0, kAttribColor = 1, kAttribTexCoord = 2;
-
-const char* kVertexShader = R"(
-attribute vec2 a_position;
-attribute vec4 a_color;
-attribute vec2 a_texCoord;
-uniform mat4 u_projection;
-varying lowp vec4 v_color;
-varying mediump vec2 v_texCoord;
-void main() {
-    gl_Position = u_projection * vec4(a_position, 0.0, 1.0);
-    v_color = a_color;
-    v_texCoord = a_texCoord;
-}
-)";
-
-const char* kTexturedFragment = R"(
-precision mediump float;
-uniform sampler2D u_texture;
-varying lowp vec4 v_color;
-varying mediump vec2 v_texCoord;
-void main() {
-    gl_FragColor = texture2D(u_texture, v_texCoord) * v_color;
-}
-)";
-
-const char* kColouredFragment = R"(
-precision mediump float;
-varying lowp vec4 v_color;
-varying mediump vec2 v_texCoord;
-void main() {
-    gl_FragColor = v_color;
-}
-)";
-
-GLuint compile(GLenum kind, const char* source) {
-    GLuint s = glCreateShader(kind);
-    glShaderSource(s, 1, &source, nullptr);
-    glCompileShader(s);
-    GLint ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char buf[1024] = "";
-        glGetShaderInfoLog(s, sizeof buf, nullptr, buf);
-        logError("RENDER: shader does not compile: %s", buf);
-        glDeleteShader(s);
-        return 0;
-    }
-    return s;
-}
+constexpr GLuint kAttribPosition = ShaderProgram::kAttribPosition;
+constexpr GLuint kAttribColor = ShaderProgram::kAttribColor;
+constexpr GLuint kAttribTexCoord = ShaderProgram::kAttribTexCoord;
 
 bool hasExtension(const char* name) {
     const char* all = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
@@ -111,46 +65,12 @@ bool GLES2Renderer::init() {
     return ready_;
 }
 
-bool GLES2Renderer::buildProgram(Program& p, const char* vs, const char* fs, bool textured) {
-    GLuint v = compile(GL_VERTEX_SHADER, vs);
-    GLuint f = compile(GL_FRAGMENT_SHADER, fs);
-    if (!v || !f) return false;
-    GLuint id = glCreateProgram();
-    glAttachShader(id, v);
-    glAttachShader(id, f);
-    glBindAttribLocation(id, kAttribPosition, "a_position");
-    glBindAttribLocation(id, kAttribColor, "a_color");
-    glBindAttribLocation(id, kAttribTexCoord, "a_texCoord");
-    glLinkProgram(id);
-    glDeleteShader(v);
-    glDeleteShader(f);
-    GLint ok = 0;
-    glGetProgramiv(id, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        char buf[1024] = "";
-        glGetProgramInfoLog(id, sizeof buf, nullptr, buf);
-        logError("RENDER: shader program does not link: %s", buf);
-        glDeleteProgram(id);
-        return false;
-    }
-    p = Program{};
-    p.id = id;
-    p.projection = glGetUniformLocation(id, "u_projection");
-    if (textured) {
-        p.sampler = glGetUniformLocation(id, "u_texture");
-        glUseProgram(id);
-        glUniform1i(p.sampler, 0);
-    }
-    return true;
-}
-
 bool GLES2Renderer::createObjects() {
     uintIndices_ = hasExtension("GL_OES_element_index_uint");
     GLint maxSize = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
     maxTextureSize_ = maxSize > 0 ? maxSize : 2048;
-    if (!buildProgram(textured_, kVertexShader, kTexturedFragment, true)) return false;
-    if (!buildProgram(coloured_, kVertexShader, kColouredFragment, false)) return false;
+    if (!textured_.build(ShaderKind::Textured) || !coloured_.build(ShaderKind::Coloured)) return false;
     glGenBuffers(kVertexBuffers, vbos_);
     for (size_t& b : vboBytes_) b = 0;
     nextVbo_ = 0;
@@ -299,13 +219,13 @@ void GLES2Renderer::applyTargetState() {
     }
 }
 
-void GLES2Renderer::useProgram(Program& p) {
-    if (boundProgram_ != p.id) {
-        glUseProgram(p.id);
-        boundProgram_ = p.id;
+void GLES2Renderer::useProgram(ShaderProgram& p) {
+    if (boundProgram_ != p.id()) {
+        glUseProgram(p.id());
+        boundProgram_ = p.id();
     }
     if (p.projectionStamp != projectionStamp_) {
-        glUniformMatrix4fv(p.projection, 1, GL_FALSE, projection_);
+        glUniformMatrix4fv(p.projectionLocation(), 1, GL_FALSE, projection_);
         p.projectionStamp = projectionStamp_;
     }
 }

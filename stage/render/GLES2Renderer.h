@@ -11,6 +11,7 @@
 
 #include "stage/render/Image.h"
 #include "stage/render/Renderer.h"
+#include "stage/render/ShaderProgram.h"
 
 namespace stage {
 
@@ -55,16 +56,9 @@ public:
     Rect viewport() const { return viewportPixels_; }
 
 private:
-    struct Program {
-        uint32_t id = 0;
-        int projection = -1;
-        int sampler = -1;
-        uint32_t projectionStamp = 0;                  // projection version last sent to this program
-    };
     enum class Mode { None, Quads, Triangles };
 
     bool createObjects();
-    bool buildProgram(Program& p, const char* vs, const char* fs, bool textured);
     void appendState(Texture2D* texture, BlendFunc blend, Mode mode);
     bool bindTexture(Texture2D* texture);
     void bindIndexBuffer(uint32_t ibo);
@@ -72,7 +66,7 @@ private:
     void applyViewport(int x, int y, int w, int h);
     void applyTargetState();
     void setProjection(float widthPoints, float heightPoints);
-    void useProgram(Program& p);
+    void useProgram(ShaderProgram& p);
     void applyBlend(BlendFunc blend);
     void deletePending();
     bool ensureTarget(RenderTarget* target);
@@ -85,7 +79,7 @@ private:
     int maxTextureSize_ = 2048;
     uint32_t generation_ = 1;
 
-    Program textured_, coloured_;
+    ShaderProgram textured_, coloured_;
     // Vertex buffers used in turn, each grown to the largest batch and refilled with glBufferSubData:
     // re-allocating storage every flush costs fresh pages on every frame.
     static constexpr int kVertexBuffers = 4;
