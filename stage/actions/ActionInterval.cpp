@@ -125,10 +125,16 @@ MoveBy* MoveBy::reverse() const { return autoreleased(new MoveBy(duration_, -del
 
 void MoveBy::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
-    start_ = target->getPosition();
+    start_ = previous_ = target->getPosition();
 }
 
-void MoveBy::update(float t) { target_->setPosition(t == 1 ? start_ + delta_ : start_ + delta_ * t); }
+void MoveBy::update(float t) {
+    // Moves made by others since the last update (another move-by, a jump) shift the path, so relative
+    // moves running together add up. Alone, start_ never changes and the end is exact.
+    start_ += target_->getPosition() - previous_;
+    previous_ = t == 1 ? start_ + delta_ : start_ + delta_ * t;
+    target_->setPosition(previous_);
+}
 
 // --- JumpBy, JumpTo ---
 
@@ -144,18 +150,20 @@ JumpBy* JumpBy::reverse() const { return autoreleased(new JumpBy(duration_, -del
 
 void JumpBy::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
-    start_ = target->getPosition();
+    start_ = previous_ = target->getPosition();
 }
 
 void JumpBy::update(float t) {
+    if (relative_) start_ += target_->getPosition() - previous_;   // as MoveBy: relative moves add up
     if (t == 1) {
-        target_->setPosition(start_ + delta_);
-        return;
+        previous_ = start_ + delta_;
+    } else {
+        // Each hop is a parabola over its share of the time, peaking at `height`.
+        float frac = std::fmod(t * static_cast<float>(jumps_), 1.f);
+        float y = height_ * 4 * frac * (1 - frac) + delta_.y * t;
+        previous_ = start_ + Vec2{delta_.x * t, y};
     }
-    // Each hop is a parabola over its share of the time, peaking at `height`.
-    float frac = std::fmod(t * static_cast<float>(jumps_), 1.f);
-    float y = height_ * 4 * frac * (1 - frac) + delta_.y * t;
-    target_->setPosition(start_ + Vec2{delta_.x * t, y});
+    target_->setPosition(previous_);
 }
 
 JumpTo* JumpTo::create(float duration, Vec2 position, float height, int jumps) {
@@ -174,6 +182,7 @@ JumpTo* JumpTo::reverse() const {
 void JumpTo::startWithTarget(Node* target) {
     JumpBy::startWithTarget(target);
     delta_ = end_ - start_;
+    relative_ = false;   // lands on end_ whatever else moves the node
 }
 
 // --- ScaleTo, ScaleBy ---

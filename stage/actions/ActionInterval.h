@@ -60,6 +60,8 @@ protected:
     Vec2 start_, end_;
 };
 
+// Relative moves (MoveBy, JumpBy) running together on one node add up: each one also carries
+// along what others moved the node by since its last update.
 class MoveBy : public ActionInterval {
 public:
     static MoveBy* create(float duration, Vec2 delta);       // by delta from where the node is at the start
@@ -70,7 +72,7 @@ public:
 
 protected:
     MoveBy(float duration, Vec2 delta) : ActionInterval(duration), delta_(delta) {}
-    Vec2 delta_, start_;
+    Vec2 delta_, start_, previous_;
 };
 
 class JumpBy : public ActionInterval {
@@ -85,9 +87,10 @@ public:
 protected:
     JumpBy(float duration, Vec2 delta, float height, int jumps)
         : ActionInterval(duration), delta_(delta), height_(height), jumps_(jumps) {}
-    Vec2 delta_, start_;
+    Vec2 delta_, start_, previous_;
     float height_;
     int jumps_;
+    bool relative_ = true;
 };
 
 class JumpTo : public JumpBy {

@@ -223,11 +223,30 @@ TEST_F(ActionFixture, EachStepOfASequenceStartsFromTheNodeAsItIsWhenTheStepBegin
 
 TEST_F(ActionFixture, AnActionRunOnANodeReadsItsStateWhenRun) {
     Node* n = addNode({5, 5});
-    Action* move = MoveBy::create(0.5f, {10, 0});
-    n->runAction(move);
+    n->runAction(MoveTo::create(0.5f, {15, 5}));
     n->setPosition(50, 50);   // after the run: the move still starts from (5, 5)
-    frames(30);
-    EXPECT_EQ(n->getPosition(), (Vec2{15, 5}));
+    frames(15);
+    EXPECT_NEAR(n->getPosition().x, 10, 1e-3);
+    EXPECT_NEAR(n->getPosition().y, 5, 1e-3);
+}
+
+TEST_F(ActionFixture, RelativeMovesRunningTogetherAddUp) {
+    Node* n = addNode({0, 0});
+    n->runAction(MoveBy::create(0.5f, {30, 0}));
+    n->runAction(JumpBy::create(0.25f, {0, 0}, 20, 1));
+    n->runAction(MoveBy::create(0.25f, {0, -10}));
+    frames(8);
+    EXPECT_GT(n->getPosition().y, 0);   // the hop and the sink both count
+    frames(22);
+    EXPECT_NEAR(n->getPosition().x, 30, 1e-4);
+    EXPECT_NEAR(n->getPosition().y, -10, 1e-4);
+    // Someone else moving the node during a relative move shifts it along as well.
+    n->runAction(MoveBy::create(0.5f, {10, 0}));
+    frames(15);
+    n->setPosition(n->getPosition() + Vec2{0, 100});
+    frames(15);
+    EXPECT_NEAR(n->getPosition().x, 40, 1e-4);
+    EXPECT_NEAR(n->getPosition().y, 90, 1e-4);
 }
 
 // --- Timing of sequences, spawns and repeats ---
