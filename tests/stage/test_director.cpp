@@ -7,6 +7,7 @@
 #include "stage/actions/Action.h"
 #include "stage/base/Clock.h"
 #include "stage/base/Log.h"
+#include "stage/core/Application.h"
 #include "stage/core/Director.h"
 #include "stage/core/MainThreadQueue.h"
 #include "stage/core/NotificationCenter.h"
@@ -374,6 +375,28 @@ TEST_F(DirectorTest, VirtualClockGivesExactFramesAndMilliseconds) {
     Director::resetForTests();
     EXPECT_TRUE(c.isVirtual());
     EXPECT_EQ(c.millisecondNow(), 0u);
+}
+
+TEST_F(DirectorTest, TheApplicationLaunchesOnceAndIsTheOnlyInstance) {
+    struct App : Application {
+        int launches = 0, backgrounds = 0;
+        bool applicationDidFinishLaunching() override { return ++launches == 1; }
+        void applicationDidEnterBackground() override { ++backgrounds; }
+        void applicationWillEnterForeground() override {}
+    };
+    EXPECT_EQ(Application::getInstance(), nullptr);
+    {
+        App app;
+        EXPECT_EQ(Application::getInstance(), &app);
+        App second;   // refused: the first stays the instance
+        EXPECT_EQ(Application::getInstance(), &app);
+        EXPECT_EQ(app.run(), 0);
+        EXPECT_EQ(app.run(), 1);
+        EXPECT_EQ(app.launches, 1);
+        Application::getInstance()->applicationDidEnterBackground();
+        EXPECT_EQ(app.backgrounds, 1);
+    }
+    EXPECT_EQ(Application::getInstance(), nullptr);
 }
 
 TEST_F(DirectorTest, NotificationObserversMayRemoveThemselvesWhilePosted) {
