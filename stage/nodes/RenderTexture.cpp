@@ -84,6 +84,11 @@ void RenderTexture::drawNode(Node* node) {
     node->visit(renderer(), parent ? parent->nodeToWorldTransform() : AffineTransform::identity());
 }
 
+void RenderTexture::visit(Renderer& renderer, const AffineTransform& parentToWorld) {
+    if (depth_ > 0) return;
+    Node::visit(renderer, parentToWorld);
+}
+
 void RenderTexture::setBlendFunc(BlendFunc blend) { sprite_->setBlendFunc(blend); }
 
 bool RenderTexture::makeImage(Image& out) {

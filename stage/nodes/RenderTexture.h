@@ -50,6 +50,9 @@ public:
     // in the same directory, synced and renamed over `path`. False (logged) when nothing could be written.
     bool saveToFile(const std::string& fullPath, bool withAlpha = false);
 
+    // Draws the sprite like any node, except while drawing into this texture: a texture cannot be read
+    // while it is being drawn into, so a scene that holds its own render texture leaves it out.
+    void visit(Renderer& renderer, const AffineTransform& parentToWorld) override;
     const char* typeName() const override { return "RenderTexture"; }
 
     // RAII guard for begin()/end().

@@ -100,6 +100,16 @@ TEST_F(EffectsGl, DrawsNodesWithTheirWorldTransformWithoutClearing) {
     ASSERT_TRUE(rt->makeImage(img));
     expectPixel(img, 33, 63 - 13, {0, 0, 0, 0}, "clear empties it");
 
+    // The whole scene, the render texture's own sprite among it, drawn into the texture.
+    RefPtr<Node> scene(Node::create());
+    scene->addChild(parent.get());
+    scene->addChild(rt.get());
+    rt->setPosition(32, 32);
+    rt->drawScene(scene.get());
+    ASSERT_TRUE(rt->makeImage(img));
+    expectPixel(img, 33, 63 - 13, {255, 0, 0, 255}, "scene drawn into its own render texture");
+    rt->removeFromParent();
+
     LogTail::instance().clear();
     rt->end();
     EXPECT_TRUE(LogTail::instance().contains("RENDERTEXTURE: end() without begin()"));
@@ -170,6 +180,19 @@ TEST(RenderTextureBatchTest, AStrokeOfFiveHundredStampsIsOneDrawCall) {
         EXPECT_EQ(counter.stats().quads, 500u) << c.name;
         EXPECT_EQ(counter.stats().drawCalls, 1u) << c.name;
     }
+
+    // A scene holding the canvas drawn into the canvas: the brush goes in, the canvas's own sprite not.
+    RefPtr<Node> scene(Node::create());
+    scene->addChild(brush.get());
+    scene->addChild(canvas.get());
+    counter.beginFrame({});
+    canvas->drawScene(scene.get());
+    counter.endFrame();
+    EXPECT_EQ(counter.stats().quads, 1u);
+    counter.beginFrame({});
+    scene->visit(counter, AffineTransform::identity());
+    counter.endFrame();
+    EXPECT_EQ(counter.stats().quads, 2u) << "on screen the canvas shows";
     Director::resetForTests();
 }
 
