@@ -145,8 +145,12 @@ void GLES2Renderer::beginFrame(Color4F clearColor) {
     lastDrawnTexture_ = nullptr;
     anyDrawn_ = false;
     if (!viewportSet_ || surfaceWidth_ != surface_->width() || surfaceHeight_ != surface_->height()) {
-        if (viewportSet_ && (surfaceWidth_ != surface_->width() || surfaceHeight_ != surface_->height()))
-            viewportSet_ = false;   // the surface changed size under a stale viewport; fit until told again
+        if (viewportSet_ && (surfaceWidth_ != surface_->width() || surfaceHeight_ != surface_->height())) {
+            // The surface changed size under a stale viewport: fit no-border ourselves until told again.
+            logWarning("RENDER: the viewport was set for a %d x %d frame but the surface is %d x %d; fitting it",
+                       surfaceWidth_, surfaceHeight_, surface_->width(), surface_->height());
+            viewportSet_ = false;
+        }
         if (!viewportSet_) {
             surfaceWidth_ = surface_->width();
             surfaceHeight_ = surface_->height();

@@ -163,6 +163,19 @@ TEST_F(RenderTest, RenderTargetHasItsOwnProjectionAndReadsBack) {
     expectPixel(img, 90, 50, {0, 0, 255, 255});
 }
 
+TEST_F(RenderTest, AResizedSurfaceIsFittedNoBorderUntilTheViewportIsSetAgain) {
+    ASSERT_TRUE(surface().resize(200, 100));   // the 100 x 100 window now needs 200 x 200 pixels, cropped
+    renderer().beginFrame({0, 0, 0, 1});
+    Quad q = quadAt(0, 0, 100, 50, {255, 255, 255, 255});   // the lower half of the window
+    renderer().drawQuads(nullptr, BlendFunc::premultiplied(), &q, 1);
+    renderer().endFrame();
+    Image img = frame();
+    ASSERT_EQ(img.width(), 200);
+    expectPixel(img, 199, 99, {255, 255, 255, 255});   // full width, bottom edge
+    expectPixel(img, 100, 51, {255, 255, 255, 255});   // up to the middle of the window ...
+    expectPixel(img, 100, 48, {0, 0, 0, 255});         // ... which is the middle of the frame
+}
+
 TEST_F(RenderTest, PopWithoutPushAndNullTargetAreHarmless) {
     renderer().beginFrame({0, 0, 0, 1});
     renderer().popRenderTarget();
