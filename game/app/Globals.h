@@ -6,7 +6,7 @@
 // main thread only.
 
 #include <cstdint>
-#include <span>
+#include <vector>
 
 #if defined(__GNUC__)
 #define GAME_EXPORT __attribute__((visibility("default")))
@@ -30,16 +30,22 @@ GAME_EXPORT extern int32_t TAG_IS_TOUCH_ENABLED;
 
 namespace game {
 
-// One entry of the globals table: the exported name and the variable.
+// One entry of the globals table: the exported name and the variable (an integer or a float one).
 struct GlobalEntry {
-    const char* name;
-    int32_t* value;
-    int32_t loadValue;  // the value the variable has when the library is loaded
+    const char* name;   // static storage
+    int32_t* value;     // integer globals; null for a float one
+    float* floatValue;  // float globals; null for an integer one
+    double loadValue;   // the value the variable has when the library is loaded
 };
 
-// Every process-wide global of the game, in a fixed order (state dumps list them by name).
-std::span<const GlobalEntry> globalsTable();
-// The variable of that name, or null.
+// Every process-wide global of the game by name: the six above first, in this order, then the ones
+// registered by other parts of the game, in registration order (state dumps list them).
+std::vector<GlobalEntry> globalsTable();
+// Adds a global of another part of the game (for example a scene's published point) to the table, with
+// its current value as its load value. A name already listed is refused with a log line.
+void registerGlobal(const char* name, int32_t* value);
+void registerGlobal(const char* name, float* value);
+// The integer variable of that name, or null (also for a float global).
 int32_t* findGlobal(const char* name);
 // Puts every global back to its load value (tests that start a fresh process-like state).
 void resetGlobals();

@@ -152,16 +152,47 @@ TEST(Globals, TableListsEveryGlobalWithItsLoadValue) {
         {"all_sound", 0},      {"all_character", 0},   {"alertopen", 1},
         {"checkwinsize", 100}, {"check_winsize", 100}, {"TAG_IS_TOUCH_ENABLED", 1},
     };
-    ASSERT_EQ(game::globalsTable().size(), expected.size());
+    const std::vector<game::GlobalEntry> table = game::globalsTable();
+    ASSERT_GE(table.size(), expected.size());
     for (size_t i = 0; i < expected.size(); ++i) {
-        const game::GlobalEntry& e = game::globalsTable()[i];
+        const game::GlobalEntry& e = table[i];
         EXPECT_EQ(e.name, expected[i].first);
+        ASSERT_NE(e.value, nullptr);
         EXPECT_EQ(*e.value, expected[i].second) << e.name;
         EXPECT_EQ(game::findGlobal(e.name), e.value);
     }
     EXPECT_EQ(game::findGlobal("all_sound"), &all_sound);
-    EXPECT_EQ(game::findGlobal("getposX"), nullptr);
+    EXPECT_EQ(game::findGlobal("no_such_global"), nullptr);
     EXPECT_EQ(game::findGlobal(nullptr), nullptr);
+}
+
+TEST(Globals, OtherPartsRegisterTheirGlobalsOnce) {
+    static float publishedX = 12.5f;
+    static int32_t counter = 7;
+    game::registerGlobal("test_publishedX", &publishedX);
+    game::registerGlobal("test_counter", &counter);
+    const uint64_t mark = stage::LogTail::instance().lastSequence();
+    game::registerGlobal("test_counter", &counter);  // already listed
+    game::registerGlobal("all_sound", &counter);     // a built-in name
+    int listedCounter = 0;
+    bool sawFloat = false;
+    for (const game::GlobalEntry& e : game::globalsTable()) {
+        if (std::string(e.name) == "test_counter") ++listedCounter;
+        if (std::string(e.name) == "test_publishedX") sawFloat = e.floatValue == &publishedX && !e.value;
+    }
+    EXPECT_EQ(listedCounter, 1);
+    EXPECT_TRUE(sawFloat);
+    bool logged = false;
+    for (const auto& l : stage::LogTail::instance().since(mark))
+        logged |= l.text.find("already listed") != std::string::npos;
+    EXPECT_TRUE(logged);
+    publishedX = 3;
+    counter = 9;
+    all_sound = 1;
+    game::resetGlobals();
+    EXPECT_FLOAT_EQ(publishedX, 12.5f);
+    EXPECT_EQ(counter, 7);
+    EXPECT_EQ(all_sound, 0);
 }
 
 }  // namespace
