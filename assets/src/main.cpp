@@ -8,6 +8,8 @@
 #include "Output.h"
 #include "Pack.h"
 
+#include <cairo.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -95,5 +97,7 @@ int main(int argc, char** argv) {
                      report.unchanged, report.failed, seconds, options.outDir.c_str());
         if (report.failed) status = 1;
     }
+    // Frees Cairo's font and pattern caches, so leak checkers see only what the drawing leaked.
+    cairo_debug_reset_static_data();
     return status;
 }
