@@ -214,6 +214,126 @@ void writePhase3(const std::string& out, int m, cairo_surface_t* base, Pic pic) 
     cairo_surface_destroy(s);
 }
 
+// Expressions assembled from the frames: rest, laugh, pain, cough, blink, curious, crying.
+template <typename Pic>
+void writeExpressions(const std::string& out, int m, Pic pic) {
+    using assets::monsters::anchor;
+    struct Face { int eyes, lips; double lipScale; bool whites; int brows; };
+    const Face faces[7] = {{5, 14, 0.7, true, 5}, {1, 16, 0.7, true, 5}, {15, 13, 0.8, false, 3},
+                           {5, 1, 0.8, true, 3},  {10, 14, 0.7, true, 5}, {1, 5, 1.0, true, 5},
+                           {15, 6, 1.0, true, 5}};
+    cairo_surface_t* sheet = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 7 * 300, 340);
+    cairo_t* sc = cairo_create(sheet);
+    cairo_set_source_rgb(sc, 0.98, 0.92, 0.82);
+    cairo_paint(sc);
+    const std::string pre = "char" + std::to_string(m) + "_";
+    const std::string L = m == 1 ? "" : "_L";
+    for (int i = 0; i < 7; ++i) {
+        cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 768, 1024);
+        cairo_t* cr = cairo_create(s);
+        auto at = [&](const std::string& name, Part p, double sc2 = 1.0) {
+            if (auto* e = pic(name)) place(cr, *e, anchor(m, p).x, anchor(m, p).y, sc2);
+        };
+        if (m == 2) { at(pre + "hair.png", Part::Hair); at(pre + "horn_L.png", Part::HornLeft); at(pre + "horn_R.png", Part::HornRight); }
+        if (m <= 2) { at(pre + "ear_L.png", Part::EarLeft); at(pre + "ear_R.png", Part::EarRight); }
+        at(pre + "face.png", Part::Face);
+        if (m == 3) at(pre + "hair.png", Part::Hair);
+        if (m >= 3) { at(pre + "ear_L.png", Part::EarLeft); at(pre + "ear_R.png", Part::EarRight); }
+        if (faces[i].whites) {
+            at(pre + (m == 1 ? "white_part.png" : "white_part_L.png"), Part::WhiteLeft);
+            if (m != 1) at(pre + "white_part_R.png", Part::WhiteRight);
+        }
+        at(pre + (m == 1 ? "eyeball.png" : "eyeball_L.png"), Part::EyeballLeft);
+        if (m != 1) at(pre + "eyeball_R.png", Part::EyeballRight);
+        at(pre + "eye_ani_L_" + std::to_string(faces[i].eyes) + ".png", Part::EyeAnimLeft);
+        if (m != 1) at(pre + "eye_ani_R_" + std::to_string(faces[i].eyes) + ".png", Part::EyeAnimRight);
+        if (m != 1) at(pre + "nose.png", Part::Nose);
+        if (m == 3) {
+            at(pre + "eyebrow_L_" + std::to_string(faces[i].brows) + ".png", Part::BrowLeft);
+            at(pre + "eyebrow_R_" + std::to_string(faces[i].brows) + ".png", Part::BrowRight);
+        }
+        if (m == 1) at(pre + "horn.png", Part::HornLeft);
+        at(pre + "lips_" + std::to_string(faces[i].lips) + ".png", Part::Lips, faces[i].lipScale);
+        if (m == 2) at(pre + "muche.png", Part::Moustache);
+        cairo_destroy(cr);
+        const auto f = anchor(m, Part::Face);
+        cairo_save(sc);
+        cairo_translate(sc, i * 300 + 150, 170);
+        cairo_scale(sc, 0.45, 0.45);
+        cairo_set_source_surface(sc, s, -f.x, -(1024 - f.y) - (m == 2 ? 60 : 0));
+        cairo_paint(sc);
+        cairo_restore(sc);
+        cairo_surface_destroy(s);
+    }
+    cairo_destroy(sc);
+    cairo_surface_write_to_png(sheet, (out + "/expressions_" + std::to_string(m) + ".png").c_str());
+    cairo_surface_destroy(sheet);
+}
+
+// The three phase-1 close-up views and the eye dropper parked over monster 1's eye.
+template <typename Pic>
+void writeCloseUps(const std::string& out, Pic pic, cairo_surface_t* base1) {
+    if (!pic("zoom_Skin-Round.png")) return;
+    cairo_surface_t* sheet = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 4 * 384, 512);
+    cairo_t* sc = cairo_create(sheet);
+    for (int v = 0; v < 4; ++v) {
+        cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 768, 1024);
+        cairo_t* cr = cairo_create(s);
+        cairo_set_source_surface(cr, base1, 0, 0);
+        cairo_paint(cr);
+        if (v < 3) {
+            cairo_set_source_rgba(cr, 0, 0, 0, 0.5);
+            cairo_paint(cr);
+        }
+        if (v == 0) {
+            place(cr, *pic("zoom_Skin-Round.png"), 435, 535);
+            place(cr, *pic("zoom_Fodo.png"), 435, 535);
+            place(cr, *pic("zoom_Magnifyglass.png"), 475, 440);
+            place(cr, *pic("phase1_ice-cold-enswell.png"), 300, 800, 0.7, 0.1, 0.9);
+        } else if (v == 1) {
+            place(cr, *pic("nail_Blancket-Round.png"), 415, 545);
+            place(cr, *pic("nailcutter_Hand1.png"), 450, 585);
+            const double nails[4][2] = {{319, 597}, {335, 418}, {442, 355}, {544, 449}};
+            for (int i = 0; i < 4; ++i) {
+                place(cr, *pic("cut_nail_" + std::to_string(i + 1) + ".png"), nails[i][0], nails[i][1]);
+                if (i > 0) place(cr, *pic("cut_nail_Cut_" + std::to_string(i + 1) + ".png"), nails[i][0], nails[i][1]);
+            }
+            place(cr, *pic("zoom_Magnifyglass.png"), 450, 450);
+            place(cr, *pic("phase1_nailcutter_Down.png"), 329, 477);
+        } else if (v == 2) {
+            place(cr, *pic("zoom_Skin-Round.png"), 435, 535);
+            place(cr, *pic("teethview_Dirty-Teeth.png"), 435, 535);
+            place(cr, *pic("teethview_Germs.png"), 435, 535);
+            place(cr, *pic("zoom_Magnifyglass.png"), 475, 440);
+            place(cr, *pic("phase1_Brush.png"), 250, 420, 1.0, 0.2, 0.2);
+        } else {
+            // Eye-drop layer parked at (485, 770): medicine, drop, glass, bottle.
+            place(cr, *pic("phase1_dorps_Medicine.png"), 485 + 1, 770 - 150, 1.0, 0.5, 0.0);
+            place(cr, *pic("phase1_dorps_Drops.png"), 485, 770 - 62);
+            place(cr, *pic("phase1_dorps_Glass.png"), 485, 770, 1.0, 0.5, 1.0);
+            place(cr, *pic("phase1_dorps_Normal.png"), 485, 770, 1.0, 0.5, 1.0);
+            place(cr, *pic("phase1_Plate.png"), 650, 218);
+            cairo_save(cr);
+            cairo_translate(cr, 650, 1024 - 218);
+            cairo_rotate(cr, 50 * M_PI / 180);
+            place(cr, *pic("whole_arrow.png"), 0, 1024);
+            cairo_restore(cr);
+            place(cr, *pic("phase1_plucker_Close.png"), 420, 560, 1.0, 0.2, 0.4);
+        }
+        cairo_destroy(cr);
+        cairo_save(sc);
+        cairo_translate(sc, v * 384, 0);
+        cairo_scale(sc, 0.5, 0.5);
+        cairo_set_source_surface(sc, s, 0, 0);
+        cairo_paint(sc);
+        cairo_restore(sc);
+        cairo_surface_destroy(s);
+    }
+    cairo_destroy(sc);
+    cairo_surface_write_to_png(sheet, (out + "/closeups.png").c_str());
+    cairo_surface_destroy(sheet);
+}
+
 }  // namespace
 
 int runMonsterChecks(const std::map<std::string, const assets::Pack::PictureEntry*>& pics);
@@ -299,6 +419,8 @@ int main(int argc, char** argv) {
         writeScenes(out, m, s, pic);
         writePhase2(out, m, s, pic);
         writePhase3(out, m, s, pic);
+        writeExpressions(out, m, pic);
+        if (m == 1) writeCloseUps(out, pic, s);
         cairo_surface_destroy(s);
     }
 

@@ -30,9 +30,9 @@ LidPose lidPose(int frame) {
     case 4: return {0.13, 0.0, 0, 0};
     case 5: return {0.17, 0.0, 0, 0};
     case 6: return {0.35, 0.0, 0, 0};
-    case 7: return {0.55, 0.03, 0, 0};
-    case 8: return {0.74, 0.06, 0, 0};
-    case 9: return {0.9, 0.08, 0, 0};
+    case 7: return {0.55, 0.0, 0, 0};
+    case 8: return {0.74, 0.0, 0, 0};
+    case 9: return {0.9, 0.0, 0, 0};
     case 10: return {1.0, 0.0, 0, 0};
     case 11: return {0.5, 0.0, 0, 0};
     case 12: return {0.38, 0.28, 0, 0};

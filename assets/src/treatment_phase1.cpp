@@ -247,29 +247,36 @@ void drawSoreEye(cairo_t* cr) {
 // The eye dropper carried in the scene hangs below the finger: bulb at the top (y 0), tip at y -64.
 void drawDropperGlass(cairo_t* cr) {
     cairo_new_path(cr);
-    cairo_move_to(cr, -16, -24);
-    cairo_line_to(cr, 16, -24);
-    cairo_line_to(cr, 16, -44);
-    cairo_line_to(cr, 4, -62);
-    cairo_line_to(cr, -4, -62);
-    cairo_line_to(cr, -16, -44);
+    cairo_move_to(cr, -24, -22);
+    cairo_line_to(cr, 24, -22);
+    cairo_line_to(cr, 24, -40);
+    cairo_line_to(cr, 6, -60);
+    cairo_line_to(cr, -6, -60);
+    cairo_line_to(cr, -24, -40);
     cairo_close_path(cr);
-    shadeFill(cr, kGlass, -6, -34, 30, kThin, 0.9);
-    roundRectPath(cr, -12, -44, 24, 14, 4);
+    shadeFill(cr, kGlass, -8, -32, 40, kThin, 0.9);
+    cairo_new_path(cr);
+    cairo_move_to(cr, -19, -32);
+    cairo_line_to(cr, 19, -32);
+    cairo_line_to(cr, 19, -40);
+    cairo_line_to(cr, 4, -56);
+    cairo_line_to(cr, -4, -56);
+    cairo_line_to(cr, -19, -40);
+    cairo_close_path(cr);
     setColor(cr, hex(0x7fd0ff), 0.9);
     cairo_fill(cr);
-    gloss(cr, -8, -34, 3, 8, 0.8);
+    gloss(cr, -12, -30, 4, 7, 0.8);
 }
 
 void drawDropperBulb(cairo_t* cr, bool pushed) {
-    roundRectPath(cr, -20, -30, 40, 10, 3);
-    shadeFill(cr, kWhite, -6, -24, 20, kThin);
+    roundRectPath(cr, -28, -30, 56, 12, 4);
+    shadeFill(cr, kWhite, -8, -24, 28, kThin);
     if (pushed)
-        ellipsePath(cr, 0, -14, 26, 8);
+        ellipsePath(cr, 0, -13, 34, 9);
     else
-        ellipsePath(cr, 0, -13, 17, 15);
-    shadeFill(cr, style::kRed, -5, -8, 24);
-    gloss(cr, -6, -8, 5, 4, 0.7);
+        ellipsePath(cr, 0, -11, 24, 16);
+    shadeFill(cr, style::kRed, -6, -6, 30);
+    gloss(cr, -8, -6, 7, 4, 0.7);
 }
 
 void drawDrop(cairo_t* cr) {
@@ -523,9 +530,9 @@ void registerPhase1(Pack& pack) {
             cairo_restore(cr);
         });
     };
-    topAnchored("phase1_dorps_Glass.png", 72, 66, drawDropperGlass);
-    topAnchored("phase1_dorps_Normal.png", 72, 66, [](cairo_t* cr) { drawDropperBulb(cr, false); });
-    topAnchored("phase1_dorps_Push.png", 72, 66, [](cairo_t* cr) { drawDropperBulb(cr, true); });
+    topAnchored("phase1_dorps_Glass.png", 84, 66, drawDropperGlass);
+    topAnchored("phase1_dorps_Normal.png", 84, 66, [](cairo_t* cr) { drawDropperBulb(cr, false); });
+    topAnchored("phase1_dorps_Push.png", 84, 66, [](cairo_t* cr) { drawDropperBulb(cr, true); });
     addCentred(pack, "phase1_dorps_Drops.png", 28, 36, drawDrop);
     pack.picture("phase1_dorps_Medicine.png", 120, 64, [](cairo_t* cr, int pw, int ph) {
         cairo_save(cr);
