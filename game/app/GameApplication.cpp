@@ -93,6 +93,22 @@ void surfaceReady(int width, int height) {
     stage::NotificationCenter::instance().postNotification("event_come_to_foreground", nullptr);
 }
 
+void enterBackground() {
+    if (GameApplication* app = theApplication().get()) {
+        app->applicationDidEnterBackground();
+    } else {
+        stage::logWarning("GameApplication: background before launch ignored");
+    }
+}
+
+void enterForeground() {
+    if (GameApplication* app = theApplication().get()) {
+        app->applicationWillEnterForeground();
+    } else {
+        stage::logWarning("GameApplication: foreground before launch ignored");
+    }
+}
+
 GameApplication* application() {
     return theApplication().get();
 }

@@ -26,6 +26,11 @@ namespace game {
 // post "event_come_to_foreground" and keep the running scene.
 void surfaceReady(int width, int height);
 
+// The platform's background / foreground reports, passed to the application's callbacks; ignored
+// (with a log line) before the first surface.
+void enterBackground();
+void enterForeground();
+
 // The application surfaceReady created, or null.
 GameApplication* application();
 

@@ -122,9 +122,9 @@ TEST_F(AppLifecycle, RecreatedSurfaceKeepsTheApplicationAndTheRunningScene) {
                                                           EXPECT_EQ(object, nullptr);
                                                           ++posted;
                                                       });
-    app->applicationDidEnterBackground();
+    game::enterBackground();
     game::surfaceReady(800, 600);  // a new surface, possibly of another size
-    app->applicationWillEnterForeground();
+    game::enterForeground();
     frames(3);
 
     EXPECT_EQ(game::application(), app);
@@ -142,6 +142,8 @@ TEST_F(AppLifecycle, BadFirstSurfaceSizeIsRefused) {
     game::surfaceReady(0, 960);
     EXPECT_EQ(game::application(), nullptr);
     EXPECT_TRUE(loggedSince(mark, "bad surface size"));
+    game::enterBackground();  // nothing to pause yet
+    EXPECT_TRUE(director()->isAnimating());
     game::surfaceReady(640, 960);
     EXPECT_NE(game::application(), nullptr);
 }
