@@ -243,18 +243,23 @@ void registerAlert(Pack& pack) {
         cairo_paint(cr);
         cairo_pattern_destroy(p);
     });
+    // The alert's title and message are white labels, so the card is a deep, friendly blue with a
+    // lighter band behind the title.
     pack.picture("alert_body.png", 600, 420, [](cairo_t* cr, int w, int h) {
         dropShadow(cr, w / 2.0, h - 14, w * 0.46, 14, 0.3);
         roundRectPath(cr, 8, 8, w - 16, h - 26, 36);
-        gradientFill(cr, kCream, hex(0xffe7b8), 8, h - 18, kLine + 1);
+        gradientFill(cr, hex(0x4f8fe0), hex(0x3a63b8), 8, h - 18, kLine + 1);
         roundRectPath(cr, 8, 8, w - 16, 78, 36);
         cairo_rectangle(cr, 8, 50, w - 16, 36);
-        setColor(cr, kOrange, 0.9);
+        setColor(cr, kPurple, 0.85);
         cairo_fill(cr);
         roundRectPath(cr, 8, 8, w - 16, h - 26, 36);
         strokeLine(cr, kInk, kLine + 1);
         roundRectPath(cr, 22, 22, w - 44, h - 54, 26);
-        strokeLine(cr, kWhite, 3, 0.7);
+        strokeLine(cr, kWhite, 3, 0.5);
+        for (double x : {52.0, w - 52.0}) starPath(cr, x, 47, 18, 8, 5, 0.15);
+        setColor(cr, kYellow);
+        cairo_fill(cr);
     });
     pack.picture("alert_button1.png", 220, 80, [](cairo_t* cr, int w, int h) {
         roundRectPath(cr, 6, 6, w - 12, h - 14, (h - 14) / 2.0);
