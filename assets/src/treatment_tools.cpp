@@ -63,9 +63,9 @@ void drawSoap(cairo_t* cr) {
     setColor(cr, lighter(kPinkSoap, 0.4));
     cairo_fill(cr);
     gloss(cr, -30, 22, 28, 8, 0.8);
-    bubble(cr, 52, 42, 14);
-    bubble(cr, 70, 22, 9);
-    bubble(cr, -60, 44, 10);
+    bubble(cr, 50, 38, 13);
+    bubble(cr, 70, 20, 8);
+    bubble(cr, -60, 40, 10);
 }
 
 void drawIcePack(cairo_t* cr) {
@@ -127,27 +127,39 @@ void drawToothBrush(cairo_t* cr) {
 }
 
 void drawNailCutter(cairo_t* cr, bool pressed) {
-    // Seen from the side: jaws at the top, the lever folded along the body.
-    roundRectPath(cr, -26, -140, 52, 250, 24);
-    shadeFill(cr, kMetal, -10, 20, 150);
-    roundRectPath(cr, -30, 80, 60, 60, 20);
-    shadeFill(cr, kMetal, -8, 110, 50);
-    // Jaws.
-    const double gap = pressed ? 2 : 14;
-    cairo_move_to(cr, -30, 128);
-    cairo_line_to(cr, 30, 128 - gap);
-    strokeLine(cr, kInk, kLine);
-    // Lever.
-    const double a = pressed ? 0.05 : 0.28;
+    // A nail clipper standing up: two springy jaws meeting at the top, held at the bottom, the
+    // lever swung out to the side on its pin (pressed flat when it cuts).
+    const double gap = pressed ? 3 : 16;
+    for (int s = -1; s <= 1; s += 2) {
+        cairo_new_path(cr);
+        cairo_move_to(cr, s * 4, -140);
+        cairo_curve_to(cr, s * 34, -120, s * 36, 60, s * (gap / 2 + 18), 128);
+        cairo_line_to(cr, s * gap / 2, 140);
+        cairo_curve_to(cr, s * (gap / 2 + 4), 80, s * 6, -60, s * 4, -140);
+        cairo_close_path(cr);
+        shadeFill(cr, kMetal, s * 16, 20, 140);
+    }
+    circlePath(cr, 0, -128, 14);
+    shadeFill(cr, style::kGrey, -4, -124, 16, kThin);
+    // Lever on its pin near the jaws.
+    const double a = pressed ? 0.04 : 0.3;
     cairo_save(cr);
-    cairo_translate(cr, 0, 110);
+    cairo_translate(cr, 0, 100);
     cairo_rotate(cr, -a);
-    roundRectPath(cr, -14, -230, 40, 230, 18);
+    cairo_new_path(cr);
+    cairo_move_to(cr, -12, 0);
+    cairo_line_to(cr, -16, -200);
+    cairo_curve_to(cr, -16, -226, 22, -226, 22, -200);
+    cairo_line_to(cr, 12, 0);
+    cairo_close_path(cr);
     shadeFill(cr, style::kOrange, 0, -80, 160);
-    circlePath(cr, 6, -6, 10);
-    shadeFill(cr, kMetal, 2, -2, 12, kThin);
+    ellipsePath(cr, 3, -196, 9, 14);
+    setColor(cr, lighter(style::kOrange, 0.4));
+    cairo_fill(cr);
+    circlePath(cr, 0, 0, 11);
+    shadeFill(cr, kMetal, -3, 3, 13, kThin);
     cairo_restore(cr);
-    gloss(cr, -14, -20, 6, 60, 0.6);
+    gloss(cr, -16, -20, 5, 50, 0.6);
 }
 
 void drawPlucker(cairo_t* cr, bool closed) {
