@@ -5,6 +5,13 @@
 // (32-bit indices where the driver has them, else runs of 16,383 quads). GL state (program, texture,
 // blend, buffers, framebuffer, viewport) is cached with dirty flags so nothing already set is set again.
 // All calls must come from the thread on which the surface's context is current.
+//
+// A host sets it up once and hands it to the Director:
+//     auto surface = EglHeadlessSurface::create(w, h);     // or SdlGlSurface::create(window)
+//     GLES2Renderer renderer(surface.get());  renderer.init();
+//     Director::getInstance()->setRenderer(&renderer);    // the Director sets the no-border viewport
+// and after the platform re-created the surface (every GL object is gone):
+//     renderer.reloadAfterContextLoss();  TextureCache::getInstance()->reloadAllTextures();
 
 #include <cstdint>
 #include <vector>
