@@ -23,7 +23,7 @@ constexpr int kTimers = 500;
 constexpr int kActionNodes = 2000;
 
 class Ticker : public Node {
-public:
+  public:
     STAGE_CREATE_FUNC(Ticker)
     void tick(float dt) { total_ += dt; }
     float total_ = 0;
@@ -110,8 +110,8 @@ void BM_FrameUpdate(benchmark::State& state) {
         scheduler->update(1.0f / 60);
         am->update(1.0f / 60);
     }
-    state.counters["frames_per_s"] = benchmark::Counter(static_cast<double>(state.iterations()),
-                                                        benchmark::Counter::kIsRate);
+    state.counters["frames_per_s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     Director::resetForTests();
 }
 BENCHMARK(BM_FrameUpdate);

@@ -5,7 +5,7 @@
 namespace stage {
 
 namespace {
-constexpr float kMaxRealFrame = 0.25f;   // a stall (debugger, suspended process) must not jump the game
+constexpr float kMaxRealFrame = 0.25f;  // a stall (debugger, suspended process) must not jump the game
 }
 
 Clock& Clock::instance() {
@@ -13,7 +13,9 @@ Clock& Clock::instance() {
     return clock;
 }
 
-Clock::Clock() { reset(); }
+Clock::Clock() {
+    reset();
+}
 
 double Clock::realSeconds() const {
     using namespace std::chrono;
@@ -70,6 +72,8 @@ uint32_t Clock::millisecondNow() const {
     return static_cast<uint32_t>(wallBaseMs_ + ms);
 }
 
-uint32_t millisecondNow() { return Clock::instance().millisecondNow(); }
+uint32_t millisecondNow() {
+    return Clock::instance().millisecondNow();
+}
 
 }  // namespace stage

@@ -11,13 +11,13 @@
 namespace stage {
 
 class Clock {
-public:
+  public:
     enum class Mode { Real, Virtual };
-    static constexpr float kVirtualFrame = 1.0f / 60.0f;   // seconds per virtual frame
+    static constexpr float kVirtualFrame = 1.0f / 60.0f;  // seconds per virtual frame
 
-    static Clock& instance();                  // the process-wide clock (Director::getClock)
+    static Clock& instance();  // the process-wide clock (Director::getClock)
 
-    void setMode(Mode mode);                   // restarts the time line at 0 in the new mode
+    void setMode(Mode mode);  // restarts the time line at 0 in the new mode
     Mode mode() const { return mode_; }
     bool isVirtual() const { return mode_ == Mode::Virtual; }
 
@@ -36,20 +36,20 @@ public:
     // The wall-clock reading at time 0 (virtual mode starts at 0; tests set it to check the wrap).
     void setWallBase(uint64_t milliseconds) { wallBaseMs_ = milliseconds; }
 
-    void reset();                              // virtual mode, time 0, wall base 0
+    void reset();  // virtual mode, time 0, wall base 0
     // Real mode: the next frame starts from now (after animation was stopped), so the pause is no frame.
     void resync() { lastReal_ = -1; }
 
-private:
+  private:
     Clock();
     double realSeconds() const;
 
     Mode mode_ = Mode::Virtual;
     uint64_t frames_ = 0;
-    double virtualExtra_ = 0;                  // virtual seconds added by advance()
-    double realStart_ = 0;                     // realSeconds() when the clock started
-    double lastReal_ = -1;                     // realSeconds() of the previous frame
-    double realElapsed_ = 0;                   // real mode: seconds handed out by nextFrame()
+    double virtualExtra_ = 0;  // virtual seconds added by advance()
+    double realStart_ = 0;     // realSeconds() when the clock started
+    double lastReal_ = -1;     // realSeconds() of the previous frame
+    double realElapsed_ = 0;   // real mode: seconds handed out by nextFrame()
     uint64_t wallBaseMs_ = 0;
 };
 

@@ -20,7 +20,9 @@ Application::~Application() {
     if (gInstance == this) gInstance = nullptr;
 }
 
-Application* Application::getInstance() { return gInstance; }
+Application* Application::getInstance() {
+    return gInstance;
+}
 
 int Application::run() {
     if (launched_) {

@@ -26,7 +26,9 @@ Director* Director::getInstance() {
     return gDirector;
 }
 
-Director* Director::existingInstance() { return gDirector; }
+Director* Director::existingInstance() {
+    return gDirector;
+}
 
 Director::Director()
     : scheduler_(std::make_unique<Scheduler>()),
@@ -73,8 +75,8 @@ void Director::resetForTests() {
 
 void Director::setFrameSize(float width, float height) {
     if (!(width > 0) || !(height > 0)) {
-        logError("DIRECTOR: frame size %.1f x %.1f refused; it stays %.1f x %.1f", width, height, frameSize_.width,
-                 frameSize_.height);
+        logError("DIRECTOR: frame size %.1f x %.1f refused; it stays %.1f x %.1f", width, height,
+                 frameSize_.width, frameSize_.height);
         return;
     }
     frameSize_ = {width, height};
@@ -95,11 +97,13 @@ void Director::updateViewport() {
     const float w = designSize_.width * scale_, h = designSize_.height * scale_;
     viewport_ = {(frameSize_.width - w) / 2, (frameSize_.height - h) / 2, w, h};
     if (renderer_)
-        renderer_->setViewport(static_cast<int>(frameSize_.width), static_cast<int>(frameSize_.height), viewport_,
-                               designSize_);
+        renderer_->setViewport(static_cast<int>(frameSize_.width), static_cast<int>(frameSize_.height),
+                               viewport_, designSize_);
 }
 
-Size Director::getVisibleSize() const { return {frameSize_.width / scale_, frameSize_.height / scale_}; }
+Size Director::getVisibleSize() const {
+    return {frameSize_.width / scale_, frameSize_.height / scale_};
+}
 
 Vec2 Director::getVisibleOrigin() const {
     const Size v = getVisibleSize();
@@ -128,7 +132,9 @@ void Director::setAnimationInterval(double seconds) {
     animationInterval_ = seconds;
 }
 
-void Director::stopAnimation() { animating_ = false; }
+void Director::stopAnimation() {
+    animating_ = false;
+}
 
 void Director::startAnimation() {
     if (animating_) return;
@@ -173,7 +179,9 @@ void Director::drawScene() {
 
 // --- Scenes ---
 
-bool Director::isInTransition() const { return dynamic_cast<TransitionScene*>(runningScene_) != nullptr; }
+bool Director::isInTransition() const {
+    return dynamic_cast<TransitionScene*>(runningScene_) != nullptr;
+}
 
 void Director::setNextScene(Scene* scene, bool cleanupOld) {
     scene->retain();
@@ -211,7 +219,7 @@ void Director::replaceScene(Scene* scene) {
         runWithScene(scene);
         return;
     }
-    if (scene == sceneStack_.back() && scene == runningScene_) return;   // already there
+    if (scene == sceneStack_.back() && scene == runningScene_) return;  // already there
     if (auto* t = dynamic_cast<TransitionScene*>(scene); t && t->getInScene() == sceneStack_.back()) {
         logError("DIRECTOR: a transition into the scene already shown; ignored");
         return;
@@ -272,13 +280,17 @@ void Director::end() {
     ended_ = true;
 }
 
-void Director::pause() { paused_ = true; }
-void Director::resume() { paused_ = false; }
+void Director::pause() {
+    paused_ = true;
+}
+void Director::resume() {
+    paused_ = false;
+}
 
 void Director::applyNextScene() {
     Scene* old = runningScene_;
     Scene* next = nextScene_;
-    nextScene_ = nullptr;   // its reference moves to runningScene_
+    nextScene_ = nullptr;  // its reference moves to runningScene_
     auto* oldT = dynamic_cast<TransitionScene*>(old);
     auto* newT = dynamic_cast<TransitionScene*>(next);
     const bool finishing = oldT && oldT->isFinished() && next == oldT->getInScene();
@@ -339,7 +351,8 @@ Vec2 viewToGL(Vec2 viewPoint, const void* context) {
 }
 }  // namespace
 
-void Director::handleTouches(TouchPhase phase, const std::vector<int>& ids, const std::vector<Vec2>& viewPoints) {
+void Director::handleTouches(TouchPhase phase, const std::vector<int>& ids,
+                             const std::vector<Vec2>& viewPoints) {
     touchDispatcher_->setDispatchEvents(!isInTransition());
     touchDispatcher_->handleTouches(phase, ids, viewPoints, &viewToGL, this);
 }

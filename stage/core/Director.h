@@ -38,52 +38,53 @@ class TouchDispatcher;
 enum class ResolutionPolicy { NoBorder };
 
 class Director {
-public:
-    static Director* getInstance();              // created on first use, lives for the process
-    static Director* existingInstance();         // null before the first getInstance()
+  public:
+    static Director* getInstance();       // created on first use, lives for the process
+    static Director* existingInstance();  // null before the first getInstance()
     // Back to the state of a fresh process: no scenes, no timers, actions, delegates or queued tasks,
     // virtual clock at 0, frame and design 320 x 480, 60 frames a second, animating, not paused.
     static void resetForTests();
 
     // --- Logical screen ---
-    void setFrameSize(float width, float height);              // pixels; the host's surface
+    void setFrameSize(float width, float height);  // pixels; the host's surface
     Size getFrameSize() const { return frameSize_; }
-    void setDesignResolutionSize(float width, float height, ResolutionPolicy policy = ResolutionPolicy::NoBorder);
+    void setDesignResolutionSize(float width, float height,
+                                 ResolutionPolicy policy = ResolutionPolicy::NoBorder);
     Size getDesignResolutionSize() const { return designSize_; }
-    Size getWinSize() const { return designSize_; }             // points (320 x 480)
+    Size getWinSize() const { return designSize_; }  // points (320 x 480)
     Size getWinSizeInPixels() const { return designSize_ * scale_; }
-    Size getVisibleSize() const;                                // points of the window that the frame shows
-    Vec2 getVisibleOrigin() const;                              // points; bottom-left of the visible part
-    float getContentScale() const { return scale_; }            // frame pixels per window point
-    Rect getViewportRect() const { return viewport_; }         // the window on the frame, pixels (may overhang)
-    Vec2 convertToGL(Vec2 viewPoint) const;                     // view pixels (top-left) -> window points
-    Vec2 convertToUI(Vec2 glPoint) const;                       // window points -> view pixels (top-left)
-    void setProjection2D() { projection2D_ = true; }            // the only projection; kept for the call
+    Size getVisibleSize() const;                        // points of the window that the frame shows
+    Vec2 getVisibleOrigin() const;                      // points; bottom-left of the visible part
+    float getContentScale() const { return scale_; }    // frame pixels per window point
+    Rect getViewportRect() const { return viewport_; }  // the window on the frame, pixels (may overhang)
+    Vec2 convertToGL(Vec2 viewPoint) const;             // view pixels (top-left) -> window points
+    Vec2 convertToUI(Vec2 glPoint) const;               // window points -> view pixels (top-left)
+    void setProjection2D() { projection2D_ = true; }    // the only projection; kept for the call
     bool isProjection2D() const { return projection2D_; }
 
     // --- Main loop ---
-    void setAnimationInterval(double seconds);                 // 1/60 by default; hosts pace frames by it
+    void setAnimationInterval(double seconds);  // 1/60 by default; hosts pace frames by it
     double getAnimationInterval() const { return animationInterval_; }
-    void stopAnimation();                                      // no more frames drawn (background)
-    void startAnimation();                                     // frames again; the next frame time restarts
+    void stopAnimation();   // no more frames drawn (background)
+    void startAnimation();  // frames again; the next frame time restarts
     bool isAnimating() const { return animating_; }
-    void mainLoopStep();                                       // one frame (see above)
-    uint64_t getTotalFrames() const { return totalFrames_; }   // frames drawn since the start or reset
-    float getDeltaTime() const { return deltaTime_; }          // seconds of the current / last frame
+    void mainLoopStep();                                      // one frame (see above)
+    uint64_t getTotalFrames() const { return totalFrames_; }  // frames drawn since the start or reset
+    float getDeltaTime() const { return deltaTime_; }         // seconds of the current / last frame
     Clock& getClock() { return Clock::instance(); }
     MainThreadQueue& getMainThreadQueue() { return mainThreadQueue_; }
     void setClearColor(Color4F color) { clearColor_ = color; }
 
     // --- Scenes ---
     Scene* getRunningScene() const { return runningScene_; }
-    void runWithScene(Scene* scene);          // the first scene; refused when one already runs
-    void replaceScene(Scene* scene);          // the top of the stack; a TransitionScene animates it
+    void runWithScene(Scene* scene);  // the first scene; refused when one already runs
+    void replaceScene(Scene* scene);  // the top of the stack; a TransitionScene animates it
     void pushScene(Scene* scene);
-    void popScene();                          // with one scene left: ends the director
+    void popScene();  // with one scene left: ends the director
     void popToRootScene();
-    void end();                               // at the next step: every scene exits, the director stops
+    void end();  // at the next step: every scene exits, the director stops
     bool isEnded() const { return ended_; }
-    void pause();                             // timers and actions stand still; drawing continues
+    void pause();  // timers and actions stand still; drawing continues
     void resume();
     bool isPaused() const { return paused_; }
     bool isInTransition() const;
@@ -95,7 +96,7 @@ public:
     TouchDispatcher* getTouchDispatcher() const { return touchDispatcher_.get(); }
     KeypadDispatcher* getKeypadDispatcher() const { return keypadDispatcher_.get(); }
     Renderer* getRenderer() const { return renderer_; }
-    void setRenderer(Renderer* renderer);     // not owned; null restores the built-in NullRenderer
+    void setRenderer(Renderer* renderer);  // not owned; null restores the built-in NullRenderer
 
     // --- Host input ---
     // Touches of one phase: ids and points in view coordinates (frame pixels, top-left origin).
@@ -106,7 +107,7 @@ public:
     bool handleBackKey();
     bool handleMenuKey();
 
-private:
+  private:
     Director();
     ~Director();
     void updateViewport();
@@ -138,9 +139,9 @@ private:
     float deltaTime_ = 0;
     Color4F clearColor_{0, 0, 0, 1};
 
-    std::vector<Scene*> sceneStack_;   // retained; the back is the top
-    Scene* runningScene_ = nullptr;    // retained
-    Scene* nextScene_ = nullptr;       // retained
+    std::vector<Scene*> sceneStack_;  // retained; the back is the top
+    Scene* runningScene_ = nullptr;   // retained
+    Scene* nextScene_ = nullptr;      // retained
     bool cleanupRunningScene_ = false;
 };
 

@@ -11,13 +11,13 @@
 namespace stage {
 
 class MainThreadQueue {
-public:
-    void post(std::function<void()> task);   // thread-safe; an empty task is ignored
-    size_t runPending();                     // main thread only; returns how many tasks ran
-    void clear();                            // drops every waiting task
+  public:
+    void post(std::function<void()> task);  // thread-safe; an empty task is ignored
+    size_t runPending();                    // main thread only; returns how many tasks ran
+    void clear();                           // drops every waiting task
     size_t pendingCount() const;
 
-private:
+  private:
     mutable std::mutex mutex_;
     std::vector<std::function<void()>> tasks_;
 };

@@ -40,7 +40,7 @@ void NotificationCenter::postNotification(const std::string& name, Ref* object) 
     const size_t count = observers_.size();
     for (size_t i = 0; i < count; ++i) {
         if (observers_[i].dead || observers_[i].name != name) continue;
-        auto callback = observers_[i].callback;   // a copy: the callback may remove its own observer
+        auto callback = observers_[i].callback;  // a copy: the callback may remove its own observer
         callback(object);
     }
     if (--posting_ == 0) sweep();
@@ -57,8 +57,9 @@ void NotificationCenter::clear() {
 }
 
 void NotificationCenter::sweep() {
-    observers_.erase(std::remove_if(observers_.begin(), observers_.end(), [](const Observer& o) { return o.dead; }),
-                     observers_.end());
+    observers_.erase(
+        std::remove_if(observers_.begin(), observers_.end(), [](const Observer& o) { return o.dead; }),
+        observers_.end());
 }
 
 }  // namespace stage

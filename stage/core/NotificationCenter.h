@@ -15,17 +15,17 @@
 namespace stage {
 
 class NotificationCenter {
-public:
+  public:
     static NotificationCenter& instance();
 
     void addObserver(const void* target, const std::string& name, std::function<void(Ref* object)> callback);
     void removeObserver(const void* target, const std::string& name);
-    void removeAllObservers(const void* target);      // every name of the target
+    void removeAllObservers(const void* target);  // every name of the target
     void postNotification(const std::string& name, Ref* object = nullptr);
     size_t observerCount(const std::string& name) const;
-    void clear();                                     // tests
+    void clear();  // tests
 
-private:
+  private:
     struct Observer {
         const void* target;
         std::string name;

@@ -10,7 +10,7 @@ namespace stage {
 namespace {
 // Frame times are floats; sixty frames of 1/60 must reach one second, whichever way the sum rounds.
 constexpr double kEpsilon = 1e-5;
-}
+}  // namespace
 
 Scheduler::Scheduler() = default;
 Scheduler::~Scheduler() = default;
@@ -142,7 +142,8 @@ void Scheduler::scheduleUpdate(Node* target, int priority, bool paused) {
     for (auto* list : {&updates_, &pendingUpdates_})
         for (UpdateEntry& u : *list)
             if (u.target == target && !u.dead) {
-                u.priority = priority;   // already updating: only the priority may change, order follows next frame
+                u.priority =
+                    priority;  // already updating: only the priority may change, order follows next frame
                 needsSweep_ = true;
                 return;
             }
@@ -212,7 +213,9 @@ void Scheduler::resumeTarget(const void* target) {
             if (u.target == target) u.paused = false;
 }
 
-bool Scheduler::isTargetPaused(const void* target) const { return paused_.count(target) != 0; }
+bool Scheduler::isTargetPaused(const void* target) const {
+    return paused_.count(target) != 0;
+}
 
 size_t Scheduler::timerCount() const {
     size_t n = 0;
@@ -238,7 +241,7 @@ void Scheduler::stepTimer(Timer& t, const void* target, float dt) {
     if (t.elapsed < 0) t.elapsed = 0;
     ++t.timesCalled;
     if (t.repeat != kRepeatForever && t.timesCalled > t.repeat) {
-        t.dead = true;   // before the call, so the callback may schedule itself anew
+        t.dead = true;  // before the call, so the callback may schedule itself anew
         needsSweep_ = true;
     }
     const float passed = dt;
@@ -290,8 +293,9 @@ void Scheduler::sweep() {
     }
     entries_.erase(std::remove_if(entries_.begin(), entries_.end(), [](const auto& e) { return e->dead; }),
                    entries_.end());
-    updates_.erase(std::remove_if(updates_.begin(), updates_.end(), [](const UpdateEntry& u) { return u.dead; }),
-                   updates_.end());
+    updates_.erase(
+        std::remove_if(updates_.begin(), updates_.end(), [](const UpdateEntry& u) { return u.dead; }),
+        updates_.end());
     for (const UpdateEntry& u : pendingUpdates_)
         if (!u.dead) updates_.push_back(u);
     pendingUpdates_.clear();

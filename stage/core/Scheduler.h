@@ -29,8 +29,8 @@
 namespace stage {
 
 class Scheduler {
-public:
-    static constexpr uint32_t kRepeatForever = UINT32_MAX;   // what the game passes as -1
+  public:
+    static constexpr uint32_t kRepeatForever = UINT32_MAX;  // what the game passes as -1
 
     Scheduler();
     ~Scheduler();
@@ -38,14 +38,15 @@ public:
     Scheduler& operator=(const Scheduler&) = delete;
 
     // A member callback of target. interval, delay in seconds.
-    void schedule(SEL_SCHEDULE selector, Ref* target, float interval, uint32_t repeat, float delay, bool paused);
-    void schedule(SEL_SCHEDULE selector, Ref* target, float interval, bool paused);   // forever, no delay
+    void schedule(SEL_SCHEDULE selector, Ref* target, float interval, uint32_t repeat, float delay,
+                  bool paused);
+    void schedule(SEL_SCHEDULE selector, Ref* target, float interval, bool paused);  // forever, no delay
     void unschedule(SEL_SCHEDULE selector, Ref* target);
     bool isScheduled(SEL_SCHEDULE selector, const Ref* target) const;
 
     // A function callback identified by (target, key); target may be any address that outlives the timer.
-    void schedule(std::function<void(float)> callback, const void* target, const std::string& key, float interval,
-                  uint32_t repeat, float delay, bool paused);
+    void schedule(std::function<void(float)> callback, const void* target, const std::string& key,
+                  float interval, uint32_t repeat, float delay, bool paused);
     void unschedule(const std::string& key, const void* target);
     bool isScheduled(const std::string& key, const void* target) const;
 
@@ -53,26 +54,26 @@ public:
     void scheduleUpdate(Node* target, int priority, bool paused);
     void unscheduleUpdate(const void* target);
 
-    void unscheduleAllForTarget(const void* target);   // timers and update
+    void unscheduleAllForTarget(const void* target);  // timers and update
     void unscheduleAll();
 
-    void pauseTarget(const void* target);             // timers and update stand still
+    void pauseTarget(const void* target);  // timers and update stand still
     void resumeTarget(const void* target);
     bool isTargetPaused(const void* target) const;
 
     // Runs one frame of dt seconds.
     void update(float dt);
 
-    size_t timerCount() const;                        // live timers of every target (dumps, tests)
+    size_t timerCount() const;  // live timers of every target (dumps, tests)
 
-private:
+  private:
     struct Timer {
         SEL_SCHEDULE selector = nullptr;
         std::function<void(float)> function;
         std::string key;
         float interval = 0;
         float delay = 0;
-        uint32_t repeat = 0;        // calls still due after the first
+        uint32_t repeat = 0;  // calls still due after the first
         uint32_t timesCalled = 0;
         double elapsed = 0;
         bool useDelay = false;
@@ -80,7 +81,7 @@ private:
     };
     struct TargetEntry {
         const void* target = nullptr;
-        std::vector<std::unique_ptr<Timer>> timers;   // boxed: a callback may add timers while its own runs
+        std::vector<std::unique_ptr<Timer>> timers;  // boxed: a callback may add timers while its own runs
         bool paused = false;
         bool dead = false;
     };
@@ -102,9 +103,9 @@ private:
 
     std::vector<std::unique_ptr<TargetEntry>> entries_;
     std::unordered_map<const void*, TargetEntry*> byTarget_;
-    std::vector<UpdateEntry> updates_;          // sorted by priority, then arrival
-    std::vector<UpdateEntry> pendingUpdates_;   // scheduled during a frame; merged after it
-    std::unordered_set<const void*> paused_;    // every paused target, with or without callbacks
+    std::vector<UpdateEntry> updates_;         // sorted by priority, then arrival
+    std::vector<UpdateEntry> pendingUpdates_;  // scheduled during a frame; merged after it
+    std::unordered_set<const void*> paused_;   // every paused target, with or without callbacks
     bool updating_ = false;
     bool needsSweep_ = false;
 };

@@ -71,8 +71,10 @@ void TransitionScene::finish() {
 void TransitionScene::onExit() {
     Scene::onExit();
     if (out_ && out_->isRunning()) out_->onExit();
-    if (finished_) in_->onEnterTransitionDidFinish();
-    else if (in_->isRunning()) in_->onExit();
+    if (finished_)
+        in_->onEnterTransitionDidFinish();
+    else if (in_->isRunning())
+        in_->onExit();
 }
 
 void TransitionScene::cleanup() {

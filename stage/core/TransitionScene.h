@@ -25,7 +25,7 @@
 namespace stage {
 
 class TransitionScene : public Scene {
-public:
+  public:
     // The plain kind: the incoming scene drawn over the outgoing one for `duration` seconds. Null when
     // inScene is null or itself a transition.
     static TransitionScene* create(float duration, Scene* inScene);
@@ -49,7 +49,7 @@ public:
     void draw(Renderer& renderer, const AffineTransform& nodeToWorld) override;
     const char* typeName() const override { return "TransitionScene"; }
 
-protected:
+  protected:
     TransitionScene() = default;
     ~TransitionScene() override;
 
@@ -60,14 +60,14 @@ protected:
     void setInSceneOnTop(bool onTop) { inSceneOnTop_ = onTop; }
     bool isInSceneOnTop() const { return inSceneOnTop_; }
 
-private:
+  private:
     friend class Director;
     // By the Director when the change is applied; cleanupOut: the outgoing scene is cleaned up at the end
     // (a replace), or only exited (a push).
     void setOutScene(Scene* out, bool cleanupOut);
 
-    Scene* in_ = nullptr;            // retained
-    Scene* out_ = nullptr;           // retained
+    Scene* in_ = nullptr;   // retained
+    Scene* out_ = nullptr;  // retained
     float duration_ = 0;
     float elapsed_ = 0;
     bool finished_ = false;

@@ -12,8 +12,10 @@ void KeypadDispatcher::addDelegate(KeypadDelegate* delegate) {
         return;
     }
     if (hasDelegate(delegate)) return;
-    if (dispatching_) pending_.push_back(delegate);
-    else delegates_.push_back({delegate, false});
+    if (dispatching_)
+        pending_.push_back(delegate);
+    else
+        delegates_.push_back({delegate, false});
 }
 
 void KeypadDispatcher::removeDelegate(KeypadDelegate* delegate) {
@@ -51,8 +53,10 @@ bool KeypadDispatcher::dispatchKey(KeypadKey key) {
     for (size_t i = 0; i < delegates_.size(); ++i) {
         if (delegates_[i].dead) continue;
         delivered = true;
-        if (key == KeypadKey::Back) delegates_[i].delegate->keyBackClicked();
-        else delegates_[i].delegate->keyMenuClicked();
+        if (key == KeypadKey::Back)
+            delegates_[i].delegate->keyBackClicked();
+        else
+            delegates_[i].delegate->keyMenuClicked();
     }
     dispatching_ = false;
     sweep();
@@ -60,8 +64,9 @@ bool KeypadDispatcher::dispatchKey(KeypadKey key) {
 }
 
 void KeypadDispatcher::sweep() {
-    delegates_.erase(std::remove_if(delegates_.begin(), delegates_.end(), [](const Entry& e) { return e.dead; }),
-                     delegates_.end());
+    delegates_.erase(
+        std::remove_if(delegates_.begin(), delegates_.end(), [](const Entry& e) { return e.dead; }),
+        delegates_.end());
     for (KeypadDelegate* d : pending_) delegates_.push_back({d, false});
     pending_.clear();
 }

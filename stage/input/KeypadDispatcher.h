@@ -13,7 +13,7 @@
 namespace stage {
 
 class KeypadDelegate {
-public:
+  public:
     virtual ~KeypadDelegate() = default;
     virtual void keyBackClicked() {}
     virtual void keyMenuClicked() {}
@@ -22,8 +22,8 @@ public:
 enum class KeypadKey { Back, Menu };
 
 class KeypadDispatcher {
-public:
-    void addDelegate(KeypadDelegate* delegate);      // not retained; a second add is ignored
+  public:
+    void addDelegate(KeypadDelegate* delegate);  // not retained; a second add is ignored
     void removeDelegate(KeypadDelegate* delegate);
     void removeAllDelegates();
     bool hasDelegate(const KeypadDelegate* delegate) const;
@@ -32,7 +32,7 @@ public:
     // Returns true when at least one delegate received the key.
     bool dispatchKey(KeypadKey key);
 
-private:
+  private:
     struct Entry {
         KeypadDelegate* delegate;
         bool dead;

@@ -16,21 +16,21 @@ namespace stage {
 enum class TouchPhase { Began, Moved, Ended, Cancelled };
 
 class Touch : public Ref {
-public:
+  public:
     Touch(int id, Vec2 viewPoint, Vec2 glPoint);
 
     int getId() const { return id_; }
-    Vec2 getLocation() const { return location_; }                   // GL, window points
-    Vec2 getPreviousLocation() const { return previousLocation_; }   // GL, at the previous event of this touch
-    Vec2 getStartLocation() const { return startLocation_; }         // GL, where the touch began
+    Vec2 getLocation() const { return location_; }                  // GL, window points
+    Vec2 getPreviousLocation() const { return previousLocation_; }  // GL, at the previous event of this touch
+    Vec2 getStartLocation() const { return startLocation_; }        // GL, where the touch began
     Vec2 getDelta() const { return location_ - previousLocation_; }
-    Vec2 getLocationInView() const { return viewLocation_; }          // view, frame pixels
+    Vec2 getLocationInView() const { return viewLocation_; }  // view, frame pixels
     Vec2 getPreviousLocationInView() const { return previousViewLocation_; }
     Vec2 getStartLocationInView() const { return startViewLocation_; }
 
-    void moveTo(Vec2 viewPoint, Vec2 glPoint);   // the dispatcher records a new event of this touch
+    void moveTo(Vec2 viewPoint, Vec2 glPoint);  // the dispatcher records a new event of this touch
 
-private:
+  private:
     int id_;
     Vec2 viewLocation_, previousViewLocation_, startViewLocation_;
     Vec2 location_, previousLocation_, startLocation_;
@@ -41,11 +41,11 @@ using TouchSet = std::vector<Touch*>;
 
 // What handlers receive beside the touches: the phase of the event.
 class Event {
-public:
+  public:
     explicit Event(TouchPhase phase) : phase_(phase) {}
     TouchPhase getPhase() const { return phase_; }
 
-private:
+  private:
     TouchPhase phase_;
 };
 

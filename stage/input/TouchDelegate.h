@@ -10,7 +10,7 @@
 namespace stage {
 
 class StandardTouchDelegate {
-public:
+  public:
     virtual ~StandardTouchDelegate() = default;
     virtual void touchesBegan(const TouchSet& touches, Event* event) { (void)touches, (void)event; }
     virtual void touchesMoved(const TouchSet& touches, Event* event) { (void)touches, (void)event; }
@@ -19,9 +19,9 @@ public:
 };
 
 class TargetedTouchDelegate {
-public:
+  public:
     virtual ~TargetedTouchDelegate() = default;
-    virtual bool touchBegan(Touch* touch, Event* event) = 0;   // true claims the touch
+    virtual bool touchBegan(Touch* touch, Event* event) = 0;  // true claims the touch
     virtual void touchMoved(Touch* touch, Event* event) { (void)touch, (void)event; }
     virtual void touchEnded(Touch* touch, Event* event) { (void)touch, (void)event; }
     virtual void touchCancelled(Touch* touch, Event* event) { (void)touch, (void)event; }

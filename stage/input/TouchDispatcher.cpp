@@ -12,7 +12,8 @@ TouchDispatcher::~TouchDispatcher() {
     for (auto& [id, touch] : active_) touch->release();
 }
 
-TouchDispatcher::Handler* TouchDispatcher::find(const StandardTouchDelegate* s, const TargetedTouchDelegate* t) const {
+TouchDispatcher::Handler* TouchDispatcher::find(const StandardTouchDelegate* s,
+                                                const TargetedTouchDelegate* t) const {
     for (auto* list : {&handlers_, &pending_})
         for (const auto& h : *list)
             if (!h->dead && ((s && h->standard == s) || (t && h->targeted == t))) return h.get();
@@ -35,14 +36,15 @@ void TouchDispatcher::addStandardDelegate(StandardTouchDelegate* delegate, int p
         logError("TOUCH: addStandardDelegate with a null delegate");
         return;
     }
-    if (find(delegate, nullptr)) return;   // registering twice keeps the first registration
+    if (find(delegate, nullptr)) return;  // registering twice keeps the first registration
     auto h = std::make_unique<Handler>();
     h->standard = delegate;
     h->priority = priority;
     addHandler(std::move(h));
 }
 
-void TouchDispatcher::addTargetedDelegate(TargetedTouchDelegate* delegate, int priority, bool swallowsTouches) {
+void TouchDispatcher::addTargetedDelegate(TargetedTouchDelegate* delegate, int priority,
+                                          bool swallowsTouches) {
     if (!delegate) {
         logError("TOUCH: addTargetedDelegate with a null delegate");
         return;
@@ -67,8 +69,12 @@ void TouchDispatcher::remove(const StandardTouchDelegate* s, const TargetedTouch
     if (!dispatching_) sweep();
 }
 
-void TouchDispatcher::removeDelegate(StandardTouchDelegate* delegate) { remove(delegate, nullptr); }
-void TouchDispatcher::removeDelegate(TargetedTouchDelegate* delegate) { remove(nullptr, delegate); }
+void TouchDispatcher::removeDelegate(StandardTouchDelegate* delegate) {
+    remove(delegate, nullptr);
+}
+void TouchDispatcher::removeDelegate(TargetedTouchDelegate* delegate) {
+    remove(nullptr, delegate);
+}
 
 void TouchDispatcher::removeAllDelegates() {
     for (auto* list : {&handlers_, &pending_})
@@ -93,8 +99,12 @@ void TouchDispatcher::setPriority(TargetedTouchDelegate* delegate, int priority)
     }
 }
 
-bool TouchDispatcher::hasDelegate(const StandardTouchDelegate* delegate) const { return find(delegate, nullptr); }
-bool TouchDispatcher::hasDelegate(const TargetedTouchDelegate* delegate) const { return find(nullptr, delegate); }
+bool TouchDispatcher::hasDelegate(const StandardTouchDelegate* delegate) const {
+    return find(delegate, nullptr);
+}
+bool TouchDispatcher::hasDelegate(const TargetedTouchDelegate* delegate) const {
+    return find(nullptr, delegate);
+}
 
 int TouchDispatcher::priorityOf(const StandardTouchDelegate* delegate) const {
     const Handler* h = find(delegate, nullptr);
@@ -216,21 +226,34 @@ void TouchDispatcher::dispatch(TouchPhase phase, const TouchSet& touches) {
                     if (it != h->claimed.end()) {
                         claimedHere = true;
                         if (phase != TouchPhase::Moved) h->claimed.erase(it);
-                        if (phase == TouchPhase::Moved) h->targeted->touchMoved(touch, &event);
-                        else if (phase == TouchPhase::Ended) h->targeted->touchEnded(touch, &event);
-                        else h->targeted->touchCancelled(touch, &event);
+                        if (phase == TouchPhase::Moved)
+                            h->targeted->touchMoved(touch, &event);
+                        else if (phase == TouchPhase::Ended)
+                            h->targeted->touchEnded(touch, &event);
+                        else
+                            h->targeted->touchCancelled(touch, &event);
                     }
                 }
                 if (h->dead) break;
-                if (claimedHere && h->swallows) remaining.erase(remaining.begin() + static_cast<long>(k));
-                else ++k;
+                if (claimedHere && h->swallows)
+                    remaining.erase(remaining.begin() + static_cast<long>(k));
+                else
+                    ++k;
             }
         } else {
             switch (phase) {
-                case TouchPhase::Began: h->standard->touchesBegan(remaining, &event); break;
-                case TouchPhase::Moved: h->standard->touchesMoved(remaining, &event); break;
-                case TouchPhase::Ended: h->standard->touchesEnded(remaining, &event); break;
-                case TouchPhase::Cancelled: h->standard->touchesCancelled(remaining, &event); break;
+                case TouchPhase::Began:
+                    h->standard->touchesBegan(remaining, &event);
+                    break;
+                case TouchPhase::Moved:
+                    h->standard->touchesMoved(remaining, &event);
+                    break;
+                case TouchPhase::Ended:
+                    h->standard->touchesEnded(remaining, &event);
+                    break;
+                case TouchPhase::Cancelled:
+                    h->standard->touchesCancelled(remaining, &event);
+                    break;
             }
         }
     }

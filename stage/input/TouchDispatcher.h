@@ -21,7 +21,7 @@
 namespace stage {
 
 class TouchDispatcher {
-public:
+  public:
     static constexpr int kMenuPriority = -128;
 
     TouchDispatcher();
@@ -38,7 +38,7 @@ public:
     void setPriority(TargetedTouchDelegate* delegate, int priority);
     bool hasDelegate(const StandardTouchDelegate* delegate) const;
     bool hasDelegate(const TargetedTouchDelegate* delegate) const;
-    int priorityOf(const StandardTouchDelegate* delegate) const;   // or 0 when not registered
+    int priorityOf(const StandardTouchDelegate* delegate) const;  // or 0 when not registered
     int priorityOf(const TargetedTouchDelegate* delegate) const;
     size_t delegateCount() const;
 
@@ -57,7 +57,7 @@ public:
     void cancelAllTouches();
     size_t activeTouchCount() const { return active_.size(); }
 
-private:
+  private:
     struct Handler {
         StandardTouchDelegate* standard = nullptr;
         TargetedTouchDelegate* targeted = nullptr;
@@ -65,7 +65,7 @@ private:
         bool swallows = false;
         bool dead = false;
         uint64_t order = 0;
-        std::vector<Touch*> claimed;   // targeted: the touches it claimed (retained by active_)
+        std::vector<Touch*> claimed;  // targeted: the touches it claimed (retained by active_)
     };
 
     void dispatch(TouchPhase phase, const TouchSet& touches);
@@ -75,10 +75,10 @@ private:
     void sweep();
     void sortHandlers();
 
-    std::vector<std::unique_ptr<Handler>> handlers_;   // sorted: priority, targeted first, order
-    std::vector<std::unique_ptr<Handler>> pending_;     // added during a dispatch
-    std::map<int, Touch*> active_;                     // retained
-    std::vector<const Touch*> muted_;                  // active touches that began while dispatch was off
+    std::vector<std::unique_ptr<Handler>> handlers_;  // sorted: priority, targeted first, order
+    std::vector<std::unique_ptr<Handler>> pending_;   // added during a dispatch
+    std::map<int, Touch*> active_;                    // retained
+    std::vector<const Touch*> muted_;                 // active touches that began while dispatch was off
     uint64_t nextOrder_ = 0;
     bool dispatching_ = false;
     bool dirty_ = false;

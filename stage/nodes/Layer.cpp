@@ -36,8 +36,10 @@ bool Layer::init() {
 
 void Layer::registerWithTouchDispatcher() {
     TouchDispatcher* td = Director::getInstance()->getTouchDispatcher();
-    if (touchMode_ == TouchMode::AllAtOnce) td->addStandardDelegate(this, touchPriority_);
-    else td->addTargetedDelegate(this, touchPriority_, swallowsTouches_);
+    if (touchMode_ == TouchMode::AllAtOnce)
+        td->addStandardDelegate(this, touchPriority_);
+    else
+        td->addTargetedDelegate(this, touchPriority_, swallowsTouches_);
 }
 
 void Layer::unregisterWithTouchDispatcher() {
@@ -50,8 +52,10 @@ void Layer::setTouchEnabled(bool on) {
     if (touchEnabled_ == on) return;
     touchEnabled_ = on;
     if (!running_) return;
-    if (on) registerWithTouchDispatcher();
-    else unregisterWithTouchDispatcher();
+    if (on)
+        registerWithTouchDispatcher();
+    else
+        unregisterWithTouchDispatcher();
 }
 
 void Layer::setTouchMode(TouchMode mode) {
@@ -86,11 +90,15 @@ void Layer::setKeypadEnabled(bool on) {
     keypadEnabled_ = on;
     if (!running_) return;
     KeypadDispatcher* kd = Director::getInstance()->getKeypadDispatcher();
-    if (on) kd->addDelegate(this);
-    else kd->removeDelegate(this);
+    if (on)
+        kd->addDelegate(this);
+    else
+        kd->removeDelegate(this);
 }
 
-bool Layer::touchBegan(Touch*, Event*) { return false; }
+bool Layer::touchBegan(Touch*, Event*) {
+    return false;
+}
 
 void Layer::onEnter() {
     if (touchEnabled_) registerWithTouchDispatcher();

@@ -17,17 +17,17 @@ namespace stage {
 enum class TouchMode { AllAtOnce, OneByOne };
 
 class Layer : public Node, public StandardTouchDelegate, public TargetedTouchDelegate, public KeypadDelegate {
-public:
-    static Layer* create();    // autoreleased, or null
-    bool init() override;      // content size: the window size
+  public:
+    static Layer* create();  // autoreleased, or null
+    bool init() override;    // content size: the window size
 
-    void setTouchEnabled(bool on);          // registers / removes at once when on the stage
+    void setTouchEnabled(bool on);  // registers / removes at once when on the stage
     bool isTouchEnabled() const { return touchEnabled_; }
-    void setTouchMode(TouchMode mode);      // AllAtOnce (standard) by default
+    void setTouchMode(TouchMode mode);  // AllAtOnce (standard) by default
     TouchMode getTouchMode() const { return touchMode_; }
-    void setTouchPriority(int priority);    // 0 by default
+    void setTouchPriority(int priority);  // 0 by default
     int getTouchPriority() const { return touchPriority_; }
-    void setSwallowsTouches(bool on);       // one-by-one mode only; true by default
+    void setSwallowsTouches(bool on);  // one-by-one mode only; true by default
     bool isSwallowsTouches() const { return swallowsTouches_; }
     void setKeypadEnabled(bool on);
     bool isKeypadEnabled() const { return keypadEnabled_; }
@@ -44,11 +44,11 @@ public:
     void onExit() override;
     const char* typeName() const override { return "Layer"; }
 
-protected:
+  protected:
     Layer();
     ~Layer() override;
 
-private:
+  private:
     bool touchEnabled_ = false;
     bool keypadEnabled_ = false;
     bool swallowsTouches_ = true;

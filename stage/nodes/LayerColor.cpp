@@ -42,9 +42,15 @@ bool LayerColor::initWithColor(Color4B color, float width, float height) {
     return true;
 }
 
-void LayerColor::changeWidth(float width) { setContentSize(Size{width, contentSize_.height}); }
-void LayerColor::changeHeight(float height) { setContentSize(Size{contentSize_.width, height}); }
-void LayerColor::changeWidthAndHeight(float width, float height) { setContentSize(Size{width, height}); }
+void LayerColor::changeWidth(float width) {
+    setContentSize(Size{width, contentSize_.height});
+}
+void LayerColor::changeHeight(float height) {
+    setContentSize(Size{contentSize_.width, height});
+}
+void LayerColor::changeWidthAndHeight(float width, float height) {
+    setContentSize(Size{width, height});
+}
 
 void LayerColor::draw(Renderer& renderer, const AffineTransform& nodeToWorld) {
     if (displayedOpacity_ == 0 || contentSize_.width <= 0 || contentSize_.height <= 0) return;

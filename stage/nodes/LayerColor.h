@@ -8,10 +8,10 @@
 namespace stage {
 
 class LayerColor : public Layer {
-public:
-    static LayerColor* create();                                  // transparent black, window-sized
-    static LayerColor* create(Color4B color);                     // window-sized
-    static LayerColor* create(Color4B color, float width, float height);   // size in points
+  public:
+    static LayerColor* create();                                          // transparent black, window-sized
+    static LayerColor* create(Color4B color);                             // window-sized
+    static LayerColor* create(Color4B color, float width, float height);  // size in points
     bool init() override;
     virtual bool initWithColor(Color4B color, float width, float height);
 
@@ -24,10 +24,10 @@ public:
     void draw(Renderer& renderer, const AffineTransform& nodeToWorld) override;
     const char* typeName() const override { return "LayerColor"; }
 
-protected:
+  protected:
     LayerColor() = default;
 
-private:
+  private:
     BlendFunc blend_ = BlendFunc::straightAlpha();
 };
 

@@ -16,8 +16,12 @@ namespace stage {
 namespace {
 uint64_t gNextArrival = 1;
 
-Scheduler* scheduler() { return Director::getInstance()->getScheduler(); }
-ActionManager* actionManager() { return Director::getInstance()->getActionManager(); }
+Scheduler* scheduler() {
+    return Director::getInstance()->getScheduler();
+}
+ActionManager* actionManager() {
+    return Director::getInstance()->getActionManager();
+}
 }  // namespace
 
 Node::Node() = default;
@@ -46,13 +50,19 @@ Node* Node::create() {
     return nullptr;
 }
 
-bool Node::init() { return true; }
+bool Node::init() {
+    return true;
+}
 
 // --- Tree ---
 
-void Node::addChild(Node* child) { addChild(child, child ? child->z_ : 0, child ? child->tag_ : kInvalidTag); }
+void Node::addChild(Node* child) {
+    addChild(child, child ? child->z_ : 0, child ? child->tag_ : kInvalidTag);
+}
 
-void Node::addChild(Node* child, int z) { addChild(child, z, child ? child->tag_ : kInvalidTag); }
+void Node::addChild(Node* child, int z) {
+    addChild(child, z, child ? child->tag_ : kInvalidTag);
+}
 
 void Node::addChild(Node* child, int z, int tag) {
     if (!child) {
@@ -228,7 +238,9 @@ AffineTransform Node::nodeToParentTransform() const {
     return transform_;
 }
 
-AffineTransform Node::parentToNodeTransform() const { return nodeToParentTransform().inverse(); }
+AffineTransform Node::parentToNodeTransform() const {
+    return nodeToParentTransform().inverse();
+}
 
 AffineTransform Node::nodeToWorldTransform() const {
     AffineTransform t = nodeToParentTransform();
@@ -236,11 +248,17 @@ AffineTransform Node::nodeToWorldTransform() const {
     return t;
 }
 
-AffineTransform Node::worldToNodeTransform() const { return nodeToWorldTransform().inverse(); }
+AffineTransform Node::worldToNodeTransform() const {
+    return nodeToWorldTransform().inverse();
+}
 
-Vec2 Node::convertToNodeSpace(Vec2 worldPoint) const { return worldToNodeTransform().apply(worldPoint); }
+Vec2 Node::convertToNodeSpace(Vec2 worldPoint) const {
+    return worldToNodeTransform().apply(worldPoint);
+}
 
-Vec2 Node::convertToWorldSpace(Vec2 nodePoint) const { return nodeToWorldTransform().apply(nodePoint); }
+Vec2 Node::convertToWorldSpace(Vec2 nodePoint) const {
+    return nodeToWorldTransform().apply(nodePoint);
+}
 
 Vec2 Node::convertToNodeSpaceAR(Vec2 worldPoint) const {
     return convertToNodeSpace(worldPoint) - getAnchorPointInPoints();
@@ -252,7 +270,9 @@ Rect Node::boundingBox() const {
 
 // --- Appearance ---
 
-void Node::setVisible(bool visible) { visible_ = visible; }
+void Node::setVisible(bool visible) {
+    visible_ = visible;
+}
 
 void Node::setOpacity(uint8_t opacity) {
     opacity_ = opacity;
@@ -352,15 +372,21 @@ Action* Node::runAction(Action* action) {
     return action;
 }
 
-void Node::stopAllActions() { actionManager()->removeAllActionsFromTarget(this); }
+void Node::stopAllActions() {
+    actionManager()->removeAllActionsFromTarget(this);
+}
 
 void Node::stopAction(Action* action) {
     if (action) actionManager()->removeAction(action);
 }
 
-void Node::stopActionByTag(int tag) { actionManager()->removeActionByTag(tag, this); }
+void Node::stopActionByTag(int tag) {
+    actionManager()->removeActionByTag(tag, this);
+}
 
-Action* Node::getActionByTag(int tag) const { return actionManager()->getActionByTag(tag, const_cast<Node*>(this)); }
+Action* Node::getActionByTag(int tag) const {
+    return actionManager()->getActionByTag(tag, const_cast<Node*>(this));
+}
 
 size_t Node::getNumberOfRunningActions() const {
     return actionManager()->numberOfRunningActionsInTarget(const_cast<Node*>(this));
@@ -368,7 +394,9 @@ size_t Node::getNumberOfRunningActions() const {
 
 // --- Scheduled callbacks ---
 
-void Node::schedule(SEL_SCHEDULE selector) { schedule(selector, 0); }
+void Node::schedule(SEL_SCHEDULE selector) {
+    schedule(selector, 0);
+}
 
 void Node::schedule(SEL_SCHEDULE selector, float interval) {
     scheduler()->schedule(selector, this, interval, !running_);
@@ -382,13 +410,21 @@ void Node::scheduleOnce(SEL_SCHEDULE selector, float delay) {
     scheduler()->schedule(selector, this, 0, 0, delay, !running_);
 }
 
-void Node::unschedule(SEL_SCHEDULE selector) { scheduler()->unschedule(selector, this); }
+void Node::unschedule(SEL_SCHEDULE selector) {
+    scheduler()->unschedule(selector, this);
+}
 
-void Node::unscheduleAllSelectors() { scheduler()->unscheduleAllForTarget(this); }
+void Node::unscheduleAllSelectors() {
+    scheduler()->unscheduleAllForTarget(this);
+}
 
-void Node::scheduleUpdate() { scheduler()->scheduleUpdate(this, 0, !running_); }
+void Node::scheduleUpdate() {
+    scheduler()->scheduleUpdate(this, 0, !running_);
+}
 
-void Node::unscheduleUpdate() { scheduler()->unscheduleUpdate(this); }
+void Node::unscheduleUpdate() {
+    scheduler()->unscheduleUpdate(this);
+}
 
 void Node::update(float) {}
 

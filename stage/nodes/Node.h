@@ -29,35 +29,35 @@ using SEL_SCHEDULE = void (Ref::*)(float);
 
 // The usual factory: constructs, runs init() and returns the object autoreleased, or null when init() fails
 // (the object is then destroyed at once).
-#define STAGE_CREATE_FUNC(T)            \
-    static T* create() {                \
-        T* p = new T();                 \
-        if (p->init()) {                \
-            p->autorelease();           \
-            return p;                   \
-        }                               \
-        p->release();                   \
-        return nullptr;                 \
+#define STAGE_CREATE_FUNC(T)  \
+    static T* create() {      \
+        T* p = new T();       \
+        if (p->init()) {      \
+            p->autorelease(); \
+            return p;         \
+        }                     \
+        p->release();         \
+        return nullptr;       \
     }
 
 class Node : public Ref {
-public:
-    static Node* create();          // autoreleased, or null
+  public:
+    static Node* create();  // autoreleased, or null
     virtual bool init();
 
     // --- Tree ---
-    virtual void addChild(Node* child);                       // its own z and tag (0, kInvalidTag unless set)
+    virtual void addChild(Node* child);  // its own z and tag (0, kInvalidTag unless set)
     virtual void addChild(Node* child, int z);
     virtual void addChild(Node* child, int z, int tag);
-    Node* getChildByTag(int tag) const;                       // first child with the tag, or null
-    const std::vector<Node*>& getChildren() const { return children_; }   // sorted by (z, insertion)
+    Node* getChildByTag(int tag) const;                                  // first child with the tag, or null
+    const std::vector<Node*>& getChildren() const { return children_; }  // sorted by (z, insertion)
     size_t getChildrenCount() const { return children_.size(); }
     Node* getParent() const { return parent_; }
     virtual void removeChild(Node* child, bool cleanup = true);
     void removeChildByTag(int tag, bool cleanup = true);
     virtual void removeAllChildren(bool cleanup = true);
     void removeFromParent(bool cleanup = true);
-    virtual void reorderChild(Node* child, int z);            // the child moves behind its new z peers
+    virtual void reorderChild(Node* child, int z);  // the child moves behind its new z peers
     int getZOrder() const { return z_; }
     int getTag() const { return tag_; }
     void setTag(int tag) { tag_ = tag; }
@@ -69,7 +69,7 @@ public:
     Vec2 getPosition() const { return position_; }
     void setPositionX(float x) { setPosition(Vec2{x, position_.y}); }
     void setPositionY(float y) { setPosition(Vec2{position_.x, y}); }
-    virtual void setAnchorPoint(Vec2 anchor);                 // fractions of the content size
+    virtual void setAnchorPoint(Vec2 anchor);  // fractions of the content size
     Vec2 getAnchorPoint() const { return anchor_; }
     Vec2 getAnchorPointInPoints() const;
     // When on, the position places the node's bottom-left corner, whatever its anchor (layers, scenes).
@@ -82,18 +82,18 @@ public:
     virtual void setScale(float s);
     virtual void setScaleX(float sx);
     virtual void setScaleY(float sy);
-    float getScale() const { return scaleX_; }                // meaningful when x and y agree
+    float getScale() const { return scaleX_; }  // meaningful when x and y agree
     float getScaleX() const { return scaleX_; }
     float getScaleY() const { return scaleY_; }
 
     // Transforms. Node space has its origin at the bottom-left of the content rectangle.
     AffineTransform nodeToParentTransform() const;
     AffineTransform parentToNodeTransform() const;
-    AffineTransform nodeToWorldTransform() const;             // to the window (scene space)
+    AffineTransform nodeToWorldTransform() const;  // to the window (scene space)
     AffineTransform worldToNodeTransform() const;
     Vec2 convertToNodeSpace(Vec2 worldPoint) const;
     Vec2 convertToWorldSpace(Vec2 nodePoint) const;
-    Vec2 convertToNodeSpaceAR(Vec2 worldPoint) const;          // relative to the anchor point
+    Vec2 convertToNodeSpaceAR(Vec2 worldPoint) const;  // relative to the anchor point
     // The content rectangle transformed into the parent's space, axis-aligned. Hidden nodes have one too.
     Rect boundingBox() const;
 
@@ -102,7 +102,7 @@ public:
     bool isVisible() const { return visible_; }
     virtual void setOpacity(uint8_t opacity);
     uint8_t getOpacity() const { return opacity_; }
-    uint8_t getDisplayedOpacity() const { return displayedOpacity_; }   // after cascading from parents
+    uint8_t getDisplayedOpacity() const { return displayedOpacity_; }  // after cascading from parents
     virtual void setColor(Color3B color);
     Color3B getColor() const { return color_; }
     Color3B getDisplayedColor() const { return displayedColor_; }
@@ -116,16 +116,16 @@ public:
     virtual void updateDisplayedColor(Color3B parentColor);
 
     // --- Life on the stage ---
-    virtual void onEnter();                 // added to a running scene (children first enter after this node)
+    virtual void onEnter();  // added to a running scene (children first enter after this node)
     virtual void onEnterTransitionDidFinish();
     virtual void onExitTransitionDidStart();
-    virtual void onExit();                  // removed from a running scene; pauses its callbacks and actions
+    virtual void onExit();  // removed from a running scene; pauses its callbacks and actions
     bool isRunning() const { return running_; }
     // Stops actions and unschedules every callback of this node and, recursively, of its children.
     virtual void cleanup();
 
     // --- Actions ---
-    Action* runAction(Action* action);      // returns the action; the node's ActionManager retains it
+    Action* runAction(Action* action);  // returns the action; the node's ActionManager retains it
     void stopAllActions();
     void stopAction(Action* action);
     void stopActionByTag(int tag);
@@ -133,13 +133,13 @@ public:
     size_t getNumberOfRunningActions() const;
 
     // --- Scheduled callbacks (see Scheduler for the rules) ---
-    void schedule(SEL_SCHEDULE selector);                                  // every frame
+    void schedule(SEL_SCHEDULE selector);  // every frame
     void schedule(SEL_SCHEDULE selector, float interval);
     void schedule(SEL_SCHEDULE selector, float interval, uint32_t repeat, float delay);
     void scheduleOnce(SEL_SCHEDULE selector, float delay);
     void unschedule(SEL_SCHEDULE selector);
     void unscheduleAllSelectors();
-    void scheduleUpdate();                  // calls update(dt) every frame
+    void scheduleUpdate();  // calls update(dt) every frame
     void unscheduleUpdate();
     virtual void update(float dt);
     void pauseSchedulerAndActions();
@@ -162,11 +162,11 @@ public:
     virtual std::string className() const { return {}; }
     uint64_t orderOfArrival() const { return orderOfArrival_; }
 
-protected:
+  protected:
     Node();
     ~Node() override;
     void setDirtyTransform() { transformDirty_ = true; }
-    void sortChildrenIfNeeded();            // children_ is kept sorted; for subclasses that set childrenDirty_
+    void sortChildrenIfNeeded();  // children_ is kept sorted; for subclasses that set childrenDirty_
 
     std::vector<Node*> children_;
     Node* parent_ = nullptr;
@@ -192,10 +192,10 @@ protected:
     mutable AffineTransform transform_;
     GridHook* grid_ = nullptr;
 
-private:
+  private:
     void insertChild(Node* child, int z, int tag);
     void detachChild(size_t index, bool cleanup);
-    std::vector<Node*> retainedChildren() const;   // a snapshot for walks that may change the tree
+    std::vector<Node*> retainedChildren() const;  // a snapshot for walks that may change the tree
 };
 
 }  // namespace stage

@@ -8,12 +8,12 @@
 namespace stage {
 
 class Scene : public Node {
-public:
-    static Scene* create();    // autoreleased, or null
+  public:
+    static Scene* create();  // autoreleased, or null
     bool init() override;
     const char* typeName() const override { return "Scene"; }
 
-protected:
+  protected:
     Scene();
 };
 

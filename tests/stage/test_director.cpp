@@ -22,11 +22,11 @@ using namespace stage;
 namespace {
 
 class DirectorTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { Director::resetForTests(); }
     void TearDown() override { Director::resetForTests(); }
     static Director* d() { return Director::getInstance(); }
-    std::vector<std::string> log_;   // outlives the scenes, which log until the tear-down resets them
+    std::vector<std::string> log_;  // outlives the scenes, which log until the tear-down resets them
     static void step(int frames) {
         for (int i = 0; i < frames; ++i) d()->mainLoopStep();
     }
@@ -36,8 +36,8 @@ struct FrameCase {
     const char* name;
     Size frame;
     float scale;
-    Rect viewport;   // pixels
-    Size visible;    // points
+    Rect viewport;  // pixels
+    Size visible;   // points
 };
 
 class NoBorderPolicy : public DirectorTest, public ::testing::WithParamInterface<FrameCase> {};
@@ -70,14 +70,13 @@ TEST_P(NoBorderPolicy, ScalesByTheLargerRatioCentredAndCropped) {
 
 INSTANTIATE_TEST_SUITE_P(
     Director, NoBorderPolicy,
-    ::testing::Values(
-        FrameCase{"same_aspect_double", {640, 960}, 2, {0, 0, 640, 960}, {320, 480}},
-        // 3:4 tablet, wider than 2:3: the width ratio wins, top and bottom are cut.
-        FrameCase{"tablet_3_4", {768, 1024}, 2.4f, {0, -64, 768, 1152}, {320, 1024 / 2.4f}},
-        // 9:16 phone: the height ratio wins too (narrower than 2:3), the sides are cut.
-        FrameCase{"phone_9_16", {1080, 1920}, 4, {-100, 0, 1280, 1920}, {270, 480}},
-        // Wider than 2:3: the width ratio wins, top and bottom are cut.
-        FrameCase{"wide_1_1", {600, 600}, 1.875f, {0, -150, 600, 900}, {320, 320}}),
+    ::testing::Values(FrameCase{"same_aspect_double", {640, 960}, 2, {0, 0, 640, 960}, {320, 480}},
+                      // 3:4 tablet, wider than 2:3: the width ratio wins, top and bottom are cut.
+                      FrameCase{"tablet_3_4", {768, 1024}, 2.4f, {0, -64, 768, 1152}, {320, 1024 / 2.4f}},
+                      // 9:16 phone: the height ratio wins too (narrower than 2:3), the sides are cut.
+                      FrameCase{"phone_9_16", {1080, 1920}, 4, {-100, 0, 1280, 1920}, {270, 480}},
+                      // Wider than 2:3: the width ratio wins, top and bottom are cut.
+                      FrameCase{"wide_1_1", {600, 600}, 1.875f, {0, -150, 600, 900}, {320, 320}}),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(DirectorTest, BadScreenSizesAreRefused) {
@@ -90,19 +89,19 @@ TEST_F(DirectorTest, BadScreenSizesAreRefused) {
 
 // Logs every step of a frame in order.
 class Recorder : public NullRenderer {
-public:
+  public:
     explicit Recorder(std::vector<std::string>* sink) : log_(sink) {}
     void beginFrame(Color4F c) override {
         log_->push_back("draw");
         NullRenderer::beginFrame(c);
     }
 
-private:
+  private:
     std::vector<std::string>* log_;
 };
 
 class LoggingScene : public Scene {
-public:
+  public:
     static LoggingScene* make(std::string name, std::vector<std::string>* sink) {
         auto* s = new LoggingScene();
         s->init();
@@ -137,20 +136,20 @@ public:
     }
     bool* destroyed = nullptr;
 
-private:
+  private:
     std::string name_;
     std::vector<std::string>* log_ = nullptr;
 };
 
 // Logs each step; never finishes.
 class LoggingAction : public Action {
-public:
+  public:
     explicit LoggingAction(std::vector<std::string>* sink) : log_(sink) {}
     LoggingAction* clone() const override { return autoreleased(new LoggingAction(log_)); }
     bool isDone() const override { return false; }
     void step(float) override { log_->push_back("action"); }
 
-private:
+  private:
     std::vector<std::string>* log_;
 };
 
@@ -163,20 +162,22 @@ TEST_F(DirectorTest, OneStepRunsTasksTimersSceneChangeDrawAndDrainInOrder) {
     log_.clear();
 
     LoggingScene* second = LoggingScene::make("second", &log_);
-    second->retain();   // past this frame's drain, to see when it goes
-    d()->getScheduler()->schedule([&](float) {
-        log_.push_back("timer");
-        d()->replaceScene(second);
-    }, first, "t", 0, 0, 0, false);
+    second->retain();  // past this frame's drain, to see when it goes
+    d()->getScheduler()->schedule(
+        [&](float) {
+            log_.push_back("timer");
+            d()->replaceScene(second);
+        },
+        first, "t", 0, 0, 0, false);
     first->runAction(autoreleased(new LoggingAction(&log_)));
     d()->getMainThreadQueue().post([&] { log_.push_back("task"); });
-    Node* orphan = Node::create();   // autoreleased, nobody keeps it
+    Node* orphan = Node::create();  // autoreleased, nobody keeps it
     orphan->retain();
     EXPECT_EQ(orphan->referenceCount(), 2u);
     step(1);
-    EXPECT_EQ(log_, (std::vector<std::string>{"task", "timer", "action", "leaving first", "exit first", "cleanup first",
-                                             "enter second", "entered second", "draw"}));
-    EXPECT_EQ(orphan->referenceCount(), 1u);   // the pool let go at the end of the step
+    EXPECT_EQ(log_, (std::vector<std::string>{"task", "timer", "action", "leaving first", "exit first",
+                                              "cleanup first", "enter second", "entered second", "draw"}));
+    EXPECT_EQ(orphan->referenceCount(), 1u);  // the pool let go at the end of the step
     orphan->release();
     EXPECT_EQ(d()->getRunningScene(), second);
     second->release();
@@ -210,12 +211,12 @@ TEST_F(DirectorTest, PushPopAndPopToRootKeepTheStack) {
     step(1);
     EXPECT_EQ(d()->getSceneStackSize(), 1u);
     // A pushed-over scene only exits; popped ones are also cleaned up; the root enters again.
-    EXPECT_EQ(log_, (std::vector<std::string>{"enter root", "entered root", "leaving root", "exit root", "enter mid",
-                                             "entered mid", "leaving mid", "exit mid", "enter top", "entered top",
-                                             "cleanup mid", "leaving top", "exit top", "cleanup top", "enter root",
-                                             "entered root"}));
+    EXPECT_EQ(log_, (std::vector<std::string>{"enter root", "entered root", "leaving root", "exit root",
+                                              "enter mid", "entered mid", "leaving mid", "exit mid",
+                                              "enter top", "entered top", "cleanup mid", "leaving top",
+                                              "exit top", "cleanup top", "enter root", "entered root"}));
     log_.clear();
-    d()->popScene();   // the last scene: the director ends
+    d()->popScene();  // the last scene: the director ends
     step(1);
     EXPECT_TRUE(d()->isEnded());
     EXPECT_EQ(d()->getRunningScene(), nullptr);
@@ -237,7 +238,7 @@ TEST_F(DirectorTest, TransitionHoldsBothScenesForItsDurationThenCleansUpTheOldOn
     EXPECT_TRUE(incoming->isRunning());
     EXPECT_TRUE(oldScene->isRunning());
     log_.clear();
-    step(29);   // 0.5 s at 60 frames a second, counted from the first frame the transition ran
+    step(29);  // 0.5 s at 60 frames a second, counted from the first frame the transition ran
     EXPECT_TRUE(d()->isInTransition());
     step(1);
     EXPECT_FALSE(d()->isInTransition());
@@ -260,7 +261,7 @@ TEST_F(DirectorTest, ATransitionReplacedMidwayLeavesNoSceneRunning) {
     EXPECT_FALSE(b->isRunning());
     EXPECT_EQ(std::count(log_.begin(), log_.end(), "cleanup b"), 1);
     EXPECT_EQ(std::count(log_.begin(), log_.end(), "cleanup a"), 1);
-    step(100);   // the abandoned transition must not finish later
+    step(100);  // the abandoned transition must not finish later
     EXPECT_EQ(d()->getRunningScene(), c);
 }
 
@@ -359,7 +360,7 @@ TEST_F(DirectorTest, VirtualClockGivesExactFramesAndMilliseconds) {
     step(1);
     EXPECT_EQ(c.millisecondNow(), 1016u);
     // Differences stay right across the wrap of the 32-bit reading.
-    c.setWallBase(0x100000000ull - 1016 - 500);   // 500 ms before the wrap
+    c.setWallBase(0x100000000ull - 1016 - 500);  // 500 ms before the wrap
     const uint32_t before = c.millisecondNow();
     c.advance(1.0);
     EXPECT_LT(c.millisecondNow(), before);
@@ -388,7 +389,7 @@ TEST_F(DirectorTest, TheApplicationLaunchesOnceAndIsTheOnlyInstance) {
     {
         App app;
         EXPECT_EQ(Application::getInstance(), &app);
-        App second;   // refused: the first stays the instance
+        App second;  // refused: the first stays the instance
         EXPECT_EQ(Application::getInstance(), &app);
         EXPECT_EQ(app.run(), 0);
         EXPECT_EQ(app.run(), 1);
@@ -412,8 +413,8 @@ TEST_F(DirectorTest, NotificationObserversMayRemoveThemselvesWhilePosted) {
     nc.addObserver(&tb, "event_come_to_foreground", [&](Ref*) { ++b; });
     nc.postNotification("event_come_to_foreground");
     EXPECT_EQ(a, 1);
-    EXPECT_EQ(b, 0);      // removed before its turn
-    EXPECT_EQ(late, 0);   // added during the post
+    EXPECT_EQ(b, 0);     // removed before its turn
+    EXPECT_EQ(late, 0);  // added during the post
     nc.postNotification("event_come_to_foreground");
     nc.postNotification("something_else");
     EXPECT_EQ(a, 1);

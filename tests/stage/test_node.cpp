@@ -19,7 +19,7 @@ namespace {
 
 // Records draws and life events into a shared log.
 class Traced : public Node {
-public:
+  public:
     static Traced* make(std::string name, std::vector<std::string>* log) {
         auto* n = new Traced();
         n->name_ = std::move(name);
@@ -42,13 +42,13 @@ public:
     }
     std::function<void()> onDraw, onEntered;
 
-private:
+  private:
     std::string name_;
     std::vector<std::string>* log_ = nullptr;
 };
 
 class NodeTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { Director::resetForTests(); }
     void TearDown() override { Director::resetForTests(); }
     std::vector<std::string> log_;
@@ -64,13 +64,15 @@ TEST_F(NodeTest, ChildrenAreOrderedByZThenInsertion) {
     for (const Add& a : adds) root->addChild(Traced::make(a.name, &log_), a.z);
     NullRenderer r;
     root->visit(r, AffineTransform::identity());
-    EXPECT_EQ(log_, (std::vector<std::string>{"draw b", "draw e", "draw a", "draw d", "draw g", "draw c", "draw f"}));
+    EXPECT_EQ(log_, (std::vector<std::string>{"draw b", "draw e", "draw a", "draw d", "draw g", "draw c",
+                                              "draw f"}));
 
     // Reordering to the same z puts the child behind its new peers (drawn after them).
     log_.clear();
-    root->reorderChild(root->getChildren()[2], 0);   // "a" again at z 0
+    root->reorderChild(root->getChildren()[2], 0);  // "a" again at z 0
     root->visit(r, AffineTransform::identity());
-    EXPECT_EQ(log_, (std::vector<std::string>{"draw b", "draw e", "draw d", "draw g", "draw a", "draw c", "draw f"}));
+    EXPECT_EQ(log_, (std::vector<std::string>{"draw b", "draw e", "draw d", "draw g", "draw a", "draw c",
+                                              "draw f"}));
     EXPECT_EQ(root->getChildren().front()->getZOrder(), -1);
 }
 
@@ -111,7 +113,7 @@ TEST_P(BoundingBoxes, AreTheAxisAlignedBoxOfTheTransformedContent) {
     n->setRotation(c.rotation);
     n->setScaleX(c.scaleX);
     n->setScaleY(c.scaleY);
-    n->setVisible(false);   // hidden nodes have a box too
+    n->setVisible(false);  // hidden nodes have a box too
     const Rect b = n->boundingBox();
     EXPECT_NEAR(b.minX(), c.expected.minX(), 1e-3);
     EXPECT_NEAR(b.minY(), c.expected.minY(), 1e-3);
@@ -124,14 +126,30 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BoxCase{"plain", {10, 20}, {0, 0}, false, {5, 6}, 0, 1, 1, {5, 6, 10, 20}},
         BoxCase{"centred_anchor", {10, 20}, {0.5f, 0.5f}, false, {100, 100}, 0, 1, 1, {95, 90, 10, 20}},
-        BoxCase{"scaled_about_anchor", {10, 20}, {0.5f, 0.5f}, false, {100, 100}, 0, 2, 0.5f, {90, 95, 20, 10}},
+        BoxCase{
+            "scaled_about_anchor", {10, 20}, {0.5f, 0.5f}, false, {100, 100}, 0, 2, 0.5f, {90, 95, 20, 10}},
         BoxCase{"negative_scale_flips", {10, 20}, {0, 0}, false, {0, 0}, 0, -1, 1, {-10, 0, 10, 20}},
-        BoxCase{"quarter_turn_clockwise", {10, 20}, {0.5f, 0.5f}, false, {100, 100}, 90, 1, 1, {90, 95, 20, 10}},
+        BoxCase{
+            "quarter_turn_clockwise", {10, 20}, {0.5f, 0.5f}, false, {100, 100}, 90, 1, 1, {90, 95, 20, 10}},
         BoxCase{"quarter_turn_about_corner", {10, 20}, {0, 0}, false, {0, 0}, 90, 1, 1, {0, -10, 20, 10}},
-        BoxCase{"eighth_turn", {10, 10}, {0.5f, 0.5f}, false, {0, 0}, 45, 1, 1,
+        BoxCase{"eighth_turn",
+                {10, 10},
+                {0.5f, 0.5f},
+                false,
+                {0, 0},
+                45,
+                1,
+                1,
                 {-7.0710678f, -7.0710678f, 14.142136f, 14.142136f}},
         BoxCase{"ignore_anchor_places_corner", {10, 20}, {0.5f, 0.5f}, true, {5, 6}, 0, 1, 1, {5, 6, 10, 20}},
-        BoxCase{"ignore_anchor_still_scales_about_it", {10, 20}, {0.5f, 0.5f}, true, {0, 0}, 0, 2, 2,
+        BoxCase{"ignore_anchor_still_scales_about_it",
+                {10, 20},
+                {0.5f, 0.5f},
+                true,
+                {0, 0},
+                0,
+                2,
+                2,
                 {-5, -10, 20, 40}}),
     [](const auto& p) { return std::string(p.param.name); });
 
@@ -147,7 +165,8 @@ TEST_F(NodeTest, SpaceConversionsFollowTheWholeChain) {
     leaf->setPosition(10, 0);
     leaf->setContentSize({4, 4});
     leaf->setAnchorPoint({0.5f, 0.5f});
-    // The leaf's anchor sits 10 units along mid's x axis, which points down after the clockwise turn, twice as long.
+    // The leaf's anchor sits 10 units along mid's x axis, which points down after the clockwise turn, twice
+    // as long.
     const Vec2 anchorInWorld = leaf->convertToWorldSpace(leaf->getAnchorPointInPoints());
     EXPECT_NEAR(anchorInWorld.x, 100, 1e-3);
     EXPECT_NEAR(anchorInWorld.y, 30, 1e-3);
@@ -172,15 +191,15 @@ TEST_F(NodeTest, OpacityAndColourCascadeOnlyWhenEnabled) {
     item->addChild(grandchild);
     item->setOpacity(200);
     menu->setOpacity(128);
-    EXPECT_EQ(item->getDisplayedOpacity(), 200);   // off by default
+    EXPECT_EQ(item->getDisplayedOpacity(), 200);  // off by default
     menu->setCascadeOpacityEnabled(true);
     EXPECT_EQ(item->getDisplayedOpacity(), 200 * 128 / 255);
-    EXPECT_EQ(grandchild->getDisplayedOpacity(), 255);   // the item itself does not cascade
+    EXPECT_EQ(grandchild->getDisplayedOpacity(), 255);  // the item itself does not cascade
     menu->setOpacity(0);
     EXPECT_EQ(item->getDisplayedOpacity(), 0);
     EXPECT_EQ(item->getOpacity(), 200);
     Node* late = Node::create();
-    menu->addChild(late);   // a child added later picks the cascade up at once
+    menu->addChild(late);  // a child added later picks the cascade up at once
     EXPECT_EQ(late->getDisplayedOpacity(), 0);
     menu->setCascadeOpacityEnabled(false);
     EXPECT_EQ(item->getDisplayedOpacity(), 200);
@@ -200,7 +219,7 @@ TEST_F(NodeTest, ChildByTagAndRemovalRelease) {
         int* d_;
     };
     RefPtr<Node> root(Node::create());
-    root->addChild(new Mortal(&destroyed), 0, 7);   // the parent's reference is the only one
+    root->addChild(new Mortal(&destroyed), 0, 7);  // the parent's reference is the only one
     root->getChildByTag(7)->release();
     root->addChild(Node::create(), 0, 8);
     EXPECT_NE(root->getChildByTag(7), nullptr);
@@ -277,7 +296,7 @@ TEST_F(NodeTest, ActiveGridWrapsTheSubtreeDraw) {
     auto* grid = new Grid();
     grid->log = &log_;
     root->setGrid(grid);
-    grid->release();   // the node holds it
+    grid->release();  // the node holds it
     NullRenderer r;
     root->visit(r, AffineTransform::identity());
     EXPECT_EQ(log_, (std::vector<std::string>{"grid before", "draw root", "draw child", "grid after"}));
@@ -303,7 +322,7 @@ TEST_F(NodeTest, LayersAndScenesFillTheWindowAndIgnoreTheirAnchor) {
 
 // Remembers the quads it is given.
 class QuadRecorder : public NullRenderer {
-public:
+  public:
     void drawQuads(Texture2D* texture, BlendFunc b, const Quad* quads, size_t count) override {
         textures.push_back(texture);
         for (size_t i = 0; i < count; ++i) this->quads.push_back(quads[i]);
@@ -329,7 +348,7 @@ TEST_F(NodeTest, LayerColorDrawsOneSolidQuadWithItsDisplayedColour) {
     EXPECT_EQ(q.bl.position, (Vec2{10, 20}));
     EXPECT_EQ(q.tr.position, (Vec2{110, 70}));
     EXPECT_EQ(q.bl.color, (Color4B{255, 0, 0, 128}));
-    lc->setOpacity(0);   // fully transparent: nothing sent
+    lc->setOpacity(0);  // fully transparent: nothing sent
     parent->visit(r, AffineTransform::identity());
     EXPECT_EQ(r.quads.size(), 1u);
     EXPECT_EQ(LayerColor::create({1, 2, 3, 4})->getContentSize(), (Size{320, 480}));
@@ -337,14 +356,14 @@ TEST_F(NodeTest, LayerColorDrawsOneSolidQuadWithItsDisplayedColour) {
 
 // Never finishes; counts its steps and notes when it is stopped.
 class Forever : public Action {
-public:
+  public:
     Forever(int* steps, int* stops) : steps_(steps), stops_(stops) {}
     Forever* clone() const override { return autoreleased(new Forever(steps_, stops_)); }
     bool isDone() const override { return false; }
     void step(float) override { ++*steps_; }
     void stop() override { ++*stops_; }
 
-private:
+  private:
     int* steps_;
     int* stops_;
 };
@@ -352,7 +371,7 @@ private:
 TEST_F(NodeTest, ActionsWaitForTheStageAndStopWithCleanup) {
     int steps = 0, stops = 0;
     Scene* scene = Scene::create();
-    RefPtr<Node> parent(Node::create());   // held while it waits off the stage
+    RefPtr<Node> parent(Node::create());  // held while it waits off the stage
     Node* child = Node::create();
     parent->addChild(child);
     child->runAction(autoreleased(new Forever(&steps, &stops)));
@@ -363,13 +382,13 @@ TEST_F(NodeTest, ActionsWaitForTheStageAndStopWithCleanup) {
     d->runWithScene(scene);
     d->mainLoopStep();
     d->mainLoopStep();
-    EXPECT_EQ(steps, 0);   // not on the stage yet
+    EXPECT_EQ(steps, 0);  // not on the stage yet
     scene->addChild(parent.get());
     d->mainLoopStep();
     EXPECT_EQ(steps, 2);
     child->stopActionByTag(4);
     EXPECT_EQ(stops, 1);
-    parent->removeFromParent(true);   // the subtree's actions stop with it
+    parent->removeFromParent(true);  // the subtree's actions stop with it
     EXPECT_EQ(stops, 2);
     EXPECT_EQ(child->getNumberOfRunningActions(), 0u);
     d->mainLoopStep();
@@ -381,7 +400,7 @@ TEST_F(NodeTest, BadTreeOperationsAreRefusedWithALogLine) {
     RefPtr<Node> b(Node::create());
     Node* child = Node::create();
     a->addChild(child);
-    b->addChild(child);   // already has a parent
+    b->addChild(child);  // already has a parent
     a->addChild(nullptr);
     a->addChild(a.get());
     EXPECT_EQ(child->getParent(), a.get());

@@ -14,7 +14,7 @@ namespace {
 
 // A node that records the frame of every call of its callbacks.
 class Probe : public Node {
-public:
+  public:
     STAGE_CREATE_FUNC(Probe)
     void tick(float) {
         fired.push_back(frame());
@@ -22,20 +22,22 @@ public:
     }
     void other(float) { otherFired.push_back(frame()); }
     void update(float) override { updates.push_back(++sequence); }
-    static uint64_t frame() { return Director::getInstance()->getTotalFrames() + 1; }   // the frame running now
+    static uint64_t frame() {
+        return Director::getInstance()->getTotalFrames() + 1;
+    }  // the frame running now
 
-    static inline uint64_t sequence = 0;   // orders calls across probes within a frame
+    static inline uint64_t sequence = 0;  // orders calls across probes within a frame
     std::vector<uint64_t> fired, otherFired, updates;
     std::function<void()> onTick;
 };
 
 class SchedulerTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         Director::resetForTests();
         scene_ = Scene::create();
         Director::getInstance()->runWithScene(scene_);
-        step(1);   // the scene enters
+        step(1);  // the scene enters
     }
     void TearDown() override { Director::resetForTests(); }
 
@@ -56,7 +58,7 @@ struct TimerCase {
     float interval;
     uint32_t repeat;
     float delay;
-    std::vector<uint64_t> firstFrames;   // offsets (1 = the first frame after scheduling)
+    std::vector<uint64_t> firstFrames;  // offsets (1 = the first frame after scheduling)
     int framesToRun;
 };
 
@@ -83,7 +85,8 @@ INSTANTIATE_TEST_SUITE_P(
         TimerCase{"first_call_after_one_interval", 0.5f, Scheduler::kRepeatForever, 0, {30, 60, 90}, 100},
         TimerCase{"repeat_two_more_times", 0.25f, 2, 0, {15, 30, 45}, 200},
         TimerCase{"repeat_counts_after_delay", 0.5f, 1, 1.0f, {60, 90}, 300},
-        TimerCase{"forever_after_delay_one_then_five", 5.0f, Scheduler::kRepeatForever, 1.0f, {60, 360, 660}, 700}),
+        TimerCase{
+            "forever_after_delay_one_then_five", 5.0f, Scheduler::kRepeatForever, 1.0f, {60, 360, 660}, 700}),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(SchedulerTest, ReschedulingOnlyChangesTheInterval) {
@@ -115,7 +118,7 @@ TEST_F(SchedulerTest, FiresAtMostOncePerFrameAndDoesNotCatchUp) {
     Probe* p = addProbe();
     auto* s = Director::getInstance()->getScheduler();
     p->schedule(schedule_selector(Probe::tick), 0.1f);
-    s->update(1.0f);   // ten intervals in one frame
+    s->update(1.0f);  // ten intervals in one frame
     EXPECT_EQ(p->fired.size(), 1u);
     s->update(0.05f);  // the backlog is gone: half an interval is not enough
     EXPECT_EQ(p->fired.size(), 1u);
@@ -144,12 +147,13 @@ TEST_F(SchedulerTest, AOneShotMayScheduleItselfAgainFromItsCallback) {
 }
 
 TEST_F(SchedulerTest, ACallbackOfARemovedNodeNeverRuns) {
-    // Timers run in the order their targets were first scheduled; try the victim on both sides of its remover.
+    // Timers run in the order their targets were first scheduled; try the victim on both sides of its
+    // remover.
     for (bool removerFirst : {true, false}) {
         SCOPED_TRACE(removerFirst ? "remover first" : "victim first");
         Probe* remover = addProbe();
         Probe* victim = addProbe();
-        RefPtr<Probe> keep(victim);   // still alive, so a stray call would be recorded
+        RefPtr<Probe> keep(victim);  // still alive, so a stray call would be recorded
         if (removerFirst) remover->schedule(schedule_selector(Probe::other));
         victim->schedule(schedule_selector(Probe::tick));
         remover->onTick = [victim] { victim->removeFromParent(); };
@@ -217,7 +221,8 @@ TEST_F(SchedulerTest, UpdatesRunByPriorityBeforeTimers) {
     Probe* high = addProbe();
     auto* s = Director::getInstance()->getScheduler();
     uint64_t timerAt = 0;
-    s->schedule([&](float) { timerAt = ++Probe::sequence; }, low, "t", 0, Scheduler::kRepeatForever, 0, false);
+    s->schedule([&](float) { timerAt = ++Probe::sequence; }, low, "t", 0, Scheduler::kRepeatForever, 0,
+                false);
     s->scheduleUpdate(high, 5, false);
     s->scheduleUpdate(low, -5, false);
     step(1);
@@ -236,7 +241,7 @@ TEST_F(SchedulerTest, FunctionTimersFollowTheSameRules) {
     int owner = 0;
     auto* s = Director::getInstance()->getScheduler();
     s->schedule([&](float) { ++calls; }, &owner, "ping", 0, 0, 0.5f, false);
-    s->schedule([&](float) { calls += 100; }, &owner, "ping", 0.1f, 5, 0, false);   // interval only
+    s->schedule([&](float) { calls += 100; }, &owner, "ping", 0.1f, 5, 0, false);  // interval only
     step(29);
     EXPECT_EQ(calls, 0);
     step(1);

@@ -19,10 +19,14 @@ using Log = std::vector<std::string>;
 
 std::string phaseName(TouchPhase p) {
     switch (p) {
-        case TouchPhase::Began: return "began";
-        case TouchPhase::Moved: return "moved";
-        case TouchPhase::Ended: return "ended";
-        case TouchPhase::Cancelled: return "cancelled";
+        case TouchPhase::Began:
+            return "began";
+        case TouchPhase::Moved:
+            return "moved";
+        case TouchPhase::Ended:
+            return "ended";
+        case TouchPhase::Cancelled:
+            return "cancelled";
     }
     return "?";
 }
@@ -35,7 +39,7 @@ std::string ids(const TouchSet& touches) {
 
 // A standard handler: logs "name phase ids".
 class SetHandler : public StandardTouchDelegate {
-public:
+  public:
     SetHandler(std::string name, Log* log) : name_(std::move(name)), log_(log) {}
     void touchesBegan(const TouchSet& t, Event* e) override { note(t, e); }
     void touchesMoved(const TouchSet& t, Event* e) override { note(t, e); }
@@ -44,7 +48,7 @@ public:
     std::function<void()> onEvent;
     TouchSet last;
 
-private:
+  private:
     void note(const TouchSet& t, Event* e) {
         log_->push_back(name_ + " " + phaseName(e->getPhase()) + " " + ids(t));
         last = t;
@@ -56,8 +60,9 @@ private:
 
 // A targeted handler: claims the touches whose id is in `claims`; logs "name phase id".
 class OneHandler : public TargetedTouchDelegate {
-public:
-    OneHandler(std::string name, Log* log, std::string claims) : name_(std::move(name)), log_(log), claims_(claims) {}
+  public:
+    OneHandler(std::string name, Log* log, std::string claims)
+        : name_(std::move(name)), log_(log), claims_(claims) {}
     bool touchBegan(Touch* t, Event* e) override {
         note(t, e);
         return claims_.find(std::to_string(t->getId())) != std::string::npos;
@@ -67,7 +72,7 @@ public:
     void touchCancelled(Touch* t, Event* e) override { note(t, e); }
     std::function<void()> onEvent;
 
-private:
+  private:
     void note(Touch* t, Event* e) {
         log_->push_back(name_ + " " + phaseName(e->getPhase()) + " " + std::to_string(t->getId()));
         if (onEvent) onEvent();
@@ -78,7 +83,7 @@ private:
 };
 
 class TouchTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { Director::resetForTests(); }
     void TearDown() override { Director::resetForTests(); }
     TouchDispatcher& td() { return *Director::getInstance()->getTouchDispatcher(); }
@@ -113,8 +118,8 @@ TEST_F(TouchTest, PrioritiesOrderStandardAndTargetedAlikeAndSwallowingHidesTouch
         "late began 2",
         // moved: targeted handlers hear only what they claimed; 1 stays hidden behind the menu.
         "strip moved 1", "strip moved 2", "menu moved 1", "panel moved 2", "layer moved 2", "late moved 2",
-        "strip ended 1", "menu ended 1",
-        "strip cancelled 2", "panel cancelled 2", "layer cancelled 2", "late cancelled 2"};
+        "strip ended 1", "menu ended 1", "strip cancelled 2", "panel cancelled 2", "layer cancelled 2",
+        "late cancelled 2"};
     EXPECT_EQ(log_, expected);
     EXPECT_EQ(td().activeTouchCount(), 0u);
 }
@@ -129,7 +134,7 @@ TEST_F(TouchTest, TouchesCarryTheirHistoryInBothSpaces) {
     ASSERT_EQ(layer.last.size(), 1u);
     const Touch* t = layer.last[0];
     EXPECT_EQ(t->getId(), 7);
-    EXPECT_EQ(t->getLocation(), (Vec2{70, 130}));           // GL: halved, y flipped
+    EXPECT_EQ(t->getLocation(), (Vec2{70, 130}));  // GL: halved, y flipped
     EXPECT_EQ(t->getPreviousLocation(), (Vec2{60, 80}));
     EXPECT_EQ(t->getStartLocation(), (Vec2{50, 30}));
     EXPECT_EQ(t->getLocationInView(), (Vec2{140, 700}));
@@ -145,7 +150,7 @@ TEST_F(TouchTest, UnknownIdsAndMismatchedInputAreIgnored) {
     Director::getInstance()->handleTouches(TouchPhase::Began, {1, 2}, {Vec2{1, 1}});
     EXPECT_TRUE(log_.empty());
     touch(TouchPhase::Began, {3});
-    touch(TouchPhase::Began, {3});   // the host lost the end: the touch starts over
+    touch(TouchPhase::Began, {3});  // the host lost the end: the touch starts over
     EXPECT_EQ(td().activeTouchCount(), 1u);
 }
 
@@ -157,7 +162,8 @@ TEST_F(TouchTest, HandlersChangedDuringADispatchTakeEffectSafely) {
     td().addTargetedDelegate(&claimer, -10, true);
     td().addStandardDelegate(first, 0);
     td().addStandardDelegate(&second, 1);
-    // The claimer removes the first handler, which is destroyed, and adds another; the second one removes itself.
+    // The claimer removes the first handler, which is destroyed, and adds another; the second one removes
+    // itself.
     claimer.onEvent = [&] {
         if (first) {
             td().removeDelegate(first);
@@ -179,7 +185,7 @@ TEST_F(TouchTest, HandlersChangedDuringADispatchTakeEffectSafely) {
 
 // A touch-enabled layer that logs its touch sets.
 class TouchLayer : public Layer {
-public:
+  public:
     static TouchLayer* make(Log* log, const char* name) {
         auto* l = new TouchLayer();
         l->init();
@@ -193,10 +199,12 @@ public:
     void touchesBegan(const TouchSet& t, Event*) override { log_->push_back(name_ + " began " + ids(t)); }
     void touchesMoved(const TouchSet& t, Event*) override { log_->push_back(name_ + " moved " + ids(t)); }
     void touchesEnded(const TouchSet& t, Event*) override { log_->push_back(name_ + " ended " + ids(t)); }
-    void touchesCancelled(const TouchSet& t, Event*) override { log_->push_back(name_ + " cancelled " + ids(t)); }
+    void touchesCancelled(const TouchSet& t, Event*) override {
+        log_->push_back(name_ + " cancelled " + ids(t));
+    }
     void keyBackClicked() override { log_->push_back(name_ + " back"); }
 
-private:
+  private:
     Log* log_ = nullptr;
     std::string name_;
 };
@@ -211,7 +219,7 @@ TEST_F(TouchTest, LayersTakeTouchesAndKeysOnlyWhileOnTheStage) {
     Director* d = Director::getInstance();
     TouchLayer* layer = TouchLayer::make(&log_, "a");
     d->runWithScene(sceneWith(layer));
-    touch(TouchPhase::Began, {1});   // not on the stage yet
+    touch(TouchPhase::Began, {1});  // not on the stage yet
     EXPECT_FALSE(d->handleBackKey());
     d->mainLoopStep();
     EXPECT_TRUE(td().hasDelegate(static_cast<StandardTouchDelegate*>(layer)));
@@ -271,7 +279,7 @@ TEST_F(TouchTest, OneByOneLayersRegisterAsTargetedWithTheirPriority) {
     Director::getInstance()->mainLoopStep();
     EXPECT_EQ(td().priorityOf(static_cast<TargetedTouchDelegate*>(g)), -150);
     touch(TouchPhase::Began, {1});
-    EXPECT_EQ(log_, (Log{"grab 1"}));   // swallowed by default
+    EXPECT_EQ(log_, (Log{"grab 1"}));  // swallowed by default
     g->setSwallowsTouches(false);
     touch(TouchPhase::Began, {2});
     EXPECT_EQ(log_, (Log{"grab 1", "grab 2", "plain began 2"}));
@@ -294,7 +302,7 @@ TEST_F(TouchTest, KeypadDelegatesMayLeaveDuringTheKey) {
     a.drop = &b;
     kd.addDelegate(&a);
     kd.addDelegate(&b);
-    kd.addDelegate(&a);   // once only
+    kd.addDelegate(&a);  // once only
     EXPECT_TRUE(kd.dispatchKey(KeypadKey::Back));
     EXPECT_EQ(log_, (Log{"a"}));
     EXPECT_EQ(kd.delegateCount(), 1u);

@@ -11,13 +11,13 @@
 namespace demo {
 
 class DemoLayer : public stage::Layer {
-public:
+  public:
     STAGE_CREATE_FUNC(DemoLayer)
-    static stage::Scene* scene();   // a new scene holding a new DemoLayer (autoreleased)
+    static stage::Scene* scene();  // a new scene holding a new DemoLayer (autoreleased)
     bool init() override;
 
-    void step(float dt);            // timer: moves the squares on
-    void update(float dt) override; // every frame: pulses the centre square
+    void step(float dt);             // timer: moves the squares on
+    void update(float dt) override;  // every frame: pulses the centre square
 
     void touchesBegan(const stage::TouchSet& touches, stage::Event* event) override;
     void touchesEnded(const stage::TouchSet& touches, stage::Event* event) override;
@@ -28,8 +28,8 @@ public:
     uint32_t backKeys() const { return backKeys_; }
     float elapsed() const { return elapsed_; }
 
-private:
-    std::vector<stage::LayerColor*> squares_;   // owned by the scene graph
+  private:
+    std::vector<stage::LayerColor*> squares_;  // owned by the scene graph
     stage::LayerColor* pulse_ = nullptr;
     uint32_t steps_ = 0;
     uint32_t touches_ = 0;

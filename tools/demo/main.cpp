@@ -63,7 +63,7 @@ int main(int argc, char** argv) {
     uint64_t maxQuads = 0;
     for (long f = 0; f < frames; ++f) {
         if (f == 10) {
-            d->handleTouch(TouchPhase::Began, 1, {320, 480});   // the middle of the frame
+            d->handleTouch(TouchPhase::Began, 1, {320, 480});  // the middle of the frame
             d->handleTouch(TouchPhase::Ended, 1, {320, 480});
             d->handleBackKey();
         }
