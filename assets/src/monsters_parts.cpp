@@ -293,10 +293,11 @@ void drawHair(cairo_t* cr, int m) {
                 cairo_save(cr);
                 cairo_translate(cr, t[0], t[1] - 40);
                 cairo_rotate(cr, t[2]);
+                // Drawn counter-clockwise like the arcs, so overlaps add up instead of cancelling.
                 cairo_new_sub_path(cr);
-                cairo_move_to(cr, -34, -20);
-                cairo_curve_to(cr, -30, 30, -10, 55, 8, t[3]);
-                cairo_curve_to(cr, 10, 45, 34, 25, 34, -20);
+                cairo_move_to(cr, 34, -20);
+                cairo_curve_to(cr, 34, 25, 10, 45, 8, t[3]);
+                cairo_curve_to(cr, -10, 55, -30, 30, -34, -20);
                 cairo_close_path(cr);
                 cairo_restore(cr);
             }
