@@ -206,6 +206,7 @@ void Director::runWithScene(Scene* scene) {
         logError("DIRECTOR: runWithScene while a scene runs; use replaceScene");
         return;
     }
+    ended_ = false;   // an ended director may be started again
     pushScene(scene);
     startAnimation();
 }

@@ -221,6 +221,13 @@ TEST_F(DirectorTest, PushPopAndPopToRootKeepTheStack) {
     EXPECT_TRUE(d()->isEnded());
     EXPECT_EQ(d()->getRunningScene(), nullptr);
     EXPECT_EQ(log_, (std::vector<std::string>{"leaving root", "exit root", "cleanup root"}));
+    EXPECT_FALSE(d()->isAnimating());
+    // An ended director starts again with a new first scene.
+    d()->runWithScene(LoggingScene::make("again", &log_));
+    step(1);
+    EXPECT_FALSE(d()->isEnded());
+    EXPECT_EQ(d()->getSceneStackSize(), 1u);
+    EXPECT_TRUE(d()->getRunningScene()->isRunning());
 }
 
 TEST_F(DirectorTest, TransitionHoldsBothScenesForItsDurationThenCleansUpTheOldOne) {
