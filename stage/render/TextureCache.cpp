@@ -1,5 +1,7 @@
 #include "stage/render/TextureCache.h"
 
+#include <sys/stat.h>
+
 #include <vector>
 
 #include "stage/base/Log.h"
@@ -12,14 +14,32 @@ TextureCache* TextureCache::getInstance() {
     return instance;
 }
 
+TextureCache::FileStamp TextureCache::stampOf(const std::string& fullPath) {
+    struct stat st {};
+    if (fullPath.empty() || ::stat(fullPath.c_str(), &st) != 0) return {};
+    return {static_cast<uint64_t>(st.st_ino), static_cast<uint64_t>(st.st_size),
+            static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+}
+
 Texture2D* TextureCache::addImage(const std::string& fileName) {
     if (fileName.empty()) {
         logError("TEXTURE: empty picture name");
         return nullptr;
     }
-    if (auto it = textures_.find(fileName); it != textures_.end()) return it->second;
-    if (failed_.count(fileName)) return nullptr;
+    if (auto it = textures_.find(fileName); it != textures_.end()) {
+        auto entry = files_.find(fileName);
+        if (entry == files_.end() || entry->second.fullPath.empty()) return it->second;
+        const FileStamp now = stampOf(entry->second.fullPath);
+        // A vanished file keeps its texture; a replaced one is read again below.
+        if (now == FileStamp{} || now == entry->second.stamp) return it->second;
+        logInfo("TEXTURE: %s changed on disk; loading it again", fileName.c_str());
+        it->second->release();
+        textures_.erase(it);
+        files_.erase(entry);
+    }
     std::string full = FileUtils::getInstance()->fullPathForFilename(fileName);
+    const FileStamp stamp = stampOf(full);
+    if (auto f = failed_.find(fileName); f != failed_.end() && f->second == stamp) return nullptr;
     Texture2D* texture = nullptr;
     if (full.empty()) {
         logError("TEXTURE: cannot find %s", fileName.c_str());
@@ -27,11 +47,13 @@ Texture2D* TextureCache::addImage(const std::string& fileName) {
         texture = Texture2D::createWithFile(full);   // logs the cause itself
     }
     if (!texture) {
-        failed_.insert(fileName);
+        failed_[fileName] = stamp;
         return nullptr;
     }
+    failed_.erase(fileName);
     texture->retain();
     textures_[fileName] = texture;
+    files_[fileName] = Entry{full, stamp};
     return texture;
 }
 
@@ -40,6 +62,7 @@ void TextureCache::addTexture(const std::string& key, Texture2D* texture) {
     texture->retain();
     if (auto it = textures_.find(key); it != textures_.end()) it->second->release();
     textures_[key] = texture;
+    files_.erase(key);
     failed_.erase(key);
 }
 
@@ -51,6 +74,7 @@ Texture2D* TextureCache::textureForKey(const std::string& key) const {
 void TextureCache::removeAllTextures() {
     auto old = std::move(textures_);
     textures_.clear();
+    files_.clear();
     for (auto& [name, t] : old) t->release();
     failed_.clear();
 }
@@ -60,6 +84,7 @@ void TextureCache::removeUnusedTextures() {
     for (auto it = textures_.begin(); it != textures_.end();) {
         if (it->second->referenceCount() == 1) {
             unused.push_back(it->second);
+            files_.erase(it->first);
             it = textures_.erase(it);
         } else {
             ++it;
@@ -72,6 +97,7 @@ void TextureCache::removeTexture(Texture2D* texture) {
     if (!texture) return;
     for (auto it = textures_.begin(); it != textures_.end(); ++it) {
         if (it->second == texture) {
+            files_.erase(it->first);
             textures_.erase(it);
             texture->release();
             return;
@@ -84,6 +110,7 @@ void TextureCache::removeTextureForKey(const std::string& key) {
     if (it == textures_.end()) return;
     Texture2D* t = it->second;
     textures_.erase(it);
+    files_.erase(key);
     t->release();
 }
 

@@ -3,10 +3,12 @@
 //
 // addImage resolves the name through FileUtils' search path, decodes the picture once and keeps the
 // texture until it is removed. A missing or undecodable file is logged once with its name and gives null.
+// A file replaced on disk since it was loaded (the studio's snapshot is rewritten on every visit) is
+// loaded again, and a name that failed is tried again once its file appears or changes.
 
 #include <cstddef>
+#include <cstdint>
 #include <map>
-#include <set>
 #include <string>
 
 #include "stage/render/Texture2D.h"
@@ -39,10 +41,23 @@ public:
     // Forgets which names already failed, so they are logged again (tests).
     void resetFailureLog() { failed_.clear(); }
 
+    // What a file on disk looked like when it was read (all zero: absent).
+    struct FileStamp {
+        uint64_t inode = 0, size = 0;
+        int64_t mtimeNs = 0;
+        bool operator==(const FileStamp&) const = default;
+    };
+
 private:
     TextureCache() = default;
+    static FileStamp stampOf(const std::string& fullPath);
+    struct Entry {
+        std::string fullPath;   // empty for textures added by key
+        FileStamp stamp;
+    };
     std::map<std::string, Texture2D*> textures_;
-    std::set<std::string> failed_;
+    std::map<std::string, Entry> files_;
+    std::map<std::string, FileStamp> failed_;   // name -> the state of its file when it failed
 };
 
 }  // namespace stage

@@ -179,6 +179,31 @@ TEST(TextureCacheTest, AddRemoveUnusedAndDump) {
     EXPECT_EQ(cache->totalBytes(), 0u);
 }
 
+TEST(TextureCacheTest, AReplacedFileLoadsAgainAndALateFileIsFound) {
+    TextureFiles files;
+    auto* cache = TextureCache::getInstance();
+    // The studio's snapshot: absent at first, then written, then rewritten with other content.
+    uint64_t mark = LogTail::instance().lastSequence();
+    EXPECT_EQ(cache->addImage("snapshot.png"), nullptr);
+    EXPECT_EQ(cache->addImage("snapshot.png"), nullptr);
+    EXPECT_EQ(linesSince(mark, "snapshot.png"), 1u);
+    files.writePng("snapshot.png", checker(8, 8));
+    RefPtr<Texture2D> first(cache->addImage("snapshot.png"));
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->width(), 8);
+    EXPECT_EQ(cache->addImage("snapshot.png"), first.get());   // unchanged: the same texture
+    files.writePng("snapshot.png", checker(12, 6));
+    Texture2D* second = cache->addImage("snapshot.png");
+    ASSERT_TRUE(second);
+    EXPECT_NE(second, first.get());
+    EXPECT_EQ(second->width(), 12);
+    EXPECT_EQ(first->width(), 8);   // a sprite still showing the old one keeps it
+    // A vanished file keeps its texture.
+    fs::remove(files.dir() + "/snapshot.png");
+    EXPECT_EQ(cache->addImage("snapshot.png"), second);
+    cache->removeTextureForKey("snapshot.png");
+}
+
 class TextureReloadTest : public test::GlTest {};
 
 TEST_F(TextureReloadTest, EverySpriteStillDrawsAfterTheSurfaceIsRecreated) {
