@@ -26,6 +26,7 @@ public:
     virtual void stop();                          // called once when the action ends or is stopped
     virtual void step(float dt);                  // advances by dt seconds
     virtual void update(float t);                 // t is the eased progress 0..1 for interval actions
+    virtual bool runsForever() const { return false; }   // true for RepeatForever: it never ends by itself
 
     Node* getTarget() const { return target_; }   // the node it runs (or last ran) on; not retained
     Node* getOriginalTarget() const { return originalTarget_; }

@@ -16,7 +16,7 @@ bool checkInner(const ActionInterval* inner, const char* kind) {
         logError("ACTIONS: %s without an action", kind);
         return false;
     }
-    if (dynamic_cast<const RepeatForever*>(inner)) {
+    if (inner->runsForever()) {
         logError("ACTIONS: %s cannot ease a RepeatForever (it has no end to ease towards)", kind);
         return false;
     }

@@ -38,7 +38,7 @@ bool validSteps(const std::vector<FiniteTimeAction*>& actions, const char* kind)
             logError("ACTIONS: %s with a null action at %zu", kind, i);
             return false;
         }
-        if (dynamic_cast<RepeatForever*>(actions[i])) {
+        if (actions[i]->runsForever()) {
             logError("ACTIONS: %s cannot hold a RepeatForever (it never ends)", kind);
             return false;
         }
@@ -616,7 +616,7 @@ Repeat* Repeat::create(FiniteTimeAction* action, unsigned times) {
         logError("ACTIONS: Repeat without an action");
         return nullptr;
     }
-    if (dynamic_cast<RepeatForever*>(action)) {
+    if (action->runsForever()) {
         logError("ACTIONS: Repeat cannot hold a RepeatForever (it never ends)");
         return nullptr;
     }

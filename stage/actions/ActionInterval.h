@@ -322,6 +322,7 @@ public:
     RepeatForever* clone() const override;
     RepeatForever* reverse() const override;
     bool isDone() const override { return false; }
+    bool runsForever() const override { return true; }
     void startWithTarget(Node* target) override;
     void step(float dt) override;
     void stop() override;
