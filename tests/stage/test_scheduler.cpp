@@ -165,6 +165,31 @@ TEST_F(SchedulerTest, ACallbackOfARemovedNodeNeverRuns) {
     }
 }
 
+TEST_F(SchedulerTest, ANodeMayRemoveAndDestroyItselfFromItsOwnCallback) {
+    int destroyedCount = 0;
+    struct Mortal : Probe {
+        int* count = nullptr;
+        ~Mortal() override { ++*count; }
+        void update(float) override { removeFromParent(); }
+    };
+    for (int kind = 0; kind < 2; ++kind) {
+        auto* m = new Mortal();
+        m->count = &destroyedCount;
+        scene_->addChild(m);
+        m->release();  // the scene holds the only reference
+        if (kind == 0) {
+            m->onTick = [m] { m->removeFromParent(); };
+            m->schedule(schedule_selector(Probe::tick));
+            m->schedule(schedule_selector(Probe::other));  // a later timer of the same node
+        } else {
+            m->scheduleUpdate();
+        }
+        step(3);
+        EXPECT_EQ(destroyedCount, kind + 1);
+    }
+    EXPECT_EQ(Director::getInstance()->getScheduler()->timerCount(), 0u);
+}
+
 TEST_F(SchedulerTest, RemovingWithoutCleanupPausesAndReAddingResumes) {
     Probe* p = addProbe();
     RefPtr<Probe> keep(p);
