@@ -173,6 +173,16 @@ void drawBody(cairo_t* cr, int m) {
         cairo_restore(cr);
         shadeFill(cr, L.skin, c.x + s * (rx - 40), c.y + ry * 0.4, 140);
     }
+    // Round feet peeking out under the body (under the blanket in the treatment scenes).
+    for (int s = -1; s <= 1; s += 2) {
+        ellipsePath(cr, c.x + s * rx * 0.45, c.y - ry + 10, rx * 0.32, 34);
+        shadeFill(cr, L.skin, c.x + s * rx * 0.45 - 20, c.y - ry + 30, rx * 0.4);
+        for (int t = -1; t <= 1; ++t) {
+            circlePath(cr, c.x + s * rx * 0.45 + t * 22, c.y - ry - 4, 9);
+            setColor(cr, L.belly);
+            cairo_fill(cr);
+        }
+    }
     eggPath(cr, c.x, c.y, rx * 0.9, rx, ry, ry);
     shadeFill(cr, L.skin, c.x - 70, c.y + 100, rx * 1.6);
     ellipsePath(cr, c.x, c.y - 10, rx * 0.6, ry * 0.7);
