@@ -235,6 +235,29 @@ TEST_F(TouchTest, LayersTakeTouchesAndKeysOnlyWhileOnTheStage) {
     EXPECT_EQ(log_, (Log{"a began 2", "a back"}));
 }
 
+TEST_F(TouchTest, ALayerMayRemoveAndDestroyItselfFromItsTouchHandler) {
+    struct Quitter : Layer {
+        bool* gone = nullptr;
+        ~Quitter() override { *gone = true; }
+        void touchesBegan(const TouchSet&, Event*) override { removeFromParent(); }
+    };
+    bool gone = false;
+    auto* q = new Quitter();
+    q->init();
+    q->gone = &gone;
+    q->setTouchEnabled(true);
+    Scene* s = sceneWith(q);
+    q->release();
+    TouchLayer* after = TouchLayer::make(&log_, "after");
+    s->addChild(after);
+    Director::getInstance()->runWithScene(s);
+    Director::getInstance()->mainLoopStep();
+    touch(TouchPhase::Began, {1});
+    EXPECT_TRUE(gone);
+    touch(TouchPhase::Ended, {1});
+    EXPECT_EQ(log_, (Log{"after began 1", "after ended 1"}));
+}
+
 TEST_F(TouchTest, NothingIsDispatchedWhileATransitionRuns) {
     Director* d = Director::getInstance();
     d->runWithScene(sceneWith(TouchLayer::make(&log_, "old")));
