@@ -142,9 +142,10 @@ void Scheduler::scheduleUpdate(Node* target, int priority, bool paused) {
     for (auto* list : {&updates_, &pendingUpdates_})
         for (UpdateEntry& u : *list)
             if (u.target == target && !u.dead) {
-                u.priority =
-                    priority;  // already updating: only the priority may change, order follows next frame
+                // Already updating: only the priority may change; the order follows from the next frame.
+                u.priority = priority;
                 needsSweep_ = true;
+                if (!updating_) sweep();
                 return;
             }
     if (paused) paused_.insert(target);
