@@ -133,13 +133,14 @@ class Node : public Ref {
     size_t getNumberOfRunningActions() const;
 
     // --- Scheduled callbacks (see Scheduler for the rules) ---
-    void schedule(SEL_SCHEDULE selector);  // every frame
-    void schedule(SEL_SCHEDULE selector, float interval);
+    void schedule(SEL_SCHEDULE selector);                  // every frame
+    void schedule(SEL_SCHEDULE selector, float interval);  // every interval seconds (0: every frame)
+    // First call after delay seconds, then `repeat` more calls (Scheduler::kRepeatForever: no end).
     void schedule(SEL_SCHEDULE selector, float interval, uint32_t repeat, float delay);
-    void scheduleOnce(SEL_SCHEDULE selector, float delay);
+    void scheduleOnce(SEL_SCHEDULE selector, float delay);  // one call after delay seconds
     void unschedule(SEL_SCHEDULE selector);
-    void unscheduleAllSelectors();
-    void scheduleUpdate();  // calls update(dt) every frame
+    void unscheduleAllSelectors();  // every timer and the update callback
+    void scheduleUpdate();          // calls update(dt) every frame
     void unscheduleUpdate();
     virtual void update(float dt);
     void pauseSchedulerAndActions();
