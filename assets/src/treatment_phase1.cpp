@@ -272,11 +272,11 @@ void drawDropperBulb(cairo_t* cr, bool pushed) {
     roundRectPath(cr, -28, -30, 56, 12, 4);
     shadeFill(cr, kWhite, -8, -24, 28, kThin);
     if (pushed)
-        ellipsePath(cr, 0, -13, 34, 9);
+        ellipsePath(cr, 0, -17, 32, 8);
     else
-        ellipsePath(cr, 0, -11, 24, 16);
-    shadeFill(cr, style::kRed, -6, -6, 30);
-    gloss(cr, -8, -6, 7, 4, 0.7);
+        ellipsePath(cr, 0, -16, 22, 13);
+    shadeFill(cr, style::kRed, -6, -10, 30);
+    gloss(cr, -8, -11, 7, 4, 0.7);
 }
 
 void drawDrop(cairo_t* cr) {

@@ -119,7 +119,8 @@ void drawEcgMonitor(cairo_t* cr, int frame) {
         cairo_line_to(cr, 200, y);
     }
     strokeLine(cr, hex(0x1f5563), 2);
-    const double shift = frame > 0 ? (frame - 1) * 80.0 : 0;
+    // Five frames step through one beat period, so the loop joins seamlessly.
+    const double shift = frame > 0 ? (frame - 1) * 32.0 : 0;
     cairo_move_to(cr, -200, 0);
     for (int beat = -1; beat < 4; ++beat) {
         const double x0 = -200 + beat * 160 + std::fmod(shift, 160.0);
