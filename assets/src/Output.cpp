@@ -1,7 +1,5 @@
 #include "Output.h"
 
-#include "Style.h"
-
 #include <algorithm>
 #include <atomic>
 #include <cmath>
