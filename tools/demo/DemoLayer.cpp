@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "stage/actions/ActionEase.h"
+#include "stage/actions/ActionInterval.h"
 #include "stage/base/Log.h"
 #include "stage/core/Director.h"
 #include "stage/nodes/Scene.h"
@@ -31,6 +33,13 @@ bool DemoLayer::init() {
     pulse_->setAnchorPoint({0.5f, 0.5f});
     pulse_->setPosition(win.width / 2, win.height / 2);
     addChild(pulse_, 10);
+    // A bar that swings up and down for ever on an eased sequence.
+    LayerColor* bar = LayerColor::create(Color4B{255, 220, 0, 255}, 200, 12);
+    bar->setPosition(60, win.height * 3 / 4);
+    addChild(bar, 5);
+    bar->runAction(
+        RepeatForever::create(Sequence::create({EaseBackOut::create(MoveBy::create(0.6f, {0, 40})),
+                                                EaseBounceOut::create(MoveBy::create(0.6f, {0, -40}))})));
     schedule(schedule_selector(DemoLayer::step), 0.25f);
     scheduleUpdate();
     setTouchEnabled(true);

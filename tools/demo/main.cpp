@@ -9,6 +9,7 @@
 #include <string>
 
 #include "DemoLayer.h"
+#include "stage/actions/ActionManager.h"
 #include "stage/base/Log.h"
 #include "stage/core/Director.h"
 #include "stage/core/Scheduler.h"
@@ -86,7 +87,8 @@ int main(int argc, char** argv) {
     std::printf("  first scene: %u timer steps, %u touches, %u back keys, %s\n", a ? a->steps() : 0,
                 a ? a->touches() : 0, a ? a->backKeys() : 0, first->isRunning() ? "running" : "gone");
     if (b) std::printf("  second scene: %u timer steps, %.3f s updated\n", b->steps(), b->elapsed());
-    std::printf("  live timers: %zu, most quads in a frame: %llu\n", d->getScheduler()->timerCount(),
+    std::printf("  live timers: %zu, running actions: %zu, most quads in a frame: %llu\n",
+                d->getScheduler()->timerCount(), d->getActionManager()->totalRunningActions(),
                 static_cast<unsigned long long>(maxQuads));
     Director::resetForTests();
     return 0;
