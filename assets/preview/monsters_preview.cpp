@@ -56,7 +56,7 @@ void writeScenes(const std::string& out, int m, cairo_surface_t* base, Pic pic) 
         cairo_t* cr = cairo_create(s);
         cairo_set_source_surface(cr, base, 0, 0);
         cairo_paint(cr);
-        // Dust as fractions of the face's content size (phase-1 table, monster 1 column).
+        // Dust as fractions of the face's content size, as the first scene places it for monster 1.
         const double dust[5][2] = {{fw / 1.15, fh * 0.5}, {fw / 1.3, fh * 0.25}, {fw / 3.2, fh / 6},
                                    {fw / 6, fh / 2.5}, {fw / 1.8, fh / 6}};
         for (int i = 0; i < 5; ++i)

@@ -20,14 +20,14 @@ constexpr double kScreenW = 320, kScreenH = 340, kScreenR = 36;
 const Rgb kBone = hex(0xeaf7ff);
 const Rgb kBoneLine = hex(0x7fc6ee);
 
-struct SkeletonSpec {
+struct SkeletonLayout {
     Point centre;        // where the picture hangs
     Point fracture;      // the fracture marker's position
     double skullRx, skullRyTop, skullRyBot;
     Point skull;
 };
 
-const SkeletonSpec kSkeletons[4] = {
+const SkeletonLayout kSkeletons[4] = {
     {{497, 304}, {589, 618}, 170, 158, 150, {488, 541}},
     {{510, 494}, {539, 840}, 190, 285, 255, {488, 585}},
     {{488, 394}, {562, 608}, 168, 174, 165, {488, 501}},
@@ -54,7 +54,7 @@ void bonePath(cairo_t* cr, double x0, double y0, double x1, double y1, double w)
 }
 
 void drawSkeleton(cairo_t* cr, int m, bool cracked) {
-    const SkeletonSpec& S = kSkeletons[m - 1];
+    const SkeletonLayout& S = kSkeletons[m - 1];
     const Point body = monsters::anchor(m, Part::Body);
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
     // Spine from under the skull to the hips.
@@ -275,7 +275,7 @@ void registerXray(Pack& pack) {
                static_cast<int>(kScreenH), drawScreen);
     addCentred(pack, "Xray_X_Ray-Machine.png", 440, 560, drawMachine);
     for (int m = 1; m <= 4; ++m) {
-        const SkeletonSpec& S = kSkeletons[m - 1];
+        const SkeletonLayout& S = kSkeletons[m - 1];
         // Cut around the skeleton's anchor, big enough for the skull above and the hips below.
         const double up = S.skull.y + S.skullRyTop + 12 - S.centre.y;
         const double down = S.centre.y - (monsters::anchor(m, Part::Body).y - 170);
