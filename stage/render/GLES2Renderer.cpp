@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <mutex>
+#include <set>
 
 #include "stage/base/Log.h"
 #include "stage/platform/gl/Surface.h"
@@ -45,11 +47,36 @@ Rect noBorderFit(int sw, int sh, Size points) {
     return Rect((sw - w) / 2, (sh - h) / 2, w, h);
 }
 
+// Context generations are unique in the process, so that a GL name queued for deletion is only ever
+// deleted in the context that made it, even with several renderers alive (tests, benchmarks).
+std::mutex gGenerationMutex;
+uint32_t gLastGeneration = 0;
+std::set<uint32_t> gLiveGenerations;
+
+uint32_t newGeneration(uint32_t retired) {
+    std::lock_guard<std::mutex> lock(gGenerationMutex);
+    if (retired) gLiveGenerations.erase(retired);
+    uint32_t g = ++gLastGeneration;
+    gLiveGenerations.insert(g);
+    return g;
+}
+
+void retireGeneration(uint32_t g) {
+    std::lock_guard<std::mutex> lock(gGenerationMutex);
+    gLiveGenerations.erase(g);
+}
+
+bool isLiveGeneration(uint32_t g) {
+    std::lock_guard<std::mutex> lock(gGenerationMutex);
+    return gLiveGenerations.count(g) != 0;
+}
+
 }  // namespace
 
-GLES2Renderer::GLES2Renderer(Surface* surface) : surface_(surface) {}
+GLES2Renderer::GLES2Renderer(Surface* surface) : surface_(surface), generation_(newGeneration(0)) {}
 
 GLES2Renderer::~GLES2Renderer() {
+    retireGeneration(generation_);
     if (batchTexture_) batchTexture_->release();
     // GL objects die with the context; the renderer does not outlive it in practice and deleting names
     // here could hit a context that is no longer current.
@@ -101,7 +128,7 @@ bool GLES2Renderer::createObjects() {
 }
 
 bool GLES2Renderer::reloadAfterContextLoss() {
-    ++generation_;
+    generation_ = newGeneration(generation_);
     if (batchTexture_) batchTexture_->release();
     batchTexture_ = nullptr;
     vertices_.clear();
@@ -109,9 +136,6 @@ bool GLES2Renderer::reloadAfterContextLoss() {
     mode_ = Mode::None;
     batchQuads_ = 0;
     targets_.clear();
-    // Names queued for deletion belong to the lost context.
-    Texture2D::takePendingDeletes();
-    RenderTarget::takePendingDeletes();
     logInfo("RENDER: reloading shaders and GL state (context %u)", generation_);
     return init();
 }
@@ -325,18 +349,29 @@ void GLES2Renderer::ensureQuadIndices(size_t quads) {
 }
 
 void GLES2Renderer::deletePending() {
+    // Names of other live contexts go back in the queue; those of lost contexts are dropped.
+    std::vector<Texture2D::PendingDelete> keepTextures;
     for (auto& d : Texture2D::takePendingDeletes()) {
-        if (d.generation != generation_) continue;
+        if (d.generation != generation_) {
+            if (isLiveGeneration(d.generation)) keepTextures.push_back(d);
+            continue;
+        }
         GLuint name = d.handle;
         glDeleteTextures(1, &name);
         if (boundTexture_ == name) boundTexture_ = kUnknown;
     }
+    Texture2D::requeuePendingDeletes(keepTextures);
+    std::vector<RenderTarget::PendingDelete> keepTargets;
     for (auto& d : RenderTarget::takePendingDeletes()) {
-        if (d.generation != generation_) continue;
+        if (d.generation != generation_) {
+            if (isLiveGeneration(d.generation)) keepTargets.push_back(d);
+            continue;
+        }
         GLuint name = d.framebuffer;
         glDeleteFramebuffers(1, &name);
         if (boundFbo_ == name) boundFbo_ = kUnknown;
     }
+    RenderTarget::requeuePendingDeletes(keepTargets);
 }
 
 // --- Batching ---

@@ -84,7 +84,7 @@ private:
     bool ready_ = false;
     bool uintIndices_ = false;
     int maxTextureSize_ = 2048;
-    uint32_t generation_ = 1;
+    uint32_t generation_;
 
     ShaderProgram textured_, coloured_;
     // Vertex buffers used in turn, each grown to the largest batch and refilled with glBufferSubData:

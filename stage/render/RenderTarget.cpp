@@ -44,4 +44,10 @@ std::vector<RenderTarget::PendingDelete> RenderTarget::takePendingDeletes() {
     return out;
 }
 
+void RenderTarget::requeuePendingDeletes(const std::vector<PendingDelete>& names) {
+    if (names.empty()) return;
+    std::lock_guard<std::mutex> lock(gDeleteMutex);
+    gPendingDeletes.insert(gPendingDeletes.end(), names.begin(), names.end());
+}
+
 }  // namespace stage

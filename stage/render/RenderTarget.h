@@ -7,6 +7,7 @@
 // After a lost surface the target comes back empty (transparent) on its next use.
 
 #include <cstdint>
+#include <vector>
 
 #include "stage/base/Geometry.h"
 #include "stage/base/Ref.h"
@@ -30,6 +31,7 @@ public:
     void setBackendFramebuffer(uint32_t fbo, uint32_t generation) { framebuffer_ = fbo; generation_ = generation; }
     struct PendingDelete { uint32_t framebuffer, generation; };
     static std::vector<PendingDelete> takePendingDeletes();
+    static void requeuePendingDeletes(const std::vector<PendingDelete>& names);   // for another context
 
 protected:
     RenderTarget() = default;

@@ -92,4 +92,10 @@ std::vector<Texture2D::PendingDelete> Texture2D::takePendingDeletes() {
     return out;
 }
 
+void Texture2D::requeuePendingDeletes(const std::vector<PendingDelete>& names) {
+    if (names.empty()) return;
+    std::lock_guard<std::mutex> lock(gDeleteMutex);
+    gPendingDeletes.insert(gPendingDeletes.end(), names.begin(), names.end());
+}
+
 }  // namespace stage

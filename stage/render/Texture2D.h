@@ -53,6 +53,7 @@ public:
     // GL names of destroyed textures, with their generation, for the renderer to delete on the GL thread.
     struct PendingDelete { uint32_t handle, generation; };
     static std::vector<PendingDelete> takePendingDeletes();
+    static void requeuePendingDeletes(const std::vector<PendingDelete>& names);   // for another context
 
 protected:
     Texture2D() = default;

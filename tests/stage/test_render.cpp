@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "Golden.h"
+#include "stage/platform/gl/EglHeadlessSurface.h"
 #include "stage/render/GLES2Renderer.h"
 #include "stage/render/RenderTarget.h"
 #include "stage/render/Texture2D.h"
@@ -184,6 +185,38 @@ TEST_F(RenderTest, PopWithoutPushAndNullTargetAreHarmless) {
     renderer().drawQuads(nullptr, BlendFunc::premultiplied(), &q, 1);
     renderer().endFrame();
     expectPixel(frame(), 50, 50, {255, 255, 255, 255});
+}
+
+TEST_F(RenderTest, ATextureDestroyedInOneContextIsNeverDeletedInAnother) {
+    // A second renderer on its own context, as in the benchmark; both make their first texture names.
+    auto other = EglHeadlessSurface::create(10, 10);
+    ASSERT_TRUE(other);
+    GLES2Renderer second(other.get());
+    ASSERT_TRUE(second.init());
+    second.setViewport(10, 10, Rect(0, 0, 10, 10), Size(10, 10));
+    auto green = solidTexture(2, 2, 0, 255, 0, 255);
+    auto drawIn = [](GLES2Renderer& r, Texture2D* t, float size) {
+        r.beginFrame({0, 0, 0, 1});
+        Quad q = quadAt(0, 0, size, size);
+        r.drawQuads(t, BlendFunc::premultiplied(), &q, 1);
+        r.endFrame();
+        Image img;
+        r.screenshot(img);
+        return img;
+    };
+    surface().makeCurrent();
+    {
+        auto doomed = solidTexture(2, 2, 255, 0, 0, 255);
+        drawIn(renderer(), doomed.get(), 100);   // a name in the first context
+    }
+    AutoreleasePool::instance().drain();          // destroyed: its name waits for deletion
+    other->makeCurrent();
+    EXPECT_EQ(drawIn(second, green.get(), 10).pixel(5, 5)[1], 255);
+    EXPECT_EQ(drawIn(second, green.get(), 10).pixel(5, 5)[1], 255) << "the other context deleted our texture";
+    surface().makeCurrent();
+    auto blue = solidTexture(2, 2, 0, 0, 255, 255);
+    EXPECT_EQ(drawIn(renderer(), blue.get(), 100).pixel(50, 50)[2], 255);
+    EXPECT_EQ(drawIn(renderer(), blue.get(), 100).pixel(50, 50)[2], 255);
 }
 
 TEST(RenderTargetTest, RejectsBadSizes) {
