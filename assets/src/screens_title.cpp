@@ -27,6 +27,29 @@ void hill(cairo_t* cr, int w, double y, double amp, double phase, Rgb c, int h) 
     gradientFill(cr, c, darker(c, 0.2), y - amp, h, 0);
 }
 
+// The little clinic on the hill, its door at (x + 70, base).
+void clinic(cairo_t* cr, double x, double base) {
+    cairo_rectangle(cr, x, base - 100, 140, 100);
+    gradientFill(cr, kWhite, kCream, base - 100, base, kLine);
+    cairo_move_to(cr, x - 14, base - 96);
+    cairo_line_to(cr, x + 70, base - 150);
+    cairo_line_to(cr, x + 154, base - 96);
+    cairo_close_path(cr);
+    flatFill(cr, kRed, kLine);
+    circlePath(cr, x + 70, base - 116, 17);
+    flatFill(cr, kWhite, kThin);
+    cairo_rectangle(cr, x + 65, base - 128, 10, 24);
+    cairo_rectangle(cr, x + 58, base - 121, 24, 10);
+    setColor(cr, kRed);
+    cairo_fill(cr);
+    roundRectPath(cr, x + 52, base - 52, 36, 52, 8);
+    flatFill(cr, kBlue, kThin);
+    for (double wx : {x + 14.0, x + 100.0}) {
+        roundRectPath(cr, wx, base - 78, 26, 26, 5);
+        flatFill(cr, kSky, kThin);
+    }
+}
+
 void titleBackground(cairo_t* cr, int w, int h) {
     cairo_rectangle(cr, 0, 0, w, h);
     gradientFill(cr, hex(0x6cc6f0), hex(0xd2f0fb), 0, h * 0.7, 0);
@@ -49,6 +72,7 @@ void titleBackground(cairo_t* cr, int w, int h) {
     cloud(cr, 420, 300, 1.1, 0.8);
     cloud(cr, 40, 420, 0.8, 0.7);
     hill(cr, w, h * 0.66, 30, 0.5, hex(0x9edb6d), h);
+    clinic(cr, 40, 705);
     hill(cr, w, h * 0.76, 24, 2.4, hex(0x7ccf5a), h);
     // Little flowers in the grass.
     PackRandom rnd(11);
