@@ -86,7 +86,10 @@ struct ActionManager::Impl {
         r->holes = false;
     }
 
-    // Drops records with neither actions nor a pause to remember, and compacts action lists.
+    // Drops records with neither actions nor a pause to remember, and compacts action lists. Runs after
+    // each frame's step only: a record emptied between frames (its node may be gone) waits until then,
+    // which keeps tearing down a scene of many nodes linear. A new node at a dead node's address may
+    // pick up its empty record; it holds nothing of the old one but a cleared pause.
     void sweep() {
         if (!needsSweep || updating || busy > 0) return;
         needsSweep = false;
@@ -177,7 +180,6 @@ void ActionManager::removeAllActions() {
             impl_->forget(r);
         }
     }
-    impl_->sweep();
     for (Action* a : released) a->release();
 }
 
@@ -191,7 +193,6 @@ void ActionManager::removeAllActionsFromTarget(Node* target) {
             if (r->actions[i]) impl_->detach(r, i, &released);
         impl_->forget(r);
     }
-    impl_->sweep();
     for (Action* a : released) a->release();
 }
 
@@ -209,7 +210,6 @@ void ActionManager::removeAction(Action* action) {
             }
         }
     }
-    impl_->sweep();
     for (Action* a : released) a->release();
 }
 
@@ -230,7 +230,6 @@ void ActionManager::removeActionByTag(int tag, Node* target) {
             }
         }
     }
-    impl_->sweep();
     for (Action* a : released) a->release();
 }
 
@@ -248,7 +247,6 @@ void ActionManager::removeAllActionsByTag(int tag, Node* target) {
         for (size_t i = 0; i < r->actions.size(); ++i)
             if (r->actions[i] && r->actions[i]->getTag() == tag) impl_->detach(r, i, &released);
     }
-    impl_->sweep();
     for (Action* a : released) a->release();
 }
 
@@ -283,8 +281,7 @@ void ActionManager::resumeTarget(Node* target) {
     r->paused = false;
     if (r->live == 0) {
         impl_->needsSweep = true;
-        impl_->sweep();
-    }
+        }
 }
 
 bool ActionManager::isTargetPaused(Node* target) const {
