@@ -196,6 +196,32 @@ TEST(RenderTextureBatchTest, AStrokeOfFiveHundredStampsIsOneDrawCall) {
     Director::resetForTests();
 }
 
+// After the surface was re-created (the app came back from the background) a render texture starts empty
+// and takes drawing again.
+TEST_F(EffectsGl, RenderTextureWorksAfterALostSurface) {
+    RefPtr<RenderTexture> rt(RenderTexture::create(16, 16));
+    auto red = solidTexture(16, 16, 255, 0, 0, 255);
+    RefPtr<Sprite> s(Sprite::createWithTexture(red.get()));
+    s->setAnchorPoint({0, 0});
+    rt->drawNode(s.get());
+    Image img;
+    ASSERT_TRUE(rt->makeImage(img));
+    expectPixel(img, 8, 8, {255, 0, 0, 255}, "before");
+
+    ASSERT_TRUE(surface().recreateContext());
+    ASSERT_TRUE(surface().resize(64, 64));
+    ASSERT_TRUE(renderer().reloadAfterContextLoss());
+    useFrame(64, 64, Size(64, 64));
+    ASSERT_TRUE(rt->makeImage(img));
+    expectPixel(img, 8, 8, {0, 0, 0, 0}, "empty after the loss");
+    rt->drawNode(s.get());
+    ASSERT_TRUE(rt->makeImage(img));
+    expectPixel(img, 8, 8, {255, 0, 0, 255}, "drawable again");
+    rt->setPosition(8, 8);
+    Image shown = show(rt.get(), {0, 0, 0, 1});
+    expectPixel(shown, 4, 63 - 4, {255, 0, 0, 255}, "and shown on screen");
+}
+
 TEST_F(EffectsGl, SavesRgbUprightAndAtomically) {
     RefPtr<RenderTexture> rt(RenderTexture::create(16, 8));
     auto red = solidTexture(16, 4, 255, 0, 0, 255);
