@@ -232,6 +232,7 @@ void drawSoreEye(cairo_t* cr) {
     cairo_set_source(cr, g);
     circlePath(cr, 0, 0, 66);
     cairo_fill(cr);
+    cairo_pattern_destroy(g);
     PackRandom rnd(77);
     for (int k = 0; k < 9; ++k) {
         const double a = k * 2 * M_PI / 9 + rnd.uniform(-0.2, 0.2);
