@@ -233,7 +233,9 @@ protected:
 };
 
 // Runs the actions one after another. Instant actions run exactly once each, when reached (one at the
-// end runs once even when the last step overshoots).
+// end runs once even when the last step overshoots). Under an ease the time may swing back over a step
+// edge (elastic, back): the earlier step then plays backwards from where it ended, and the instant steps
+// in between are not run again.
 class Sequence : public ActionInterval {
 public:
     static Sequence* create(FiniteTimeAction* first, ...);                   // null-terminated list

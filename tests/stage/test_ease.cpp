@@ -178,6 +178,33 @@ TEST_F(ActionFixture, AnEasedDelayThenMoveOvershootsInTheMoveAndEndsExactly) {
     EXPECT_EQ(n->getNumberOfRunningActions(), 0u);
 }
 
+// Elastic-in time swings back and forth over the edge between the two steps before it settles; the
+// node always sits where the plain sequence would be at the eased time.
+TEST_F(ActionFixture, AnEasedSequenceFollowsEasedTimeBackAndForthAcrossItsSteps) {
+    Node* n = addNode({0, 0});
+    int calls = 0;
+    n->runAction(EaseElasticIn::create(Sequence::create(MoveBy::create(0.1f, {10, 0}), CallFunc::create([&] { ++calls; }),
+                                                        MoveBy::create(0.9f, {0, 90}), nullptr)));
+    auto path = [](double u) {
+        return u < 0.1 ? Vec2{static_cast<float>(100 * u), 0} : Vec2{10, static_cast<float>(100 * (u - 0.1))};
+    };
+    int edgeCrossings = 0;
+    bool past = false;
+    for (int frame = 1; frame <= 60; ++frame) {
+        frames(1);
+        const double u = elasticIn(frame / 60.0, 0.3);
+        if ((u >= 0.1) != past) ++edgeCrossings;
+        past = u >= 0.1;
+        if (frame == 60) break;
+        SCOPED_TRACE(frame);
+        EXPECT_NEAR(n->getPosition().x, path(u).x, 2e-3);
+        EXPECT_NEAR(n->getPosition().y, path(u).y, 2e-3);
+    }
+    EXPECT_GE(edgeCrossings, 3);
+    EXPECT_EQ(n->getPosition(), (Vec2{10, 90}));
+    EXPECT_EQ(calls, 1);   // the call between the steps runs once, however often the edge is crossed
+}
+
 TEST_F(ActionFixture, ReversedEasesMirrorTheirCurve) {
     struct Case {
         const char* name;
