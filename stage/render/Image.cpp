@@ -211,6 +211,14 @@ bool Image::saveToPng(const std::string& path, bool withAlpha) const {
         ::unlink(tmp.c_str());
         return false;
     }
+    // The rename itself is only durable once the directory is synced too.
+    const size_t slash = path.find_last_of('/');
+    const std::string dir = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+    int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd >= 0) {
+        ::fsync(dfd);
+        ::close(dfd);
+    }
     return true;
 }
 
