@@ -98,7 +98,10 @@ public:
 // Ours: Sprite nodes under one root, walked by Node::visit into GLES2Renderer.
 class Ours : public Contender {
 public:
-    const char* name() const override { return "ours"; }
+    // With `alternate`, every other sprite uses a second texture of the same pixels: one draw call a
+    // sprite, which shows what a texture switch costs.
+    explicit Ours(bool alternate = false) : alternate_(alternate) {}
+    const char* name() const override { return alternate_ ? "ours-2tx" : "ours"; }
     bool setUp(size_t n) override {
         surface_ = stage::EglHeadlessSurface::create(kWidth, kHeight);
         if (!surface_) return false;
@@ -108,11 +111,12 @@ public:
         stage::Image img(kSprite, kSprite, discPixels(), false);
         img.premultiply();
         texture_ = stage::RefPtr<stage::Texture2D>(stage::Texture2D::createWithImage(img));
+        second_ = stage::RefPtr<stage::Texture2D>(stage::Texture2D::createWithImage(img));
         root_ = stage::RefPtr<stage::Node>(stage::Node::create());
         movers_ = makeMovers(n);
         sprites_.clear();
         for (size_t i = 0; i < n; ++i) {
-            stage::Sprite* s = stage::Sprite::createWithTexture(texture_.get());
+            stage::Sprite* s = stage::Sprite::createWithTexture(alternate_ && (i & 1) ? second_.get() : texture_.get());
             s->setAnchorPoint({0, 0});
             root_->addChild(s);
             sprites_.push_back(s);
@@ -137,6 +141,7 @@ public:
         sprites_.clear();
         root_.reset();
         texture_.reset();
+        second_.reset();
         renderer_.reset();
         surface_.reset();
     }
@@ -144,7 +149,8 @@ public:
 private:
     std::unique_ptr<stage::EglHeadlessSurface> surface_;
     std::unique_ptr<stage::GLES2Renderer> renderer_;
-    stage::RefPtr<stage::Texture2D> texture_;
+    bool alternate_;
+    stage::RefPtr<stage::Texture2D> texture_, second_;
     stage::RefPtr<stage::Node> root_;
     std::vector<stage::Sprite*> sprites_;
     std::vector<Mover> movers_;
@@ -401,6 +407,29 @@ int main(int argc, char** argv) {
         if (sdlOk) std::printf("   ours / SDL %.2f x   submit ours / SDL %.2f x", fm[0] / fm[2], sm[0] / sm[2]);
         std::printf("\n");
         for (Contender* c : all) c->tearDown();
+
+        // The same sprites alternating between two textures: a draw call and a switch per sprite.
+        if (n <= 10000) {
+            Ours switching(true);
+            if (switching.setUp(n)) {
+                for (int f = 0; f < 3; ++f) switching.frame();
+                std::vector<double> sw, swSubmit;
+                for (int round = 0; round < kRounds; ++round) {
+                    Timing sum;
+                    for (int f = 0; f < frames; ++f) {
+                        Timing t = switching.frame();
+                        sum.frameMs += t.frameMs;
+                        sum.submitMs += t.submitMs;
+                    }
+                    sw.push_back(sum.frameMs / frames);
+                    swSubmit.push_back(sum.submitMs / frames);
+                }
+                const double ms2 = median(sw), calls = switching.drawCalls();
+                std::printf("%8zu  %-6s %10.2f %10.2f %7.0f   %.1f us per texture switch\n", n, switching.name(), ms2,
+                            median(swSubmit), calls, calls > 1 ? (ms2 - fm[0]) * 1000 / (calls - 1) : 0.0);
+                switching.tearDown();
+            }
+        }
     }
     return 0;
 }
