@@ -49,12 +49,13 @@ void BM_EasedSequences(benchmark::State& state) {
         // Nodes start at different points of the 1.6 s round so every part of it is in the mix.
         n->runAction(easedRound(&rounds))->step(static_cast<float>(i % 96) * kFrame);
     }
-    Director::getInstance()->mainLoopStep();   // drains the pool: only the manager holds the actions
+    Director::getInstance()->mainLoopStep();  // drains the pool: only the manager holds the actions
     ActionManager* am = Director::getInstance()->getActionManager();
     for (auto _ : state) am->update(kFrame);
     benchmark::DoNotOptimize(rounds);
-    state.counters["ns_per_action"] = benchmark::Counter(static_cast<double>(state.iterations()) * count,
-                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_action"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * count,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     Director::resetForTests();
 }
 BENCHMARK(BM_EasedSequences)->Arg(100)->Arg(2000)->Arg(10000);
@@ -76,10 +77,11 @@ void BM_ShortLivedActions(benchmark::State& state) {
     ActionManager* am = Director::getInstance()->getActionManager();
     for (auto _ : state) {
         am->update(kFrame);
-        AutoreleasePool::instance().drain();   // the new actions are autoreleased, as in a real frame
+        AutoreleasePool::instance().drain();  // the new actions are autoreleased, as in a real frame
     }
-    state.counters["ns_per_node"] = benchmark::Counter(static_cast<double>(state.iterations()) * count,
-                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_node"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * count,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     Director::resetForTests();
 }
 BENCHMARK(BM_ShortLivedActions)->Arg(2000);

@@ -9,7 +9,9 @@ Action* Action::reverse() const {
     return nullptr;
 }
 
-bool Action::isDone() const { return true; }
+bool Action::isDone() const {
+    return true;
+}
 
 void Action::startWithTarget(Node* target) {
     originalTarget_ = target;

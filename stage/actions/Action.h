@@ -16,19 +16,19 @@ namespace stage {
 class Node;
 
 class Action : public Ref {
-public:
+  public:
     static constexpr int kInvalidTag = -1;
 
-    virtual Action* clone() const = 0;            // a fresh, autoreleased copy not yet started
-    virtual Action* reverse() const;              // autoreleased reversed copy, or null where there is none
+    virtual Action* clone() const = 0;  // a fresh, autoreleased copy not yet started
+    virtual Action* reverse() const;    // autoreleased reversed copy, or null where there is none
     virtual bool isDone() const;
     virtual void startWithTarget(Node* target);
-    virtual void stop();                          // called once when the action ends or is stopped
-    virtual void step(float dt);                  // advances by dt seconds
-    virtual void update(float t);                 // t is the eased progress 0..1 for interval actions
-    virtual bool runsForever() const { return false; }   // true for RepeatForever: it never ends by itself
+    virtual void stop();                                // called once when the action ends or is stopped
+    virtual void step(float dt);                        // advances by dt seconds
+    virtual void update(float t);                       // t is the eased progress 0..1 for interval actions
+    virtual bool runsForever() const { return false; }  // true for RepeatForever: it never ends by itself
 
-    Node* getTarget() const { return target_; }   // the node it runs (or last ran) on; not retained
+    Node* getTarget() const { return target_; }  // the node it runs (or last ran) on; not retained
     Node* getOriginalTarget() const { return originalTarget_; }
     int getTag() const { return tag_; }
     void setTag(int tag) { tag_ = tag; }
@@ -36,27 +36,27 @@ public:
     // True while an ActionManager holds this action (it cannot be run a second time until it ends).
     bool isScheduled() const { return scheduled_; }
 
-protected:
+  protected:
     Action() = default;
-    Node* target_ = nullptr;          // not retained: the node owns its actions through the manager
+    Node* target_ = nullptr;  // not retained: the node owns its actions through the manager
     Node* originalTarget_ = nullptr;
     int tag_ = kInvalidTag;
 
-private:
+  private:
     friend class ActionManager;
     bool scheduled_ = false;
 };
 
 // An action that finishes after a fixed time.
 class FiniteTimeAction : public Action {
-public:
+  public:
     float getDuration() const { return duration_; }
     void setDuration(float d) { duration_ = d; }
 
     FiniteTimeAction* clone() const override = 0;
     FiniteTimeAction* reverse() const override;
 
-protected:
+  protected:
     float duration_ = 0;
 };
 

@@ -86,7 +86,9 @@ Sequence* Sequence::create(const std::vector<FiniteTimeAction*>& actions) {
     return autoreleased(new Sequence(actions));
 }
 
-Sequence* Sequence::clone() const { return autoreleased(new Sequence(cloneAll(actions_))); }
+Sequence* Sequence::clone() const {
+    return autoreleased(new Sequence(cloneAll(actions_)));
+}
 
 Sequence* Sequence::reverse() const {
     std::vector<FiniteTimeAction*> reversed;
@@ -138,7 +140,7 @@ void Sequence::passThrough(size_t i) {
     enter(i);
     busy_ = static_cast<long>(i);
     actions_[i]->update(1);
-    if (stopped_) return;   // stop() has stopped it
+    if (stopped_) return;  // stop() has stopped it
     busy_ = -1;
     actions_[i]->stop();
 }
@@ -170,14 +172,15 @@ void Sequence::fireTrailing(long after) {
 
 void Sequence::update(float t) {
     const double time = static_cast<double>(t) * total_;
-    if (last_ < 0) {   // nothing but instant steps
+    if (last_ < 0) {  // nothing but instant steps
         if (t >= 1 || total_ == 0) fireTrailing(-1);
         return;
     }
     long k;
     if (time >= total_) {
         k = last_;
-    } else if (active_ >= 0 && time >= begin_[active_] && time < begin_[active_] + actions_[active_]->getDuration()) {
+    } else if (active_ >= 0 && time >= begin_[active_] &&
+               time < begin_[active_] + actions_[active_]->getDuration()) {
         k = active_;
     } else {
         k = 0;
@@ -251,7 +254,9 @@ Spawn* Spawn::create(const std::vector<FiniteTimeAction*>& actions) {
     return autoreleased(new Spawn(actions));
 }
 
-Spawn* Spawn::clone() const { return autoreleased(new Spawn(cloneAll(actions_))); }
+Spawn* Spawn::clone() const {
+    return autoreleased(new Spawn(cloneAll(actions_)));
+}
 
 Spawn* Spawn::reverse() const {
     std::vector<FiniteTimeAction*> reversed;
@@ -284,9 +289,9 @@ void Spawn::update(float t) {
             if (stopped_) return;
             a->stop();
         } else if (d >= duration_) {
-            a->update(t);   // the longest ones take the (eased) time as it is
+            a->update(t);  // the longest ones take the (eased) time as it is
         } else {
-            a->update(time >= d ? 1.f : static_cast<float>(time / d));   // shorter ones hold their end
+            a->update(time >= d ? 1.f : static_cast<float>(time / d));  // shorter ones hold their end
         }
         if (stopped_) return;
     }
@@ -306,7 +311,9 @@ Repeat::Repeat(FiniteTimeAction* action, unsigned times)
     inner_->retain();
 }
 
-Repeat::~Repeat() { inner_->release(); }
+Repeat::~Repeat() {
+    inner_->release();
+}
 
 Repeat* Repeat::create(FiniteTimeAction* action, unsigned times) {
     if (!action) {
@@ -320,7 +327,9 @@ Repeat* Repeat::create(FiniteTimeAction* action, unsigned times) {
     return autoreleased(new Repeat(action, times));
 }
 
-Repeat* Repeat::clone() const { return autoreleased(new Repeat(inner_->clone(), times_)); }
+Repeat* Repeat::clone() const {
+    return autoreleased(new Repeat(inner_->clone(), times_));
+}
 
 Repeat* Repeat::reverse() const {
     FiniteTimeAction* r = inner_->reverse();
@@ -337,7 +346,8 @@ void Repeat::startWithTarget(Node* target) {
 void Repeat::update(float t) {
     if (times_ == 0) return;
     const double rounds = static_cast<double>(t) * times_;
-    unsigned want = t >= 1 ? times_ - 1 : static_cast<unsigned>(std::clamp(std::floor(rounds), 0.0, times_ - 1.0));
+    unsigned want =
+        t >= 1 ? times_ - 1 : static_cast<unsigned>(std::clamp(std::floor(rounds), 0.0, times_ - 1.0));
     while (round_ < want) {
         inner_->update(1);
         if (stopped_) return;
@@ -361,7 +371,9 @@ RepeatForever::RepeatForever(ActionInterval* action) : ActionInterval(action->ge
     inner_->retain();
 }
 
-RepeatForever::~RepeatForever() { inner_->release(); }
+RepeatForever::~RepeatForever() {
+    inner_->release();
+}
 
 RepeatForever* RepeatForever::create(ActionInterval* action) {
     if (!action) {
@@ -371,7 +383,9 @@ RepeatForever* RepeatForever::create(ActionInterval* action) {
     return autoreleased(new RepeatForever(action));
 }
 
-RepeatForever* RepeatForever::clone() const { return autoreleased(new RepeatForever(inner_->clone())); }
+RepeatForever* RepeatForever::clone() const {
+    return autoreleased(new RepeatForever(inner_->clone()));
+}
 
 RepeatForever* RepeatForever::reverse() const {
     ActionInterval* r = inner_->reverse();
@@ -412,7 +426,9 @@ ReverseTime::ReverseTime(FiniteTimeAction* action) : ActionInterval(action->getD
     inner_->retain();
 }
 
-ReverseTime::~ReverseTime() { inner_->release(); }
+ReverseTime::~ReverseTime() {
+    inner_->release();
+}
 
 ReverseTime* ReverseTime::create(FiniteTimeAction* action) {
     if (!action) {
@@ -422,7 +438,9 @@ ReverseTime* ReverseTime::create(FiniteTimeAction* action) {
     return autoreleased(new ReverseTime(action));
 }
 
-ReverseTime* ReverseTime::clone() const { return autoreleased(new ReverseTime(inner_->clone())); }
+ReverseTime* ReverseTime::clone() const {
+    return autoreleased(new ReverseTime(inner_->clone()));
+}
 
 ActionInterval* ReverseTime::reverse() const {
     if (auto* interval = dynamic_cast<ActionInterval*>(inner_)) return interval->clone();
@@ -434,7 +452,9 @@ void ReverseTime::startWithTarget(Node* target) {
     inner_->startWithTarget(target);
 }
 
-void ReverseTime::update(float t) { inner_->update(1 - t); }
+void ReverseTime::update(float t) {
+    inner_->update(1 - t);
+}
 
 void ReverseTime::stop() {
     inner_->stop();

@@ -18,21 +18,21 @@ namespace stage {
 // edge (elastic, back): the earlier step then plays backwards from where it ended, and the instant steps
 // in between are not run again.
 class Sequence : public ActionInterval {
-public:
-    static Sequence* create(FiniteTimeAction* first, ...);                   // null-terminated list
+  public:
+    static Sequence* create(FiniteTimeAction* first, ...);  // null-terminated list
     static Sequence* createWithVariableList(FiniteTimeAction* first, va_list args);
     static Sequence* createWithTwoActions(FiniteTimeAction* first, FiniteTimeAction* second);
     static Sequence* create(const std::vector<FiniteTimeAction*>& actions);  // at least one
     ~Sequence() override;
 
     Sequence* clone() const override;
-    Sequence* reverse() const override;                      // reversed steps in reverse order, or null
+    Sequence* reverse() const override;  // reversed steps in reverse order, or null
     void startWithTarget(Node* target) override;
     void update(float t) override;
     void stop() override;
     size_t size() const { return actions_.size(); }
 
-protected:
+  protected:
     explicit Sequence(const std::vector<FiniteTimeAction*>& actions);
     void enter(size_t i);
 
@@ -42,24 +42,24 @@ protected:
     void passThrough(size_t i);
     bool timed(size_t i) const { return actions_[i]->getDuration() > 0; }
 
-    std::vector<FiniteTimeAction*> actions_;   // retained
-    std::vector<double> begin_;                // start time of each step, seconds
+    std::vector<FiniteTimeAction*> actions_;  // retained
+    std::vector<double> begin_;               // start time of each step, seconds
     double total_ = 0;
-    long last_ = -1;                           // the last timed step, -1 when every step is instant
-    long active_ = -1;                         // the timed step now under way, -1 before the first
-    long busy_ = -1;                           // a step being passed through (between start and stop)
-    size_t started_ = 0;                       // steps [0, started_) have been started in this run
-    bool live_ = false;                        // active_ is started and not stopped
-    bool stopped_ = false;                     // stopped (also from inside a step's callback)
+    long last_ = -1;        // the last timed step, -1 when every step is instant
+    long active_ = -1;      // the timed step now under way, -1 before the first
+    long busy_ = -1;        // a step being passed through (between start and stop)
+    size_t started_ = 0;    // steps [0, started_) have been started in this run
+    bool live_ = false;     // active_ is started and not stopped
+    bool stopped_ = false;  // stopped (also from inside a step's callback)
 };
 
 // Runs the actions together; lasts as long as the longest.
 class Spawn : public ActionInterval {
-public:
-    static Spawn* create(FiniteTimeAction* first, ...);                      // null-terminated list
+  public:
+    static Spawn* create(FiniteTimeAction* first, ...);  // null-terminated list
     static Spawn* createWithVariableList(FiniteTimeAction* first, va_list args);
     static Spawn* createWithTwoActions(FiniteTimeAction* first, FiniteTimeAction* second);
-    static Spawn* create(const std::vector<FiniteTimeAction*>& actions);     // at least one
+    static Spawn* create(const std::vector<FiniteTimeAction*>& actions);  // at least one
     ~Spawn() override;
 
     Spawn* clone() const override;
@@ -68,16 +68,16 @@ public:
     void update(float t) override;
     void stop() override;
 
-protected:
+  protected:
     explicit Spawn(const std::vector<FiniteTimeAction*>& actions);
-    std::vector<FiniteTimeAction*> actions_;   // retained
-    std::vector<uint8_t> fired_;               // instant actions already run in this run
+    std::vector<FiniteTimeAction*> actions_;  // retained
+    std::vector<uint8_t> fired_;              // instant actions already run in this run
     bool stopped_ = false;
 };
 
 // Runs an action `times` times in a row; each round restarts it on the node's state at that moment.
 class Repeat : public ActionInterval {
-public:
+  public:
     static Repeat* create(FiniteTimeAction* action, unsigned times);
     ~Repeat() override;
 
@@ -87,18 +87,18 @@ public:
     void update(float t) override;
     void stop() override;
 
-protected:
+  protected:
     Repeat(FiniteTimeAction* action, unsigned times);
-    FiniteTimeAction* inner_;                  // retained
+    FiniteTimeAction* inner_;  // retained
     unsigned times_;
-    unsigned round_ = 0;                       // the round under way
+    unsigned round_ = 0;  // the round under way
     bool stopped_ = false;
 };
 
 // Runs an interval action again and again until stopped; the time a round overshoots its end is carried
 // into the next round, so the rounds keep exact timing.
 class RepeatForever : public ActionInterval {
-public:
+  public:
     static RepeatForever* create(ActionInterval* action);
     ~RepeatForever() override;
 
@@ -111,27 +111,27 @@ public:
     void stop() override;
     ActionInterval* getInnerAction() const { return inner_; }
 
-protected:
+  protected:
     explicit RepeatForever(ActionInterval* action);
-    ActionInterval* inner_;                    // retained
+    ActionInterval* inner_;  // retained
     bool stopped_ = false;
 };
 
 // Plays an action backwards in time (update(1 - t)).
 class ReverseTime : public ActionInterval {
-public:
+  public:
     static ReverseTime* create(FiniteTimeAction* action);
     ~ReverseTime() override;
 
     ReverseTime* clone() const override;
-    ActionInterval* reverse() const override;                // the original action (a clone)
+    ActionInterval* reverse() const override;  // the original action (a clone)
     void startWithTarget(Node* target) override;
     void update(float t) override;
     void stop() override;
 
-protected:
+  protected:
     explicit ReverseTime(FiniteTimeAction* action);
-    FiniteTimeAction* inner_;                  // retained
+    FiniteTimeAction* inner_;  // retained
 };
 
 }  // namespace stage

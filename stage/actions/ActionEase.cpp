@@ -32,7 +32,9 @@ float checkedRate(float rate, const char* kind) {
 }
 
 // Powers of a progress that an outer ease may have pushed below 0: mirrored, so no NaN.
-float signedPow(float t, float e) { return t < 0 ? -std::pow(-t, e) : std::pow(t, e); }
+float signedPow(float t, float e) {
+    return t < 0 ? -std::pow(-t, e) : std::pow(t, e);
+}
 
 }  // namespace
 
@@ -40,9 +42,13 @@ float signedPow(float t, float e) { return t < 0 ? -std::pow(-t, e) : std::pow(t
 
 namespace ease {
 
-float in(float t, float rate) { return signedPow(t, rate); }
+float in(float t, float rate) {
+    return signedPow(t, rate);
+}
 
-float out(float t, float rate) { return signedPow(t, 1 / rate); }
+float out(float t, float rate) {
+    return signedPow(t, 1 / rate);
+}
 
 float inOut(float t, float rate) {
     t *= 2;
@@ -50,7 +56,9 @@ float inOut(float t, float rate) {
     return 1.0f - 0.5f * signedPow(2 - t, rate);
 }
 
-float backIn(float t) { return t * t * ((kBackOvershoot + 1) * t - kBackOvershoot); }
+float backIn(float t) {
+    return t * t * ((kBackOvershoot + 1) * t - kBackOvershoot);
+}
 
 float backOut(float t) {
     t -= 1;
@@ -100,7 +108,9 @@ float bounceOut(float t) {
     return 7.5625f * t * t + 0.984375f;
 }
 
-float bounceIn(float t) { return 1 - bounceOut(1 - t); }
+float bounceIn(float t) {
+    return 1 - bounceOut(1 - t);
+}
 
 float bounceInOut(float t) {
     if (t < 0.5f) return bounceIn(t * 2) * 0.5f;
@@ -115,7 +125,9 @@ ActionEase::ActionEase(ActionInterval* inner) : ActionInterval(inner->getDuratio
     inner_->retain();
 }
 
-ActionEase::~ActionEase() { inner_->release(); }
+ActionEase::~ActionEase() {
+    inner_->release();
+}
 
 void ActionEase::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
@@ -138,7 +150,9 @@ EaseIn* EaseIn::create(ActionInterval* action, float rate) {
     if (!checkInner(action, "EaseIn")) return nullptr;
     return autoreleased(new EaseIn(action, checkedRate(rate, "EaseIn")));
 }
-EaseIn* EaseIn::clone() const { return autoreleased(new EaseIn(inner_->clone(), rate_)); }
+EaseIn* EaseIn::clone() const {
+    return autoreleased(new EaseIn(inner_->clone(), rate_));
+}
 EaseIn* EaseIn::reverse() const {
     ActionInterval* r = inner_->reverse();
     return r ? autoreleased(new EaseIn(r, 1 / rate_)) : nullptr;
@@ -148,7 +162,9 @@ EaseOut* EaseOut::create(ActionInterval* action, float rate) {
     if (!checkInner(action, "EaseOut")) return nullptr;
     return autoreleased(new EaseOut(action, checkedRate(rate, "EaseOut")));
 }
-EaseOut* EaseOut::clone() const { return autoreleased(new EaseOut(inner_->clone(), rate_)); }
+EaseOut* EaseOut::clone() const {
+    return autoreleased(new EaseOut(inner_->clone(), rate_));
+}
 EaseOut* EaseOut::reverse() const {
     ActionInterval* r = inner_->reverse();
     return r ? autoreleased(new EaseOut(r, 1 / rate_)) : nullptr;
@@ -158,7 +174,9 @@ EaseInOut* EaseInOut::create(ActionInterval* action, float rate) {
     if (!checkInner(action, "EaseInOut")) return nullptr;
     return autoreleased(new EaseInOut(action, checkedRate(rate, "EaseInOut")));
 }
-EaseInOut* EaseInOut::clone() const { return autoreleased(new EaseInOut(inner_->clone(), rate_)); }
+EaseInOut* EaseInOut::clone() const {
+    return autoreleased(new EaseInOut(inner_->clone(), rate_));
+}
 EaseInOut* EaseInOut::reverse() const {
     ActionInterval* r = inner_->reverse();
     return r ? autoreleased(new EaseInOut(r, rate_)) : nullptr;
@@ -170,7 +188,9 @@ EaseBackIn* EaseBackIn::create(ActionInterval* action) {
     if (!checkInner(action, "EaseBackIn")) return nullptr;
     return autoreleased(new EaseBackIn(action));
 }
-EaseBackIn* EaseBackIn::clone() const { return autoreleased(new EaseBackIn(inner_->clone())); }
+EaseBackIn* EaseBackIn::clone() const {
+    return autoreleased(new EaseBackIn(inner_->clone()));
+}
 ActionEase* EaseBackIn::reverse() const {
     ActionInterval* r = inner_->reverse();
     return r ? EaseBackOut::create(r) : nullptr;
@@ -180,7 +200,9 @@ EaseBackOut* EaseBackOut::create(ActionInterval* action) {
     if (!checkInner(action, "EaseBackOut")) return nullptr;
     return autoreleased(new EaseBackOut(action));
 }
-EaseBackOut* EaseBackOut::clone() const { return autoreleased(new EaseBackOut(inner_->clone())); }
+EaseBackOut* EaseBackOut::clone() const {
+    return autoreleased(new EaseBackOut(inner_->clone()));
+}
 ActionEase* EaseBackOut::reverse() const {
     ActionInterval* r = inner_->reverse();
     return r ? EaseBackIn::create(r) : nullptr;
@@ -190,7 +212,9 @@ EaseBackInOut* EaseBackInOut::create(ActionInterval* action) {
     if (!checkInner(action, "EaseBackInOut")) return nullptr;
     return autoreleased(new EaseBackInOut(action));
 }
-EaseBackInOut* EaseBackInOut::clone() const { return autoreleased(new EaseBackInOut(inner_->clone())); }
+EaseBackInOut* EaseBackInOut::clone() const {
+    return autoreleased(new EaseBackInOut(inner_->clone()));
+}
 ActionEase* EaseBackInOut::reverse() const {
     ActionInterval* r = inner_->reverse();
     return r ? EaseBackInOut::create(r) : nullptr;
@@ -211,7 +235,9 @@ EaseElastic* EaseElastic::create(ActionInterval* action, float period) {
     if (!checkInner(action, "EaseElastic")) return nullptr;
     return autoreleased(new EaseElastic(action, checkedPeriod(period)));
 }
-EaseElastic* EaseElastic::clone() const { return autoreleased(new EaseElastic(inner_->clone(), period_)); }
+EaseElastic* EaseElastic::clone() const {
+    return autoreleased(new EaseElastic(inner_->clone(), period_));
+}
 ActionEase* EaseElastic::reverse() const {
     ActionInterval* r = inner_->reverse();
     return r ? EaseElastic::create(r, period_) : nullptr;
@@ -221,7 +247,9 @@ EaseElasticIn* EaseElasticIn::create(ActionInterval* action, float period) {
     if (!checkInner(action, "EaseElasticIn")) return nullptr;
     return autoreleased(new EaseElasticIn(action, checkedPeriod(period)));
 }
-EaseElasticIn* EaseElasticIn::clone() const { return autoreleased(new EaseElasticIn(inner_->clone(), period_)); }
+EaseElasticIn* EaseElasticIn::clone() const {
+    return autoreleased(new EaseElasticIn(inner_->clone(), period_));
+}
 ActionEase* EaseElasticIn::reverse() const {
     ActionInterval* r = inner_->reverse();
     return r ? EaseElasticOut::create(r, period_) : nullptr;
@@ -231,7 +259,9 @@ EaseElasticOut* EaseElasticOut::create(ActionInterval* action, float period) {
     if (!checkInner(action, "EaseElasticOut")) return nullptr;
     return autoreleased(new EaseElasticOut(action, checkedPeriod(period)));
 }
-EaseElasticOut* EaseElasticOut::clone() const { return autoreleased(new EaseElasticOut(inner_->clone(), period_)); }
+EaseElasticOut* EaseElasticOut::clone() const {
+    return autoreleased(new EaseElasticOut(inner_->clone(), period_));
+}
 ActionEase* EaseElasticOut::reverse() const {
     ActionInterval* r = inner_->reverse();
     return r ? EaseElasticIn::create(r, period_) : nullptr;
@@ -255,7 +285,9 @@ EaseBounce* EaseBounce::create(ActionInterval* action) {
     if (!checkInner(action, "EaseBounce")) return nullptr;
     return autoreleased(new EaseBounce(action));
 }
-EaseBounce* EaseBounce::clone() const { return autoreleased(new EaseBounce(inner_->clone())); }
+EaseBounce* EaseBounce::clone() const {
+    return autoreleased(new EaseBounce(inner_->clone()));
+}
 ActionEase* EaseBounce::reverse() const {
     ActionInterval* r = inner_->reverse();
     return r ? EaseBounce::create(r) : nullptr;
@@ -265,7 +297,9 @@ EaseBounceIn* EaseBounceIn::create(ActionInterval* action) {
     if (!checkInner(action, "EaseBounceIn")) return nullptr;
     return autoreleased(new EaseBounceIn(action));
 }
-EaseBounceIn* EaseBounceIn::clone() const { return autoreleased(new EaseBounceIn(inner_->clone())); }
+EaseBounceIn* EaseBounceIn::clone() const {
+    return autoreleased(new EaseBounceIn(inner_->clone()));
+}
 ActionEase* EaseBounceIn::reverse() const {
     ActionInterval* r = inner_->reverse();
     return r ? EaseBounceOut::create(r) : nullptr;
@@ -275,7 +309,9 @@ EaseBounceOut* EaseBounceOut::create(ActionInterval* action) {
     if (!checkInner(action, "EaseBounceOut")) return nullptr;
     return autoreleased(new EaseBounceOut(action));
 }
-EaseBounceOut* EaseBounceOut::clone() const { return autoreleased(new EaseBounceOut(inner_->clone())); }
+EaseBounceOut* EaseBounceOut::clone() const {
+    return autoreleased(new EaseBounceOut(inner_->clone()));
+}
 ActionEase* EaseBounceOut::reverse() const {
     ActionInterval* r = inner_->reverse();
     return r ? EaseBounceIn::create(r) : nullptr;
@@ -285,7 +321,9 @@ EaseBounceInOut* EaseBounceInOut::create(ActionInterval* action) {
     if (!checkInner(action, "EaseBounceInOut")) return nullptr;
     return autoreleased(new EaseBounceInOut(action));
 }
-EaseBounceInOut* EaseBounceInOut::clone() const { return autoreleased(new EaseBounceInOut(inner_->clone())); }
+EaseBounceInOut* EaseBounceInOut::clone() const {
+    return autoreleased(new EaseBounceInOut(inner_->clone()));
+}
 ActionEase* EaseBounceInOut::reverse() const {
     ActionInterval* r = inner_->reverse();
     return r ? EaseBounceInOut::create(r) : nullptr;

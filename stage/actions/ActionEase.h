@@ -32,183 +32,184 @@ float bounceInOut(float t);
 }  // namespace ease
 
 class ActionEase : public ActionInterval {
-public:
+  public:
     ~ActionEase() override;
     ActionEase* clone() const override = 0;
     ActionEase* reverse() const override = 0;
     void startWithTarget(Node* target) override;
     void stop() override;
-    void update(float t) override;                  // inner->update(curve(t)), exact at 0 and 1
+    void update(float t) override;  // inner->update(curve(t)), exact at 0 and 1
     ActionInterval* getInnerAction() const { return inner_; }
 
-protected:
-    explicit ActionEase(ActionInterval* inner);     // retains inner (not null)
+  protected:
+    explicit ActionEase(ActionInterval* inner);  // retains inner (not null)
     virtual float curve(float t) const { return t; }
     ActionInterval* inner_;
 };
 
 // An ease with a rate (the exponent of EaseIn / EaseOut / EaseInOut).
 class EaseRateAction : public ActionEase {
-public:
+  public:
     float getRate() const { return rate_; }
 
-protected:
+  protected:
     EaseRateAction(ActionInterval* inner, float rate) : ActionEase(inner), rate_(rate) {}
     float rate_;
 };
 
 class EaseIn : public EaseRateAction {
-public:
-    static EaseIn* create(ActionInterval* action, float rate);   // slow start
+  public:
+    static EaseIn* create(ActionInterval* action, float rate);  // slow start
     EaseIn* clone() const override;
-    EaseIn* reverse() const override;                            // EaseIn of the reverse with 1 / rate
+    EaseIn* reverse() const override;  // EaseIn of the reverse with 1 / rate
 
-protected:
+  protected:
     using EaseRateAction::EaseRateAction;
     float curve(float t) const override { return ease::in(t, rate_); }
 };
 
 class EaseOut : public EaseRateAction {
-public:
+  public:
     static EaseOut* create(ActionInterval* action, float rate);  // slow end
     EaseOut* clone() const override;
-    EaseOut* reverse() const override;                           // EaseOut of the reverse with 1 / rate
+    EaseOut* reverse() const override;  // EaseOut of the reverse with 1 / rate
 
-protected:
+  protected:
     using EaseRateAction::EaseRateAction;
     float curve(float t) const override { return ease::out(t, rate_); }
 };
 
 class EaseInOut : public EaseRateAction {
-public:
-    static EaseInOut* create(ActionInterval* action, float rate);   // slow start and end
+  public:
+    static EaseInOut* create(ActionInterval* action, float rate);  // slow start and end
     EaseInOut* clone() const override;
     EaseInOut* reverse() const override;
 
-protected:
+  protected:
     using EaseRateAction::EaseRateAction;
     float curve(float t) const override { return ease::inOut(t, rate_); }
 };
 
 class EaseBackIn : public ActionEase {
-public:
-    static EaseBackIn* create(ActionInterval* action);           // pulls back before going
+  public:
+    static EaseBackIn* create(ActionInterval* action);  // pulls back before going
     EaseBackIn* clone() const override;
-    ActionEase* reverse() const override;                        // EaseBackOut of the reverse
+    ActionEase* reverse() const override;  // EaseBackOut of the reverse
 
-protected:
+  protected:
     using ActionEase::ActionEase;
     float curve(float t) const override { return ease::backIn(t); }
 };
 
 class EaseBackOut : public ActionEase {
-public:
-    static EaseBackOut* create(ActionInterval* action);          // overshoots the goal, then settles
+  public:
+    static EaseBackOut* create(ActionInterval* action);  // overshoots the goal, then settles
     EaseBackOut* clone() const override;
-    ActionEase* reverse() const override;                        // EaseBackIn of the reverse
+    ActionEase* reverse() const override;  // EaseBackIn of the reverse
 
-protected:
+  protected:
     using ActionEase::ActionEase;
     float curve(float t) const override { return ease::backOut(t); }
 };
 
 class EaseBackInOut : public ActionEase {
-public:
+  public:
     static EaseBackInOut* create(ActionInterval* action);
     EaseBackInOut* clone() const override;
     ActionEase* reverse() const override;
 
-protected:
+  protected:
     using ActionEase::ActionEase;
     float curve(float t) const override { return ease::backInOut(t); }
 };
 
 class EaseElastic : public ActionEase {
-public:
+  public:
     static constexpr float kDefaultPeriod = 0.3f;
     static EaseElastic* create(ActionInterval* action, float period = kDefaultPeriod);
     EaseElastic* clone() const override;
     ActionEase* reverse() const override;
     float getPeriod() const { return period_; }
 
-protected:
+  protected:
     EaseElastic(ActionInterval* inner, float period) : ActionEase(inner), period_(period) {}
     static float checkedPeriod(float period);
     float period_;
 };
 
 class EaseElasticIn : public EaseElastic {
-public:
+  public:
     static EaseElasticIn* create(ActionInterval* action, float period = kDefaultPeriod);
     EaseElasticIn* clone() const override;
-    ActionEase* reverse() const override;                        // EaseElasticOut of the reverse
+    ActionEase* reverse() const override;  // EaseElasticOut of the reverse
 
-protected:
+  protected:
     using EaseElastic::EaseElastic;
     float curve(float t) const override { return ease::elasticIn(t, period_); }
 };
 
 class EaseElasticOut : public EaseElastic {
-public:
-    static EaseElasticOut* create(ActionInterval* action, float period = kDefaultPeriod);   // springs past, settles
+  public:
+    static EaseElasticOut* create(ActionInterval* action,
+                                  float period = kDefaultPeriod);  // springs past, settles
     EaseElasticOut* clone() const override;
-    ActionEase* reverse() const override;                        // EaseElasticIn of the reverse
+    ActionEase* reverse() const override;  // EaseElasticIn of the reverse
 
-protected:
+  protected:
     using EaseElastic::EaseElastic;
     float curve(float t) const override { return ease::elasticOut(t, period_); }
 };
 
 class EaseElasticInOut : public EaseElastic {
-public:
+  public:
     static EaseElasticInOut* create(ActionInterval* action, float period = kDefaultPeriod);
     EaseElasticInOut* clone() const override;
     ActionEase* reverse() const override;
 
-protected:
+  protected:
     using EaseElastic::EaseElastic;
     float curve(float t) const override { return ease::elasticInOut(t, period_); }
 };
 
 class EaseBounce : public ActionEase {
-public:
+  public:
     static EaseBounce* create(ActionInterval* action);
     EaseBounce* clone() const override;
     ActionEase* reverse() const override;
 
-protected:
+  protected:
     using ActionEase::ActionEase;
 };
 
 class EaseBounceIn : public EaseBounce {
-public:
+  public:
     static EaseBounceIn* create(ActionInterval* action);
     EaseBounceIn* clone() const override;
-    ActionEase* reverse() const override;                        // EaseBounceOut of the reverse
+    ActionEase* reverse() const override;  // EaseBounceOut of the reverse
 
-protected:
+  protected:
     using EaseBounce::EaseBounce;
     float curve(float t) const override { return ease::bounceIn(t); }
 };
 
 class EaseBounceOut : public EaseBounce {
-public:
-    static EaseBounceOut* create(ActionInterval* action);        // lands and bounces
+  public:
+    static EaseBounceOut* create(ActionInterval* action);  // lands and bounces
     EaseBounceOut* clone() const override;
-    ActionEase* reverse() const override;                        // EaseBounceIn of the reverse
+    ActionEase* reverse() const override;  // EaseBounceIn of the reverse
 
-protected:
+  protected:
     using EaseBounce::EaseBounce;
     float curve(float t) const override { return ease::bounceOut(t); }
 };
 
 class EaseBounceInOut : public EaseBounce {
-public:
+  public:
     static EaseBounceInOut* create(ActionInterval* action);
     EaseBounceInOut* clone() const override;
     ActionEase* reverse() const override;
 
-protected:
+  protected:
     using EaseBounce::EaseBounce;
     float curve(float t) const override { return ease::bounceInOut(t); }
 };

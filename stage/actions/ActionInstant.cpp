@@ -7,29 +7,61 @@ namespace stage {
 
 // --- ActionInstant ---
 
-ActionInstant* ActionInstant::reverse() const { return clone(); }
+ActionInstant* ActionInstant::reverse() const {
+    return clone();
+}
 
-void ActionInstant::step(float) { update(1); }
+void ActionInstant::step(float) {
+    update(1);
+}
 
 // --- Show, Hide, ToggleVisibility, Place ---
 
-Show* Show::create() { return autoreleased(new Show()); }
-Show* Show::clone() const { return create(); }
-ActionInstant* Show::reverse() const { return Hide::create(); }
-void Show::update(float) { target_->setVisible(true); }
+Show* Show::create() {
+    return autoreleased(new Show());
+}
+Show* Show::clone() const {
+    return create();
+}
+ActionInstant* Show::reverse() const {
+    return Hide::create();
+}
+void Show::update(float) {
+    target_->setVisible(true);
+}
 
-Hide* Hide::create() { return autoreleased(new Hide()); }
-Hide* Hide::clone() const { return create(); }
-ActionInstant* Hide::reverse() const { return Show::create(); }
-void Hide::update(float) { target_->setVisible(false); }
+Hide* Hide::create() {
+    return autoreleased(new Hide());
+}
+Hide* Hide::clone() const {
+    return create();
+}
+ActionInstant* Hide::reverse() const {
+    return Show::create();
+}
+void Hide::update(float) {
+    target_->setVisible(false);
+}
 
-ToggleVisibility* ToggleVisibility::create() { return autoreleased(new ToggleVisibility()); }
-ToggleVisibility* ToggleVisibility::clone() const { return create(); }
-void ToggleVisibility::update(float) { target_->setVisible(!target_->isVisible()); }
+ToggleVisibility* ToggleVisibility::create() {
+    return autoreleased(new ToggleVisibility());
+}
+ToggleVisibility* ToggleVisibility::clone() const {
+    return create();
+}
+void ToggleVisibility::update(float) {
+    target_->setVisible(!target_->isVisible());
+}
 
-Place* Place::create(Vec2 position) { return autoreleased(new Place(position)); }
-Place* Place::clone() const { return create(position_); }
-void Place::update(float) { target_->setPosition(position_); }
+Place* Place::create(Vec2 position) {
+    return autoreleased(new Place(position));
+}
+Place* Place::clone() const {
+    return create(position_);
+}
+void Place::update(float) {
+    target_->setPosition(position_);
+}
 
 // --- CallFunc ---
 
@@ -145,7 +177,9 @@ CallFuncND* CallFuncND::clone() const {
     return autoreleased(c);
 }
 
-void CallFuncND::execute() { (callTarget_->*selector_)(target_, data_); }
+void CallFuncND::execute() {
+    (callTarget_->*selector_)(target_, data_);
+}
 
 // --- CallFuncO ---
 
@@ -165,8 +199,12 @@ CallFuncO::~CallFuncO() {
     if (object_) object_->release();
 }
 
-CallFuncO* CallFuncO::clone() const { return create(callTarget_, selector_, object_); }
+CallFuncO* CallFuncO::clone() const {
+    return create(callTarget_, selector_, object_);
+}
 
-void CallFuncO::execute() { (callTarget_->*selector_)(object_); }
+void CallFuncO::execute() {
+    (callTarget_->*selector_)(object_);
+}
 
 }  // namespace stage

@@ -25,69 +25,69 @@ using SEL_CallFuncO = void (Ref::*)(Ref*);
 #define callfuncO_selector(SEL) static_cast<::stage::SEL_CallFuncO>(&SEL)
 
 class ActionInstant : public FiniteTimeAction {
-public:
+  public:
     ActionInstant* clone() const override = 0;
-    ActionInstant* reverse() const override;       // instant actions reverse to a copy unless said otherwise
+    ActionInstant* reverse() const override;  // instant actions reverse to a copy unless said otherwise
     bool isDone() const override { return true; }
-    void step(float dt) override;                  // update(1)
+    void step(float dt) override;  // update(1)
 
-protected:
+  protected:
     ActionInstant() = default;
 };
 
 class Show : public ActionInstant {
-public:
-    static Show* create();                         // makes the node visible
+  public:
+    static Show* create();  // makes the node visible
     Show* clone() const override;
-    ActionInstant* reverse() const override;       // a Hide
+    ActionInstant* reverse() const override;  // a Hide
     void update(float t) override;
 };
 
 class Hide : public ActionInstant {
-public:
-    static Hide* create();                         // makes the node invisible
+  public:
+    static Hide* create();  // makes the node invisible
     Hide* clone() const override;
-    ActionInstant* reverse() const override;       // a Show
+    ActionInstant* reverse() const override;  // a Show
     void update(float t) override;
 };
 
 class ToggleVisibility : public ActionInstant {
-public:
+  public:
     static ToggleVisibility* create();
     ToggleVisibility* clone() const override;
     void update(float t) override;
 };
 
 class Place : public ActionInstant {
-public:
-    static Place* create(Vec2 position);           // puts the node at position (points)
+  public:
+    static Place* create(Vec2 position);  // puts the node at position (points)
     Place* clone() const override;
     void update(float t) override;
 
-private:
+  private:
     explicit Place(Vec2 p) : position_(p) {}
     Vec2 position_;
 };
 
 // Calls target->*selector() (or a function) once.
 class CallFunc : public ActionInstant {
-public:
+  public:
     static CallFunc* create(Ref* target, SEL_CallFunc selector);
     static CallFunc* create(std::function<void()> function);
     ~CallFunc() override;
 
     CallFunc* clone() const override;
     void startWithTarget(Node* target) override;
-    void update(float t) override;                 // runs the call unless it ran in this run already
+    void update(float t) override;  // runs the call unless it ran in this run already
     Ref* getTargetCallback() const { return callTarget_; }
 
-protected:
+  protected:
     CallFunc() = default;
-    explicit CallFunc(Ref* callTarget);            // retains callTarget (may be null)
+    explicit CallFunc(Ref* callTarget);  // retains callTarget (may be null)
     virtual void execute();
     Ref* callTarget_ = nullptr;
 
-private:
+  private:
     SEL_CallFunc selector_ = nullptr;
     std::function<void()> function_;
     bool fired_ = false;
@@ -95,48 +95,48 @@ private:
 
 // Calls target->*selector(node) with the node the action runs on.
 class CallFuncN : public CallFunc {
-public:
+  public:
     static CallFuncN* create(Ref* target, SEL_CallFuncN selector);
     static CallFuncN* create(std::function<void(Node*)> function);
     CallFuncN* clone() const override;
 
-protected:
+  protected:
     using CallFunc::CallFunc;
     void execute() override;
 
-private:
+  private:
     SEL_CallFuncN selector_ = nullptr;
     std::function<void(Node*)> function_;
 };
 
 // Calls target->*selector(node, data); the data pointer is passed through as it is (not owned).
 class CallFuncND : public CallFunc {
-public:
+  public:
     static CallFuncND* create(Ref* target, SEL_CallFuncND selector, void* data);
     CallFuncND* clone() const override;
 
-protected:
+  protected:
     using CallFunc::CallFunc;
     void execute() override;
 
-private:
+  private:
     SEL_CallFuncND selector_ = nullptr;
     void* data_ = nullptr;
 };
 
 // Calls target->*selector(object); the object is retained with the action.
 class CallFuncO : public CallFunc {
-public:
+  public:
     static CallFuncO* create(Ref* target, SEL_CallFuncO selector, Ref* object);
     ~CallFuncO() override;
     CallFuncO* clone() const override;
     Ref* getObject() const { return object_; }
 
-protected:
+  protected:
     using CallFunc::CallFunc;
     void execute() override;
 
-private:
+  private:
     SEL_CallFuncO selector_ = nullptr;
     Ref* object_ = nullptr;
 };

@@ -23,21 +23,29 @@ float checkedDuration(float d, const char* kind) {
     return d;
 }
 
-float lerp(float a, float b, float t) { return t == 1 ? b : a + (b - a) * t; }
+float lerp(float a, float b, float t) {
+    return t == 1 ? b : a + (b - a) * t;
+}
 
-uint8_t toByte(float v) { return static_cast<uint8_t>(std::clamp(v, 0.f, 255.f)); }
+uint8_t toByte(float v) {
+    return static_cast<uint8_t>(std::clamp(v, 0.f, 255.f));
+}
 
 }  // namespace
 
 // --- ActionInterval ---
 
-ActionInterval::ActionInterval(float duration) { duration_ = duration; }
+ActionInterval::ActionInterval(float duration) {
+    duration_ = duration;
+}
 
 ActionInterval* ActionInterval::create(float duration) {
     return autoreleased(new ActionInterval(checkedDuration(duration, "ActionInterval")));
 }
 
-ActionInterval* ActionInterval::clone() const { return autoreleased(new ActionInterval(duration_)); }
+ActionInterval* ActionInterval::clone() const {
+    return autoreleased(new ActionInterval(duration_));
+}
 
 ActionInterval* ActionInterval::reverse() const {
     // Plain time reverses to itself; a kind that changes the node has to say how it reverses.
@@ -46,7 +54,9 @@ ActionInterval* ActionInterval::reverse() const {
     return nullptr;
 }
 
-bool ActionInterval::isDone() const { return elapsed_ >= duration_ - kEpsilon; }
+bool ActionInterval::isDone() const {
+    return elapsed_ >= duration_ - kEpsilon;
+}
 
 void ActionInterval::startWithTarget(Node* target) {
     Action::startWithTarget(target);
@@ -68,28 +78,40 @@ float ActionInterval::progress() const {
 DelayTime* DelayTime::create(float duration) {
     return autoreleased(new DelayTime(checkedDuration(duration, "DelayTime")));
 }
-DelayTime* DelayTime::clone() const { return autoreleased(new DelayTime(duration_)); }
-DelayTime* DelayTime::reverse() const { return clone(); }
+DelayTime* DelayTime::clone() const {
+    return autoreleased(new DelayTime(duration_));
+}
+DelayTime* DelayTime::reverse() const {
+    return clone();
+}
 
 // --- MoveTo, MoveBy ---
 
 MoveTo* MoveTo::create(float duration, Vec2 position) {
     return autoreleased(new MoveTo(checkedDuration(duration, "MoveTo"), position));
 }
-MoveTo* MoveTo::clone() const { return autoreleased(new MoveTo(duration_, end_)); }
+MoveTo* MoveTo::clone() const {
+    return autoreleased(new MoveTo(duration_, end_));
+}
 
 void MoveTo::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
     start_ = target->getPosition();
 }
 
-void MoveTo::update(float t) { target_->setPosition(Vec2{lerp(start_.x, end_.x, t), lerp(start_.y, end_.y, t)}); }
+void MoveTo::update(float t) {
+    target_->setPosition(Vec2{lerp(start_.x, end_.x, t), lerp(start_.y, end_.y, t)});
+}
 
 MoveBy* MoveBy::create(float duration, Vec2 delta) {
     return autoreleased(new MoveBy(checkedDuration(duration, "MoveBy"), delta));
 }
-MoveBy* MoveBy::clone() const { return autoreleased(new MoveBy(duration_, delta_)); }
-MoveBy* MoveBy::reverse() const { return autoreleased(new MoveBy(duration_, -delta_)); }
+MoveBy* MoveBy::clone() const {
+    return autoreleased(new MoveBy(duration_, delta_));
+}
+MoveBy* MoveBy::reverse() const {
+    return autoreleased(new MoveBy(duration_, -delta_));
+}
 
 void MoveBy::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
@@ -113,8 +135,12 @@ JumpBy* JumpBy::create(float duration, Vec2 delta, float height, int jumps) {
     }
     return autoreleased(new JumpBy(checkedDuration(duration, "JumpBy"), delta, height, jumps));
 }
-JumpBy* JumpBy::clone() const { return autoreleased(new JumpBy(duration_, delta_, height_, jumps_)); }
-JumpBy* JumpBy::reverse() const { return autoreleased(new JumpBy(duration_, -delta_, height_, jumps_)); }
+JumpBy* JumpBy::clone() const {
+    return autoreleased(new JumpBy(duration_, delta_, height_, jumps_));
+}
+JumpBy* JumpBy::reverse() const {
+    return autoreleased(new JumpBy(duration_, -delta_, height_, jumps_));
+}
 
 void JumpBy::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
@@ -122,7 +148,7 @@ void JumpBy::startWithTarget(Node* target) {
 }
 
 void JumpBy::update(float t) {
-    if (relative_) start_ += target_->getPosition() - previous_;   // as MoveBy: relative moves add up
+    if (relative_) start_ += target_->getPosition() - previous_;  // as MoveBy: relative moves add up
     if (t == 1) {
         previous_ = start_ + delta_;
     } else {
@@ -141,7 +167,9 @@ JumpTo* JumpTo::create(float duration, Vec2 position, float height, int jumps) {
     }
     return autoreleased(new JumpTo(checkedDuration(duration, "JumpTo"), position, height, jumps));
 }
-JumpTo* JumpTo::clone() const { return autoreleased(new JumpTo(duration_, end_, height_, jumps_)); }
+JumpTo* JumpTo::clone() const {
+    return autoreleased(new JumpTo(duration_, end_, height_, jumps_));
+}
 JumpTo* JumpTo::reverse() const {
     logWarning("ACTIONS: JumpTo has no reverse");
     return nullptr;
@@ -150,16 +178,20 @@ JumpTo* JumpTo::reverse() const {
 void JumpTo::startWithTarget(Node* target) {
     JumpBy::startWithTarget(target);
     delta_ = end_ - start_;
-    relative_ = false;   // lands on end_ whatever else moves the node
+    relative_ = false;  // lands on end_ whatever else moves the node
 }
 
 // --- ScaleTo, ScaleBy ---
 
-ScaleTo* ScaleTo::create(float duration, float scale) { return create(duration, scale, scale); }
+ScaleTo* ScaleTo::create(float duration, float scale) {
+    return create(duration, scale, scale);
+}
 ScaleTo* ScaleTo::create(float duration, float scaleX, float scaleY) {
     return autoreleased(new ScaleTo(checkedDuration(duration, "ScaleTo"), scaleX, scaleY));
 }
-ScaleTo* ScaleTo::clone() const { return autoreleased(new ScaleTo(duration_, endX_, endY_)); }
+ScaleTo* ScaleTo::clone() const {
+    return autoreleased(new ScaleTo(duration_, endX_, endY_));
+}
 
 void ScaleTo::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
@@ -172,11 +204,15 @@ void ScaleTo::update(float t) {
     target_->setScaleY(lerp(startY_, endY_, t));
 }
 
-ScaleBy* ScaleBy::create(float duration, float factor) { return create(duration, factor, factor); }
+ScaleBy* ScaleBy::create(float duration, float factor) {
+    return create(duration, factor, factor);
+}
 ScaleBy* ScaleBy::create(float duration, float factorX, float factorY) {
     return autoreleased(new ScaleBy(checkedDuration(duration, "ScaleBy"), factorX, factorY));
 }
-ScaleBy* ScaleBy::clone() const { return autoreleased(new ScaleBy(duration_, factorX_, factorY_)); }
+ScaleBy* ScaleBy::clone() const {
+    return autoreleased(new ScaleBy(duration_, factorX_, factorY_));
+}
 ScaleBy* ScaleBy::reverse() const {
     if (factorX_ == 0 || factorY_ == 0) {
         logWarning("ACTIONS: ScaleBy by 0 has no reverse");
@@ -196,7 +232,9 @@ void ScaleBy::startWithTarget(Node* target) {
 RotateTo* RotateTo::create(float duration, float angle) {
     return autoreleased(new RotateTo(checkedDuration(duration, "RotateTo"), angle));
 }
-RotateTo* RotateTo::clone() const { return autoreleased(new RotateTo(duration_, end_)); }
+RotateTo* RotateTo::clone() const {
+    return autoreleased(new RotateTo(duration_, end_));
+}
 
 void RotateTo::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
@@ -207,49 +245,75 @@ void RotateTo::startWithTarget(Node* target) {
     start_ = end_ - diff;
 }
 
-void RotateTo::update(float t) { target_->setRotation(lerp(start_, end_, t)); }
+void RotateTo::update(float t) {
+    target_->setRotation(lerp(start_, end_, t));
+}
 
 RotateBy* RotateBy::create(float duration, float angle) {
     return autoreleased(new RotateBy(checkedDuration(duration, "RotateBy"), angle));
 }
-RotateBy* RotateBy::clone() const { return autoreleased(new RotateBy(duration_, delta_)); }
-RotateBy* RotateBy::reverse() const { return autoreleased(new RotateBy(duration_, -delta_)); }
+RotateBy* RotateBy::clone() const {
+    return autoreleased(new RotateBy(duration_, delta_));
+}
+RotateBy* RotateBy::reverse() const {
+    return autoreleased(new RotateBy(duration_, -delta_));
+}
 
 void RotateBy::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
     start_ = target->getRotation();
 }
 
-void RotateBy::update(float t) { target_->setRotation(t == 1 ? start_ + delta_ : start_ + delta_ * t); }
+void RotateBy::update(float t) {
+    target_->setRotation(t == 1 ? start_ + delta_ : start_ + delta_ * t);
+}
 
 // --- Fades ---
 
 FadeTo* FadeTo::create(float duration, uint8_t opacity) {
     return autoreleased(new FadeTo(checkedDuration(duration, "FadeTo"), opacity));
 }
-FadeTo* FadeTo::clone() const { return autoreleased(new FadeTo(duration_, end_)); }
+FadeTo* FadeTo::clone() const {
+    return autoreleased(new FadeTo(duration_, end_));
+}
 
 void FadeTo::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
     start_ = target->getOpacity();
 }
 
-void FadeTo::update(float t) { target_->setOpacity(t == 1 ? end_ : toByte(start_ + (end_ - start_) * t)); }
+void FadeTo::update(float t) {
+    target_->setOpacity(t == 1 ? end_ : toByte(start_ + (end_ - start_) * t));
+}
 
-FadeIn* FadeIn::create(float duration) { return autoreleased(new FadeIn(checkedDuration(duration, "FadeIn"))); }
-FadeIn* FadeIn::clone() const { return autoreleased(new FadeIn(duration_)); }
-FadeTo* FadeIn::reverse() const { return FadeOut::create(duration_); }
+FadeIn* FadeIn::create(float duration) {
+    return autoreleased(new FadeIn(checkedDuration(duration, "FadeIn")));
+}
+FadeIn* FadeIn::clone() const {
+    return autoreleased(new FadeIn(duration_));
+}
+FadeTo* FadeIn::reverse() const {
+    return FadeOut::create(duration_);
+}
 
-FadeOut* FadeOut::create(float duration) { return autoreleased(new FadeOut(checkedDuration(duration, "FadeOut"))); }
-FadeOut* FadeOut::clone() const { return autoreleased(new FadeOut(duration_)); }
-FadeTo* FadeOut::reverse() const { return FadeIn::create(duration_); }
+FadeOut* FadeOut::create(float duration) {
+    return autoreleased(new FadeOut(checkedDuration(duration, "FadeOut")));
+}
+FadeOut* FadeOut::clone() const {
+    return autoreleased(new FadeOut(duration_));
+}
+FadeTo* FadeOut::reverse() const {
+    return FadeIn::create(duration_);
+}
 
 // --- Tints ---
 
 TintTo* TintTo::create(float duration, uint8_t r, uint8_t g, uint8_t b) {
     return autoreleased(new TintTo(checkedDuration(duration, "TintTo"), Color3B{r, g, b}));
 }
-TintTo* TintTo::clone() const { return autoreleased(new TintTo(duration_, end_)); }
+TintTo* TintTo::clone() const {
+    return autoreleased(new TintTo(duration_, end_));
+}
 
 void TintTo::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
@@ -268,7 +332,9 @@ void TintTo::update(float t) {
 TintBy* TintBy::create(float duration, int16_t dr, int16_t dg, int16_t db) {
     return autoreleased(new TintBy(checkedDuration(duration, "TintBy"), dr, dg, db));
 }
-TintBy* TintBy::clone() const { return autoreleased(new TintBy(duration_, dr_, dg_, db_)); }
+TintBy* TintBy::clone() const {
+    return autoreleased(new TintBy(duration_, dr_, dg_, db_));
+}
 TintBy* TintBy::reverse() const {
     return autoreleased(new TintBy(duration_, static_cast<int16_t>(-dr_), static_cast<int16_t>(-dg_),
                                    static_cast<int16_t>(-db_)));
@@ -293,8 +359,12 @@ Blink* Blink::create(float duration, int blinks) {
     }
     return autoreleased(new Blink(checkedDuration(duration, "Blink"), blinks));
 }
-Blink* Blink::clone() const { return autoreleased(new Blink(duration_, blinks_)); }
-Blink* Blink::reverse() const { return clone(); }
+Blink* Blink::clone() const {
+    return autoreleased(new Blink(duration_, blinks_));
+}
+Blink* Blink::reverse() const {
+    return clone();
+}
 
 void Blink::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);

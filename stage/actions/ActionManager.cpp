@@ -18,24 +18,24 @@ namespace {
 // target list while a frame walks it.
 struct TargetRec {
     Node* target = nullptr;
-    std::vector<Action*> actions;   // in the order run; null marks an action removed during a step
-    size_t live = 0;                // non-null entries
+    std::vector<Action*> actions;  // in the order run; null marks an action removed during a step
+    size_t live = 0;               // non-null entries
     bool paused = false;
-    bool holes = false;             // has null entries to compact
+    bool holes = false;  // has null entries to compact
 };
 
 }  // namespace
 
 struct ActionManager::Impl {
-    std::vector<TargetRec*> targets;                        // in the order first seen; stepped in this order
+    std::vector<TargetRec*> targets;  // in the order first seen; stepped in this order
     std::unordered_map<const Node*, TargetRec*> byTarget;
-    std::vector<std::unique_ptr<TargetRec>> storage;        // owns every record, live or recycled
-    std::vector<TargetRec*> spare;                          // recycled records
-    std::vector<Action*> doomed;                            // removed during a step; released after it
+    std::vector<std::unique_ptr<TargetRec>> storage;  // owns every record, live or recycled
+    std::vector<TargetRec*> spare;                    // recycled records
+    std::vector<Action*> doomed;                      // removed during a step; released after it
     size_t totalLive = 0;
     bool updating = false;
     bool needsSweep = false;
-    int busy = 0;                                           // removal loops under way (a stop() may nest one)
+    int busy = 0;  // removal loops under way (a stop() may nest one)
 
     TargetRec* find(const Node* target) const {
         auto it = byTarget.find(target);
@@ -281,7 +281,7 @@ void ActionManager::resumeTarget(Node* target) {
     r->paused = false;
     if (r->live == 0) {
         impl_->needsSweep = true;
-        }
+    }
 }
 
 bool ActionManager::isTargetPaused(Node* target) const {
@@ -289,7 +289,9 @@ bool ActionManager::isTargetPaused(Node* target) const {
     return r && r->paused;
 }
 
-size_t ActionManager::totalRunningActions() const { return impl_->totalLive; }
+size_t ActionManager::totalRunningActions() const {
+    return impl_->totalLive;
+}
 
 void ActionManager::update(float dt) {
     Impl& m = *impl_;
@@ -324,7 +326,7 @@ void ActionManager::update(float dt) {
         batch.swap(m.doomed);
         for (Action* a : batch) a->release();
         batch.clear();
-        if (m.doomed.empty()) m.doomed.swap(batch);   // keeps the capacity for the next frame
+        if (m.doomed.empty()) m.doomed.swap(batch);  // keeps the capacity for the next frame
     }
 }
 

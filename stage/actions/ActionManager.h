@@ -21,28 +21,28 @@ class Action;
 class Node;
 
 class ActionManager {
-public:
+  public:
     ActionManager();
     ~ActionManager();
     ActionManager(const ActionManager&) = delete;
     ActionManager& operator=(const ActionManager&) = delete;
 
-    void addAction(Action* action, Node* target, bool paused);   // retains the action, starts it on target
+    void addAction(Action* action, Node* target, bool paused);  // retains the action, starts it on target
     void removeAllActions();
     void removeAllActionsFromTarget(Node* target);
     void removeAction(Action* action);
-    void removeActionByTag(int tag, Node* target);               // the first running action with the tag
-    void removeAllActionsByTag(int tag, Node* target);           // every running action with the tag
-    Action* getActionByTag(int tag, Node* target) const;         // the first running one, or null
+    void removeActionByTag(int tag, Node* target);        // the first running action with the tag
+    void removeAllActionsByTag(int tag, Node* target);    // every running action with the tag
+    Action* getActionByTag(int tag, Node* target) const;  // the first running one, or null
     size_t numberOfRunningActionsInTarget(Node* target) const;
     void pauseTarget(Node* target);
     void resumeTarget(Node* target);
     bool isTargetPaused(Node* target) const;
     size_t totalRunningActions() const;
 
-    void update(float dt);    // steps every action of every unpaused target
+    void update(float dt);  // steps every action of every unpaused target
 
-private:
+  private:
     struct Impl;
     Impl* impl_;
 };

@@ -16,7 +16,7 @@ namespace {
 
 // A callback target for the member-function call actions; records what it was called with.
 class Receiver : public Ref {
-public:
+  public:
     static Receiver* create() { return autoreleased(new Receiver()); }
     void plain() { calls.push_back("plain"); }
     void withNode(Node* n) {
@@ -54,15 +54,15 @@ TEST_F(ActionManagerTest, TagsFindCountAndStopRunningActions) {
     other->runAction(DelayTime::create(1))->setTag(7);
     EXPECT_EQ(n->getNumberOfRunningActions(), 3u);
     EXPECT_EQ(manager()->totalRunningActions(), 4u);
-    EXPECT_EQ(n->getActionByTag(8), b);   // the first one run with the tag
+    EXPECT_EQ(n->getActionByTag(8), b);  // the first one run with the tag
     EXPECT_EQ(n->getActionByTag(9), nullptr);
 
-    n->stopActionByTag(8);                // stops only the first with the tag
+    n->stopActionByTag(8);  // stops only the first with the tag
     EXPECT_EQ(n->getNumberOfRunningActions(), 2u);
     EXPECT_EQ(n->getActionByTag(8), c);
     n->stopActionByTag(7);
     EXPECT_EQ(n->getActionByTag(7), nullptr);
-    EXPECT_NE(other->getActionByTag(7), nullptr);   // another node's tag is its own
+    EXPECT_NE(other->getActionByTag(7), nullptr);  // another node's tag is its own
     n->stopAction(c);
     EXPECT_EQ(n->getNumberOfRunningActions(), 0u);
     EXPECT_EQ(manager()->totalRunningActions(), 1u);
@@ -90,7 +90,7 @@ TEST_F(ActionManagerTest, RunningActionsAreHeldUntilTheyEnd) {
     Action* a = DelayTime::create(0.5f);
     a->retain();
     n->runAction(a);
-    frames(3);   // the pool has been drained: only the manager and we hold it
+    frames(3);  // the pool has been drained: only the manager and we hold it
     EXPECT_EQ(a->referenceCount(), 2u);
     frames(30);
     EXPECT_EQ(a->referenceCount(), 1u);
@@ -109,7 +109,7 @@ TEST_F(ActionManagerTest, AnActionRunsOnOneNodeAtATime) {
     EXPECT_EQ(b->getNumberOfRunningActions(), 0u);
     frames(30);
     EXPECT_EQ(a->getPosition().x, 10.f);
-    b->runAction(move);   // free again once it has ended
+    b->runAction(move);  // free again once it has ended
     EXPECT_EQ(b->getNumberOfRunningActions(), 1u);
 }
 
@@ -121,12 +121,13 @@ TEST_F(ActionManagerTest, EveryCallFormReachesItsTargetWithItsArguments) {
     int data = 42;
     Node* seen = nullptr;
     int plainCalls = 0;
-    n->runAction(Sequence::create(CallFunc::create(r, callfunc_selector(Receiver::plain)),
-                                  CallFuncN::create(r, callfuncN_selector(Receiver::withNode)),
-                                  CallFuncND::create(r, callfuncND_selector(Receiver::withNodeAndData), &data),
-                                  CallFuncO::create(r, callfuncO_selector(Receiver::withObject), payload.get()),
-                                  CallFunc::create([&] { ++plainCalls; }),
-                                  CallFuncN::create([&](Node* target) { seen = target; }), nullptr));
+    n->runAction(
+        Sequence::create(CallFunc::create(r, callfunc_selector(Receiver::plain)),
+                         CallFuncN::create(r, callfuncN_selector(Receiver::withNode)),
+                         CallFuncND::create(r, callfuncND_selector(Receiver::withNodeAndData), &data),
+                         CallFuncO::create(r, callfuncO_selector(Receiver::withObject), payload.get()),
+                         CallFunc::create([&] { ++plainCalls; }),
+                         CallFuncN::create([&](Node* target) { seen = target; }), nullptr));
     frames(1);
     EXPECT_EQ(r->calls, (std::vector<std::string>{"plain", "node", "node+data", "object"}));
     EXPECT_EQ(r->node, n);
@@ -140,14 +141,15 @@ TEST_F(ActionManagerTest, ACallActionKeepsItsTargetAndObjectAlive) {
     Node* n = addNode();
     Receiver* r = new Receiver();
     Node* payload = Node::create();
-    payload->retain();   // past the pool's drain, so the action ends up the only holder
+    payload->retain();  // past the pool's drain, so the action ends up the only holder
     n->runAction(Sequence::create(DelayTime::create(0.1f),
-                                  CallFuncO::create(r, callfuncO_selector(Receiver::withObject), payload), nullptr));
-    payload->release();   // only the action holds the payload now
+                                  CallFuncO::create(r, callfuncO_selector(Receiver::withObject), payload),
+                                  nullptr));
+    payload->release();  // only the action holds the payload now
     frames(6);
     ASSERT_EQ(r->calls, std::vector<std::string>{"object"});
-    EXPECT_EQ(r->objectRefs, 1u);   // alive when called (a dead one would trip the sanitizer here)
-    frames(1);   // the finished action is gone and with it its hold on the target
+    EXPECT_EQ(r->objectRefs, 1u);  // alive when called (a dead one would trip the sanitizer here)
+    frames(1);                     // the finished action is gone and with it its hold on the target
     EXPECT_EQ(r->referenceCount(), 1u);
     r->release();
 }
@@ -159,7 +161,7 @@ TEST_F(ActionManagerTest, PausedNodesStandStillAndResumeWhereTheyWere) {
     n->pauseSchedulerAndActions();
     frames(30);
     EXPECT_NEAR(n->getPosition().x, 15, 1e-3);
-    Action* late = n->runAction(MoveBy::create(0.5f, {0, 30}));   // a paused node's new actions wait too
+    Action* late = n->runAction(MoveBy::create(0.5f, {0, 30}));  // a paused node's new actions wait too
     frames(5);
     EXPECT_EQ(n->getPosition().y, 0.f);
     n->resumeSchedulerAndActions();
@@ -174,7 +176,7 @@ TEST_F(ActionManagerTest, ANodeOffTheStageKeepsItsActionsPausedUntilItReturns) {
     n->retain();
     n->runAction(MoveBy::create(0.5f, {30, 0}));
     frames(15);
-    n->removeFromParent(false);   // no clean-up: its actions wait
+    n->removeFromParent(false);  // no clean-up: its actions wait
     frames(30);
     EXPECT_NEAR(n->getPosition().x, 15, 1e-3);
     EXPECT_EQ(n->getNumberOfRunningActions(), 1u);
@@ -196,10 +198,11 @@ TEST_F(ActionManagerTest, RemovingANodeWithCleanupStopsItsActionsForGood) {
         parent->addChild(child);
         if (c.keepAlive) child->retain();
         int calls = 0;
-        child->runAction(Sequence::create(DelayTime::create(0.2f), CallFunc::create([&] { ++calls; }), nullptr));
+        child->runAction(
+            Sequence::create(DelayTime::create(0.2f), CallFunc::create([&] { ++calls; }), nullptr));
         child->runAction(RepeatForever::create(RotateBy::create(1, 360)));
         frames(3);
-        parent->removeFromParent();   // the clean-up reaches the child's actions too
+        parent->removeFromParent();  // the clean-up reaches the child's actions too
         if (c.keepAlive) {
             EXPECT_EQ(child->getNumberOfRunningActions(), 0u);
         }
@@ -211,12 +214,12 @@ TEST_F(ActionManagerTest, RemovingANodeWithCleanupStopsItsActionsForGood) {
 }
 
 TEST_F(ActionManagerTest, ANodeDestroyedWithActionsTakesThemAlong) {
-    Node* n = Node::create();   // never on the stage: its actions wait, paused
+    Node* n = Node::create();  // never on the stage: its actions wait, paused
     n->retain();
     n->runAction(MoveBy::create(1, {1, 1}));
     frames(2);
     EXPECT_EQ(manager()->totalRunningActions(), 1u);
-    n->release();   // the last reference: the node goes, and its actions with it
+    n->release();  // the last reference: the node goes, and its actions with it
     EXPECT_EQ(manager()->totalRunningActions(), 0u);
     frames(2);
 }
@@ -230,7 +233,7 @@ TEST_F(ActionManagerTest, ACallbackMayStopItsOwnSequenceAndTheRestNeverRuns) {
     seq = Sequence::create(CallFunc::create([&] { n->stopAction(seq); }), MoveBy::create(0.1f, {5, 0}),
                            CallFunc::create([&] { ++after; }), nullptr);
     n->runAction(seq);
-    manager()->update(1.0f);   // one long frame would run every step, were it not stopped
+    manager()->update(1.0f);  // one long frame would run every step, were it not stopped
     EXPECT_EQ(after, 0);
     EXPECT_EQ(n->getPosition().x, 0.f);
     EXPECT_EQ(n->getNumberOfRunningActions(), 0u);
@@ -241,9 +244,10 @@ TEST_F(ActionManagerTest, ACallbackMayStopItsOwnSequenceAndTheRestNeverRuns) {
 TEST_F(ActionManagerTest, ACallbackMayRemoveAndDestroyItsOwnNode) {
     Node* n = addNode();
     int after = 0;
-    n->runAction(Sequence::create(DelayTime::create(0.1f), CallFuncN::create([](Node* self) { self->removeFromParent(); }),
+    n->runAction(Sequence::create(DelayTime::create(0.1f),
+                                  CallFuncN::create([](Node* self) { self->removeFromParent(); }),
                                   CallFunc::create([&] { ++after; }), nullptr));
-    n->runAction(MoveBy::create(1, {10, 0}));   // a later action of the same node in the same frame
+    n->runAction(MoveBy::create(1, {10, 0}));  // a later action of the same node in the same frame
     frames(10);
     EXPECT_EQ(scene_->getChildrenCount(), 0u);
     EXPECT_EQ(after, 0);
@@ -256,7 +260,7 @@ TEST_F(ActionManagerTest, ACallbackMayStopAnotherNodesActionsBeforeTheyStep) {
     first->runAction(CallFunc::create([&] { second->stopAllActions(); }));
     second->runAction(MoveBy::create(0.5f, {10, 0}));
     frames(1);
-    EXPECT_EQ(second->getPosition().x, 0.f);   // stopped before its turn in the same frame
+    EXPECT_EQ(second->getPosition().x, 0.f);  // stopped before its turn in the same frame
     EXPECT_EQ(manager()->totalRunningActions(), 0u);
 }
 
@@ -277,12 +281,12 @@ TEST_F(ActionManagerTest, StoppingEverythingFromACallbackIsSafe) {
     Node* a = addNode();
     Node* b = addNode();
     b->runAction(RepeatForever::create(RotateBy::create(0.5f, 90)));
-    a->runAction(Sequence::create(DelayTime::create(0.05f), CallFunc::create([] { manager()->removeAllActions(); }),
-                                  nullptr));
+    a->runAction(Sequence::create(DelayTime::create(0.05f),
+                                  CallFunc::create([] { manager()->removeAllActions(); }), nullptr));
     a->runAction(MoveBy::create(1, {10, 0}));
     frames(10);
     EXPECT_EQ(manager()->totalRunningActions(), 0u);
-    a->runAction(MoveBy::create(0.1f, {0, 1}));   // the manager works on afterwards
+    a->runAction(MoveBy::create(0.1f, {0, 1}));  // the manager works on afterwards
     frames(6);
     EXPECT_EQ(a->getPosition().y, 1.f);
 }

@@ -16,7 +16,7 @@
 namespace stage::testing {
 
 class ActionFixture : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         Director::resetForTests();
         scene_ = Scene::create();

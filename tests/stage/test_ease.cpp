@@ -80,7 +80,7 @@ struct MidCase {
     const char* name;
     Wrap wrap;
     int frame;
-    double expected;   // the curve's value at frame / 60
+    double expected;  // the curve's value at frame / 60
 };
 
 class EaseCurve : public ActionFixture, public ::testing::WithParamInterface<MidCase> {};
@@ -95,7 +95,9 @@ TEST_P(EaseCurve, MovesAlongTheCurve) {
 
 constexpr double kPi = 3.14159265358979323846;
 // The elastic-out curve with period p, written out: 2^(-10t) sin((t - p/4) 2 pi / p) + 1.
-double elasticOut(double t, double p) { return std::pow(2.0, -10 * t) * std::sin((t - p / 4) * 2 * kPi / p) + 1; }
+double elasticOut(double t, double p) {
+    return std::pow(2.0, -10 * t) * std::sin((t - p / 4) * 2 * kPi / p) + 1;
+}
 double elasticIn(double t, double p) {
     return -std::pow(2.0, 10 * (t - 1)) * std::sin((t - 1 - p / 4) * 2 * kPi / p);
 }
@@ -104,26 +106,29 @@ INSTANTIATE_TEST_SUITE_P(
     Eases, EaseCurve,
     ::testing::Values(
         MidCase{"in_rate_2_at_half", [](ActionInterval* a) { return EaseIn::create(a, 2); }, 30, 0.25},
-        MidCase{"out_rate_2_at_half", [](ActionInterval* a) { return EaseOut::create(a, 2); }, 30, std::sqrt(0.5)},
-        MidCase{"in_out_rate_2_at_quarter", [](ActionInterval* a) { return EaseInOut::create(a, 2); }, 15, 0.125},
-        MidCase{"in_out_rate_2_at_three_quarters", [](ActionInterval* a) { return EaseInOut::create(a, 2); }, 45,
-                0.875},
+        MidCase{"out_rate_2_at_half", [](ActionInterval* a) { return EaseOut::create(a, 2); }, 30,
+                std::sqrt(0.5)},
+        MidCase{"in_out_rate_2_at_quarter", [](ActionInterval* a) { return EaseInOut::create(a, 2); }, 15,
+                0.125},
+        MidCase{"in_out_rate_2_at_three_quarters", [](ActionInterval* a) { return EaseInOut::create(a, 2); },
+                45, 0.875},
         // Back: s = 1.70158; in pulls back below 0 first, out overshoots past 1.
         MidCase{"back_in_pulls_back", [](ActionInterval* a) { return EaseBackIn::create(a); }, 20,
                 (1.0 / 9) * (2.70158 / 3 - 1.70158)},
         MidCase{"back_out_overshoots", [](ActionInterval* a) { return EaseBackOut::create(a); }, 30,
                 0.25 * (2.70158 * -0.5 + 1.70158) + 1},
-        MidCase{"elastic_out_default_period_early", [](ActionInterval* a) { return EaseElasticOut::create(a); }, 6,
-                elasticOut(0.1, 0.3)},
-        MidCase{"elastic_out_default_period_past_goal", [](ActionInterval* a) { return EaseElasticOut::create(a); },
-                9, elasticOut(0.15, 0.3)},
-        MidCase{"elastic_out_default_period_late", [](ActionInterval* a) { return EaseElasticOut::create(a); }, 27,
-                elasticOut(0.45, 0.3)},
-        MidCase{"elastic_out_period_0_45", [](ActionInterval* a) { return EaseElasticOut::create(a, 0.45f); }, 12,
-                elasticOut(0.2, 0.45)},
+        MidCase{"elastic_out_default_period_early",
+                [](ActionInterval* a) { return EaseElasticOut::create(a); }, 6, elasticOut(0.1, 0.3)},
+        MidCase{"elastic_out_default_period_past_goal",
+                [](ActionInterval* a) { return EaseElasticOut::create(a); }, 9, elasticOut(0.15, 0.3)},
+        MidCase{"elastic_out_default_period_late",
+                [](ActionInterval* a) { return EaseElasticOut::create(a); }, 27, elasticOut(0.45, 0.3)},
+        MidCase{"elastic_out_period_0_45", [](ActionInterval* a) { return EaseElasticOut::create(a, 0.45f); },
+                12, elasticOut(0.2, 0.45)},
         MidCase{"elastic_in_default_period", [](ActionInterval* a) { return EaseElasticIn::create(a); }, 51,
                 elasticIn(0.85, 0.3)},
-        MidCase{"generic_elastic_keeps_time", [](ActionInterval* a) { return EaseElastic::create(a); }, 18, 0.3},
+        MidCase{"generic_elastic_keeps_time", [](ActionInterval* a) { return EaseElastic::create(a); }, 18,
+                0.3},
         // Bounce out touches the goal at 1/2.75, 2/2.75 and 2.5/2.75 and is below it in between.
         MidCase{"bounce_out_first_fall", [](ActionInterval* a) { return EaseBounceOut::create(a); }, 12,
                 7.5625 * 0.2 * 0.2},
@@ -133,7 +138,8 @@ INSTANTIATE_TEST_SUITE_P(
                 7.5625 * (0.95 - 2.625 / 2.75) * (0.95 - 2.625 / 2.75) + 0.984375},
         MidCase{"bounce_in_mirrors_out", [](ActionInterval* a) { return EaseBounceIn::create(a); }, 3,
                 1 - (7.5625 * (0.95 - 2.625 / 2.75) * (0.95 - 2.625 / 2.75) + 0.984375)},
-        MidCase{"generic_bounce_keeps_time", [](ActionInterval* a) { return EaseBounce::create(a); }, 42, 0.7}),
+        MidCase{"generic_bounce_keeps_time", [](ActionInterval* a) { return EaseBounce::create(a); }, 42,
+                0.7}),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(ActionFixture, BackOutOvershootsTheGoalOnceAndSettlesOnIt) {
@@ -144,7 +150,7 @@ TEST_F(ActionFixture, BackOutOvershootsTheGoalOnceAndSettlesOnIt) {
         frames(1);
         highest = std::max(highest, n->getPosition().y);
     }
-    EXPECT_GT(highest, 215.f);   // about 10 % past the goal
+    EXPECT_GT(highest, 215.f);  // about 10 % past the goal
     EXPECT_LT(highest, 225.f);
     EXPECT_EQ(n->getPosition().y, 200.f);
 }
@@ -167,7 +173,8 @@ TEST_F(ActionFixture, ElasticOutSpringsAroundTheGoalAndSettles) {
 // Entry effects wrap a delay and a move in one ease: the overshoot shows in the move, the end is exact.
 TEST_F(ActionFixture, AnEasedDelayThenMoveOvershootsInTheMoveAndEndsExactly) {
     Node* n = addNode({100, 580});
-    n->runAction(EaseBackOut::create(Sequence::create(DelayTime::create(0.1f), MoveTo::create(0.5f, {100, 100}), nullptr)));
+    n->runAction(EaseBackOut::create(
+        Sequence::create(DelayTime::create(0.1f), MoveTo::create(0.5f, {100, 100}), nullptr)));
     float lowest = 1000;
     for (int i = 0; i < 36; ++i) {
         frames(1);
@@ -183,7 +190,8 @@ TEST_F(ActionFixture, AnEasedDelayThenMoveOvershootsInTheMoveAndEndsExactly) {
 TEST_F(ActionFixture, AnEasedSequenceFollowsEasedTimeBackAndForthAcrossItsSteps) {
     Node* n = addNode({0, 0});
     int calls = 0;
-    n->runAction(EaseElasticIn::create(Sequence::create(MoveBy::create(0.1f, {10, 0}), CallFunc::create([&] { ++calls; }),
+    n->runAction(EaseElasticIn::create(Sequence::create(MoveBy::create(0.1f, {10, 0}),
+                                                        CallFunc::create([&] { ++calls; }),
                                                         MoveBy::create(0.9f, {0, 90}), nullptr)));
     auto path = [](double u) {
         return u < 0.1 ? Vec2{static_cast<float>(100 * u), 0} : Vec2{10, static_cast<float>(100 * (u - 0.1))};
@@ -202,7 +210,7 @@ TEST_F(ActionFixture, AnEasedSequenceFollowsEasedTimeBackAndForthAcrossItsSteps)
     }
     EXPECT_GE(edgeCrossings, 3);
     EXPECT_EQ(n->getPosition(), (Vec2{10, 90}));
-    EXPECT_EQ(calls, 1);   // the call between the steps runs once, however often the edge is crossed
+    EXPECT_EQ(calls, 1);  // the call between the steps runs once, however often the edge is crossed
 }
 
 TEST_F(ActionFixture, ReversedEasesMirrorTheirCurve) {
