@@ -1,22 +1,88 @@
 #pragma once
-// PLACEHOLDER title scene, standing in until the real title scene replaces these two files.
+// MainView: the title scene and home screen.
 //
-// It does to the process-wide globals what the real title's set-up does (all_sound 3 becomes 1,
-// all_character = 1), enables touches, and shows the background picture "Main_BG.png" when it exists.
+// Background, a logo that swoops in with a wiggle, a play button with a pointing hand, a sound toggle and
+// flocks of four birds crossing the screen every 7 s. Random repeating timers (intervals drawn once per
+// build) keep the speaker, play button and hand lively; every high jump of the play button makes the logo
+// hop, at most once a second. Play leads to the character selection 0.4 s later without a transition; the
+// speaker mutes or unmutes the whole game by volumes. Positions are design positions converted with
+// game/toolkit/ZavDesign.h. Each build sends the promotion request once and keeps its two hidden labels.
+//
+// Every scheduled callback takes the elapsed seconds (ignored), so it can be a timer selector.
+
+#include <string>
 
 #include "game/input/XTLayer.h"
+#include "stage/base/Geometry.h"
+#include "stage/net/HttpResponse.h"
 
 namespace stage {
 class Scene;
-}
+class Label;
+}  // namespace stage
+class ZavImage;
+class ZavString;
 
 class MainView : public XTLayer {
   public:
     static stage::Scene* scene();  // a new autoreleased scene holding one MainView; null on failure
     STAGE_CREATE_FUNC(MainView)
-    bool init() override;
+    bool init() override;  // the set-up: pictures, entry, timers, all_character = 1, promotion request
     std::string className() const override { return "MainView"; }
+
+    // Timeline.
+    void title_entry();          // the logo's entry: wiggle, grow, swoop up with an ease-back-out; voices
+    void title_start(float dt);  // titleReady = 1 (one-shot, 1.1 s after the entry started)
+    void sound_done(float dt);   // titleVoicePlaying = 0 (one-shot, 1.3 s after a logo touch)
+    void check_on(float dt);     // jumpLocked = 0 (one-shot, 1 s after a reaction jump)
+    void check_jump(float dt);   // every frame: the logo hops when the play button meets jumpMarker
+    void fly_bird(float dt);     // every 7 s: a flock of four flapping birds
+    void bird_done(stage::Node* bird);  // a bird's flight ended: it leaves the scene
+    void button_action(float dt);       // idle: the speaker shrinks, squashes and grows back
+    void button_effect(float dt);       // idle: a short squash of the speaker
+    void button2_action(float dt);      // idle: the speaker jumps in place
+    void play_button_effect(float dt);  // idle: the play button and the hand jump in place
+    void play_game(float dt);           // one-shot after play: the selection, at once
+
+    // Touches (window points) and the back key.
+    void xtTouchesBegan(const stage::TouchSet& touches, stage::Event* event) override;
+    void xtTouchesMoved(const stage::TouchSet& touches, stage::Event* event) override;
+    void xtTouchesEnded(const stage::TouchSet& touches, stage::Event* event) override;
+    void xtDoubleTapGesture(stage::Vec2 position) override;
+    void keyBackClicked() override;  // calls the activity's static "getInstance"; the scene stays
+
+    // The promotion offer (game/scenes/title/MainViewPromotion.cpp).
+    void sendPromotionRequest();  // set-up: one GET to the promotion service, then the two hidden labels
+    void onHttpRequestCompleted(const stage::HttpResponse& response);  // main thread; first one per process
+    void openAlert();       // shows the offer over the title; the title's touches go off
+    void Home_NO();         // "OK": opens the store page of the offered game
+    void Home_YES();        // "Cancel": closes the offer
+    void touchOffMethod();  // disables this layer's touches
+    void touchOnMethod();   // enables this layer's touches
+
+    // Scene state, read by tests and state dumps. Nodes are owned by the scene graph.
+    stage::Size winSize;
+    float designScaleX = 0;  // winWidth / 768
+    float designScaleY = 0;  // winHeight / 1024
+    ZavImage* background = nullptr;
+    ZavImage* titleLogo = nullptr;
+    ZavImage* soundButton = nullptr;
+    ZavImage* playButton = nullptr;
+    ZavImage* hand = nullptr;
+    ZavImage* jumpMarker = nullptr;
+    int titleVoicePlaying = 0;
+    int jumpLocked = 0;
+    int titleReady = 0;
+    stage::Vec2 lastTouchPoint;
+    ZavImage* birds[4] = {nullptr, nullptr, nullptr, nullptr};  // the latest flock; a slot empties on landing
+
+    // Promotion members.
+    stage::Label* gameNameLabel = nullptr;     // hidden holder of the offered game's name
+    stage::Label* packageNameLabel = nullptr;  // hidden holder of the offered game's package id
+    ZavString* gameName = nullptr;             // the parsed name (owned: one reference, released on exit)
+    bool alertShown = false;                   // set while the alert is open
 
   protected:
     MainView() = default;
+    ~MainView() override;
 };
