@@ -171,6 +171,9 @@ void Sequence::fireTrailing(long after) {
 }
 
 void Sequence::update(float t) {
+    // stopped_ tells whether this very update was stopped from inside a step; a parent may drive a
+    // sequence again after it ended (eased time swinging back).
+    stopped_ = false;
     const double time = static_cast<double>(t) * total_;
     if (last_ < 0) {  // nothing but instant steps
         if (t >= 1 || total_ == 0) fireTrailing(-1);
@@ -192,6 +195,7 @@ void Sequence::update(float t) {
         rewindTo(k);
     }
     if (stopped_) return;
+    live_ = true;
     const double b = begin_[k];
     const double d = actions_[k]->getDuration();
     const double e = b + d;
@@ -277,6 +281,7 @@ void Spawn::startWithTarget(Node* target) {
 }
 
 void Spawn::update(float t) {
+    stopped_ = false;
     const double time = static_cast<double>(t) * duration_;
     for (size_t i = 0; i < actions_.size(); ++i) {
         FiniteTimeAction* a = actions_[i];
@@ -344,6 +349,7 @@ void Repeat::startWithTarget(Node* target) {
 }
 
 void Repeat::update(float t) {
+    stopped_ = false;
     if (times_ == 0) return;
     const double rounds = static_cast<double>(t) * times_;
     unsigned want =
@@ -399,6 +405,7 @@ void RepeatForever::startWithTarget(Node* target) {
 }
 
 void RepeatForever::step(float dt) {
+    stopped_ = false;
     elapsed_ += dt;
     inner_->step(dt);
     // A long frame may finish several rounds; each one runs (and its callbacks fire) in turn. The cap only

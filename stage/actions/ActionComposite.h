@@ -50,7 +50,7 @@ class Sequence : public ActionInterval {
     long busy_ = -1;        // a step being passed through (between start and stop)
     size_t started_ = 0;    // steps [0, started_) have been started in this run
     bool live_ = false;     // active_ is started and not stopped
-    bool stopped_ = false;  // stopped (also from inside a step's callback)
+    bool stopped_ = false;  // stopped during the current update (from inside a step's callback)
 };
 
 // Runs the actions together; lasts as long as the longest.

@@ -188,29 +188,41 @@ TEST_F(ActionFixture, AnEasedDelayThenMoveOvershootsInTheMoveAndEndsExactly) {
 // Elastic-in time swings back and forth over the edge between the two steps before it settles; the
 // node always sits where the plain sequence would be at the eased time.
 TEST_F(ActionFixture, AnEasedSequenceFollowsEasedTimeBackAndForthAcrossItsSteps) {
-    Node* n = addNode({0, 0});
-    int calls = 0;
-    n->runAction(EaseElasticIn::create(Sequence::create(MoveBy::create(0.1f, {10, 0}),
-                                                        CallFunc::create([&] { ++calls; }),
-                                                        MoveBy::create(0.9f, {0, 90}), nullptr)));
-    auto path = [](double u) {
-        return u < 0.1 ? Vec2{static_cast<float>(100 * u), 0} : Vec2{10, static_cast<float>(100 * (u - 0.1))};
+    // The first 0.1 s as one move, or as a nested sequence of two (which has ended when time swings back).
+    const std::function<FiniteTimeAction*()> firstPart[] = {
+        [] {
+            return MoveBy::create(0.1f, {10, 0});
+        },
+        [] {
+            return Sequence::create(MoveBy::create(0.05f, {5, 0}), MoveBy::create(0.05f, {5, 0}), nullptr);
+        },
     };
-    int edgeCrossings = 0;
-    bool past = false;
-    for (int frame = 1; frame <= 60; ++frame) {
-        frames(1);
-        const double u = elasticIn(frame / 60.0, 0.3);
-        if ((u >= 0.1) != past) ++edgeCrossings;
-        past = u >= 0.1;
-        if (frame == 60) break;
-        SCOPED_TRACE(frame);
-        EXPECT_NEAR(n->getPosition().x, path(u).x, 2e-3);
-        EXPECT_NEAR(n->getPosition().y, path(u).y, 2e-3);
+    for (const auto& first : firstPart) {
+        SCOPED_TRACE(&first == &firstPart[0] ? "flat" : "nested");
+        Node* n = addNode({0, 0});
+        int calls = 0;
+        n->runAction(EaseElasticIn::create(Sequence::create(first(), CallFunc::create([&] { ++calls; }),
+                                                            MoveBy::create(0.9f, {0, 90}), nullptr)));
+        auto path = [](double u) {
+            return u < 0.1 ? Vec2{static_cast<float>(100 * u), 0}
+                           : Vec2{10, static_cast<float>(100 * (u - 0.1))};
+        };
+        int edgeCrossings = 0;
+        bool past = false;
+        for (int frame = 1; frame <= 60; ++frame) {
+            frames(1);
+            const double u = elasticIn(frame / 60.0, 0.3);
+            if ((u >= 0.1) != past) ++edgeCrossings;
+            past = u >= 0.1;
+            if (frame == 60) break;
+            SCOPED_TRACE(frame);
+            EXPECT_NEAR(n->getPosition().x, path(u).x, 2e-3);
+            EXPECT_NEAR(n->getPosition().y, path(u).y, 2e-3);
+        }
+        EXPECT_GE(edgeCrossings, 3);
+        EXPECT_EQ(n->getPosition(), (Vec2{10, 90}));
+        EXPECT_EQ(calls, 1);  // the call between the steps runs once, however often the edge is crossed
     }
-    EXPECT_GE(edgeCrossings, 3);
-    EXPECT_EQ(n->getPosition(), (Vec2{10, 90}));
-    EXPECT_EQ(calls, 1);  // the call between the steps runs once, however often the edge is crossed
 }
 
 TEST_F(ActionFixture, ReversedEasesMirrorTheirCurve) {
