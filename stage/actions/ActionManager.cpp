@@ -64,7 +64,9 @@ struct ActionManager::Impl {
     // Takes entry i out of r: the action is stopped and its reference handed to `released` (or to the
     // doomed list during a step). The caller releases after every structure is consistent again, because
     // a release may destroy nodes that call back into the manager.
-    void detach(TargetRec* r, size_t i, std::vector<Action*>* released) {
+    // stop() is left out for a node being destroyed: an action's stop may touch its node (restore a
+    // frame, a visibility), which must not happen to a half-destroyed one.
+    void detach(TargetRec* r, size_t i, std::vector<Action*>* released, bool callStop = true) {
         Action* a = r->actions[i];
         assert(a);
         r->actions[i] = nullptr;
@@ -73,7 +75,7 @@ struct ActionManager::Impl {
         --totalLive;
         needsSweep = true;
         a->scheduled_ = false;
-        a->stop();
+        if (callStop) a->stop();
         if (updating || !released)
             doomed.push_back(a);
         else
@@ -186,11 +188,13 @@ void ActionManager::removeAllActions() {
 void ActionManager::removeAllActionsFromTarget(Node* target) {
     TargetRec* r = impl_->find(target);
     if (!r) return;
+    // A node's destructor calls this too; by then its count is 0.
+    const bool dying = target->referenceCount() == 0;
     std::vector<Action*> released;
     {
         Busy busy(impl_->busy);
         for (size_t i = 0; i < r->actions.size(); ++i)
-            if (r->actions[i]) impl_->detach(r, i, &released);
+            if (r->actions[i]) impl_->detach(r, i, &released, !dying);
         impl_->forget(r);
     }
     for (Action* a : released) a->release();

@@ -7,8 +7,9 @@
 // whole next frame's dt, so an action of d seconds run before frame 1 ends exactly at the frame whose
 // clock reaches d.
 //
-// The manager retains each running action until it ends or is removed (stop() is then called once). It
-// does not retain nodes; a Node removes its actions when it is cleaned up or destroyed. While a node's
+// The manager retains each running action until it ends or is removed (stop() is then called once, except
+// for the actions of a node being destroyed, which are only released). It does not retain nodes; a Node
+// removes its actions when it is cleaned up or destroyed. While a node's
 // actions are stepped the node is held, so a callback may remove or release it safely.
 // Pausing a target is remembered even while it has no actions (a paused node's new actions wait too);
 // removing all actions of a target forgets it.

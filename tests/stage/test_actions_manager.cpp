@@ -224,6 +224,47 @@ TEST_F(ActionManagerTest, ANodeDestroyedWithActionsTakesThemAlong) {
     frames(2);
 }
 
+// Counts its stops and notes its destruction; its stop reads the node, as a frame animation restoring its
+// first frame would.
+class StopProbe : public ActionInterval {
+  public:
+    StopProbe(int* stops, bool* gone) : ActionInterval(10), stops_(stops), gone_(gone) {}
+    ~StopProbe() override { *gone_ = true; }
+    StopProbe* clone() const override { return autoreleased(new StopProbe(stops_, gone_)); }
+    void stop() override {
+        ++*stops_;
+        (void)target_->isVisible();
+        ActionInterval::stop();
+    }
+
+  private:
+    int* stops_;
+    bool* gone_;
+};
+
+TEST_F(ActionManagerTest, ANodeCleanedUpStopsItsActionsButADyingOneOnlyLetsThemGo) {
+    struct Case {
+        const char* name;
+        bool cleanupFirst;
+        int stops;
+    };
+    for (const Case c :
+         {Case{"cleaned_up_then_released", true, 1}, Case{"released_with_actions", false, 0}}) {
+        SCOPED_TRACE(c.name);
+        int stops = 0;
+        bool gone = false;
+        Node* n = Node::create();
+        n->retain();
+        n->runAction(autoreleased(new StopProbe(&stops, &gone)));
+        frames(1);  // drains the pool: the manager holds the action, we hold the node
+        if (c.cleanupFirst) n->cleanup();
+        n->release();
+        EXPECT_EQ(stops, c.stops);
+        EXPECT_TRUE(gone);
+        EXPECT_EQ(manager()->totalRunningActions(), 0u);
+    }
+}
+
 // --- Changes from inside a callback ---
 
 TEST_F(ActionManagerTest, ACallbackMayStopItsOwnSequenceAndTheRestNeverRuns) {
