@@ -1,0 +1,110 @@
+#include "game/scenes/title/AlertView.h"
+
+#include "stage/actions/ActionComposite.h"
+#include "stage/actions/ActionInterval.h"
+#include "stage/base/Log.h"
+#include "stage/core/Director.h"
+#include "stage/nodes/Label.h"
+#include "stage/nodes/Menu.h"
+#include "stage/nodes/MenuItem.h"
+#include "stage/nodes/Sprite.h"
+
+using namespace stage;
+
+namespace {
+
+const char* const kFont = "angrybirdsregular";
+constexpr int kBackdropZ = 1000;
+constexpr int kBodyZ = 1001;
+constexpr float kButtonPadding = 7;
+constexpr uint8_t kBackdropOpacity = 225;
+
+}  // namespace
+
+AlertView* AlertView::create(const std::string& title, const std::string& message,
+                             const std::string& firstButton, const std::string& secondButton, Ref* target,
+                             SEL_CallFuncO firstCallback, SEL_CallFuncO secondCallback) {
+    auto* alert = new AlertView();
+    if (alert->init(title, message, firstButton, secondButton, target, firstCallback, secondCallback)) {
+        alert->autorelease();
+        return alert;
+    }
+    alert->release();
+    return nullptr;
+}
+
+bool AlertView::init(const std::string& title, const std::string& message, const std::string& firstButton,
+                     const std::string& secondButton, Ref* owner, SEL_CallFuncO onFirst,
+                     SEL_CallFuncO onSecond) {
+    // Layer::init is skipped on purpose: a zero content size makes the alert scale around its position.
+    target = owner;
+    firstCallback = onFirst;
+    secondCallback = onSecond;
+    if (!target || !firstCallback || !secondCallback) {
+        logWarning("ALERT: created without a target or a callback; its buttons only close it");
+    }
+
+    setTouchEnabled(true);
+    const Size win = Director::getInstance()->getWinSize();
+    setPosition(Vec2{win.width / 2, win.height / 2});
+
+    backdrop_ = Sprite::create("alertbg.png");
+    backdrop_->setColor(Color3B{255, 0, 0});
+    backdrop_->setOpacity(0);
+    addChild(backdrop_, kBackdropZ);
+
+    body_ = Sprite::create("alert_body.png");
+    addChild(body_, kBodyZ);
+    const Size bodySize = body_->getContentSize();
+
+    auto* first = MenuItemImage::create("alert_button1.png", "alert_button1.png", this,
+                                        menu_selector(AlertView::button1Callback));
+    auto* second = MenuItemImage::create("alert_button1.png", "alert_button1.png", this,
+                                         menu_selector(AlertView::button2Callback));
+    buttons_[0] = first;
+    buttons_[1] = second;
+    const Size buttonSize = first->getContentSize();
+    menu_ = Menu::createWithArray({first, second});
+    menu_->alignItemsHorizontallyWithPadding(kButtonPadding);
+    menu_->setPosition(Vec2{bodySize.width / 2, buttonSize.height / 2 + 16});
+    body_->addChild(menu_);
+
+    titleLabel_ = Label::create(title, kFont, 25);
+    titleLabel_->setPosition(Vec2{bodySize.width / 2, bodySize.height - 40});
+    body_->addChild(titleLabel_);
+
+    const float wrap = bodySize.width - 20 > 1 ? bodySize.width - 20 : 1;
+    messageLabel_ = Label::create(message, kFont, 20, Size{wrap, 0}, TextAlignment::Center);
+    messageLabel_->setPosition(Vec2{bodySize.width / 2, bodySize.height - 100});
+    body_->addChild(messageLabel_);
+
+    const char* texts[2] = {firstButton.c_str(), secondButton.c_str()};
+    for (int i = 0; i < 2; ++i) {
+        const Size size = buttons_[i]->getContentSize();
+        Label* label = Label::create(texts[i], kFont, 20);
+        label->setColor(Color3B{0, 0, 0});
+        label->setPosition(Vec2{size.width / 2, size.height / 2 + 6});
+        buttons_[i]->addChild(label);
+    }
+
+    backdrop_->runAction(FadeTo::create(0.1f, kBackdropOpacity));
+    body_->runAction(Sequence::create(ScaleTo::create(0.15f, 1.1f), ScaleTo::create(0.1f, 0.9f),
+                                      ScaleTo::create(0.05f, 1.0f), nullptr));
+    return true;
+}
+
+void AlertView::button1Callback(Ref*) { close(firstCallback); }
+
+void AlertView::button2Callback(Ref*) { close(secondCallback); }
+
+void AlertView::close(SEL_CallFuncO callback) {
+    if (closing_) return;
+    closing_ = true;
+    menu_->setEnabled(false);
+    std::vector<FiniteTimeAction*> steps;
+    if (target && callback) steps.push_back(CallFuncO::create(target, callback, target));
+    steps.push_back(CallFunc::create(this, callfunc_selector(AlertView::cleanUpCallback)));
+    runAction(Sequence::create(steps));
+}
+
+void AlertView::cleanUpCallback() { removeFromParent(true); }
