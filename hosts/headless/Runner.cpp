@@ -1,0 +1,276 @@
+#include "hosts/headless/Runner.h"
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <sstream>
+
+#include "game/app/GameApplication.h"
+#include "game/app/Globals.h"
+#include "hosts/headless/StateDump.h"
+#include "stage/audio/Audio.h"
+#include "stage/base/Clock.h"
+#include "stage/base/Log.h"
+#include "stage/base/Random.h"
+#include "stage/base/Ref.h"
+#include "stage/core/Director.h"
+#include "stage/core/FileUtils.h"
+#include "stage/net/HttpClient.h"
+#include "stage/platform/Services.h"
+#include "stage/platform/gl/EglHeadlessSurface.h"
+#include "stage/render/GLES2Renderer.h"
+#include "stage/render/Image.h"
+#include "stage/render/TextureCache.h"
+
+#ifndef FEZZY_PACK_DIR
+#define FEZZY_PACK_DIR ""
+#endif
+
+namespace hosts {
+
+namespace {
+
+constexpr double kDesignWidth = 768.0;
+constexpr double kDesignHeight = 1024.0;
+constexpr uint32_t kDefaultSeed = 1;
+// A transfer still running when a runner ends would deliver into the next one's fresh state.
+constexpr double kTeardownHttpWait = 2.0;
+
+bool& liveRunner() {
+    static bool live = false;
+    return live;
+}
+
+long long framesFor(double seconds) { return std::llround(seconds * 60.0); }
+
+}  // namespace
+
+std::string defaultAssetDir() { return FEZZY_PACK_DIR; }
+
+Runner::Runner(RunnerOptions options) : options_(std::move(options)) {}
+
+Runner::~Runner() {
+    if (!owner_) return;
+    stage::HttpClient::getInstance()->waitForIdle(kTeardownHttpWait);
+    resetProcessState();
+    liveRunner() = false;
+}
+
+void Runner::resetProcessState() {
+    // Textures go while the context that made them is still current.
+    if (surface_) surface_->makeCurrent();
+    game::destroyApplicationForTests();
+    stage::Director::resetForTests();
+    stage::TextureCache::getInstance()->removeAllTextures();
+    stage::Audio::instance().reset();
+    game::resetGlobals();
+    stage::AutoreleasePool::instance().drain();
+    renderer_.reset();
+    surface_.reset();
+}
+
+bool Runner::fail(const std::string& message) {
+    error_ = currentLine_ > 0 && message.rfind("RUNNER: line", 0) != 0
+                 ? "RUNNER: line " + std::to_string(currentLine_) + ": " + message
+                 : message;
+    stage::logError("%s", error_.c_str());
+    return false;
+}
+
+bool Runner::start() {
+    if (owner_) return fail("RUNNER: already started");
+    if (liveRunner()) return fail("RUNNER: another runner is live in this process");
+
+    stage::Settings& s = options_.settings;
+    s.headless = true;
+    if (s.assetDir.empty()) s.assetDir = defaultAssetDir();
+    std::error_code ec;
+    if (s.assetDir.empty() || !std::filesystem::is_directory(s.assetDir, ec))
+        return fail("RUNNER: asset folder \"" + s.assetDir + "\" does not exist (build the fezzy-pack target or pass --assets)");
+    if (s.frameWidth <= 0 || s.frameHeight <= 0) return fail("RUNNER: bad frame size");
+    if (!s.seed) s.seed = kDefaultSeed;
+
+    liveRunner() = true;
+    owner_ = true;
+    resetProcessState();
+    logMark_ = stage::LogTail::instance().lastSequence();
+
+    stage::FileUtils::getInstance()->setSearchPaths({""});
+    stage::setUpServices(s);
+    stage::logInfo("RUNNER: frame %d x %d, seed %u, assets %s", s.frameWidth, s.frameHeight, *s.seed,
+                   s.assetDir.c_str());
+
+    if (options_.gl) {
+        surface_ = stage::EglHeadlessSurface::create(s.frameWidth, s.frameHeight);
+        if (!surface_) return fail("RUNNER: no headless GL ES 2 surface on this machine (EGL surfaceless)");
+        renderer_ = std::make_unique<stage::GLES2Renderer>(surface_.get());
+        if (!renderer_->init()) return fail("RUNNER: the GL ES 2 renderer could not be set up");
+        stage::Director::getInstance()->setRenderer(renderer_.get());
+    }
+
+    game::surfaceReady(s.frameWidth, s.frameHeight);
+    if (!game::application()) return fail("RUNNER: the game did not launch");
+    started_ = true;
+    // The platform draws as soon as its surface is ready.
+    frames(1);
+    return true;
+}
+
+bool Runner::runScript(const std::string& text) {
+    if (!started_) return fail("RUNNER: not started");
+    std::vector<Command> commands;
+    ParseError bad;
+    if (!parseScript(text, commands, bad)) {
+        currentLine_ = 0;
+        return fail(bad.message);
+    }
+    for (const Command& c : commands) {
+        if (!execute(c)) return false;
+    }
+    return true;
+}
+
+bool Runner::runFile(const std::string& path) {
+    std::string text;
+    if (path == "-") {
+        text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+    } else {
+        std::ifstream in(path, std::ios::binary);
+        if (!in) return fail("RUNNER: cannot read script " + path);
+        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    return runScript(text);
+}
+
+bool Runner::execute(const Command& c) {
+    if (!started_) return fail("RUNNER: not started");
+    currentLine_ = c.line;
+    bool ok = true;
+    const std::vector<double>& n = c.numbers;
+    switch (c.kind) {
+        case CommandKind::Wait: wait(n.at(0)); break;
+        case CommandKind::Frames: frames(c.count); break;
+        case CommandKind::Down: touch(stage::TouchPhase::Began, n.at(0), n.at(1), c.touchId); break;
+        case CommandKind::Move: touch(stage::TouchPhase::Moved, n.at(0), n.at(1), c.touchId); break;
+        case CommandKind::Up: touch(stage::TouchPhase::Ended, n.at(0), n.at(1), c.touchId); break;
+        case CommandKind::Tap: tap(n.at(0), n.at(1)); break;
+        case CommandKind::Drag: drag(n.at(0), n.at(1), n.at(2), n.at(3), n.at(4)); break;
+        case CommandKind::Back: back(); break;
+        case CommandKind::Background: background(); break;
+        case CommandKind::Foreground: foreground(); break;
+        case CommandKind::SurfaceLost: ok = surfaceLost(); break;
+        case CommandKind::WaitHttp: waitHttp(n.at(0)); break;  // a timeout is logged, not fatal
+        case CommandKind::Shot: ok = shot(c.path); break;
+        case CommandKind::Dump: ok = writeDump(c.path); break;
+    }
+    currentLine_ = 0;
+    return ok;
+}
+
+void Runner::frames(long long n) {
+    stage::Director* director = stage::Director::getInstance();
+    for (long long i = 0; i < n; ++i) director->mainLoopStep();
+}
+
+void Runner::wait(double seconds) { frames(framesFor(seconds)); }
+
+stage::Vec2 Runner::designToView(double x, double y) {
+    stage::Director* director = stage::Director::getInstance();
+    const stage::Size win = director->getWinSize();
+    const stage::Vec2 points{static_cast<float>(x * win.width / kDesignWidth),
+                             static_cast<float>(y * win.height / kDesignHeight)};
+    return director->convertToUI(points);
+}
+
+stage::Vec2 Runner::viewToDesign(stage::Vec2 view) {
+    stage::Director* director = stage::Director::getInstance();
+    const stage::Size win = director->getWinSize();
+    const stage::Vec2 points = director->convertToGL(view);
+    return {static_cast<float>(points.x * kDesignWidth / win.width),
+            static_cast<float>(points.y * kDesignHeight / win.height)};
+}
+
+void Runner::touch(stage::TouchPhase phase, double x, double y, int id) {
+    stage::Director::getInstance()->handleTouch(phase, id, designToView(x, y));
+}
+
+void Runner::tap(double x, double y) {
+    touch(stage::TouchPhase::Began, x, y);
+    frames(1);
+    touch(stage::TouchPhase::Ended, x, y);
+}
+
+void Runner::drag(double x1, double y1, double x2, double y2, double seconds) {
+    const long long steps = std::max<long long>(1, framesFor(seconds));
+    touch(stage::TouchPhase::Began, x1, y1);
+    for (long long i = 1; i <= steps; ++i) {
+        frames(1);
+        const double t = static_cast<double>(i) / static_cast<double>(steps);
+        touch(stage::TouchPhase::Moved, x1 + (x2 - x1) * t, y1 + (y2 - y1) * t);
+    }
+    touch(stage::TouchPhase::Ended, x2, y2);
+}
+
+void Runner::back() {
+    if (!stage::Director::getInstance()->handleBackKey()) stage::logInfo("RUNNER: back key taken by nobody");
+}
+
+void Runner::background() { game::enterBackground(); }
+
+void Runner::foreground() { game::enterForeground(); }
+
+bool Runner::surfaceLost() {
+    if (surface_ && !surface_->recreateContext()) return fail("RUNNER: the GL context could not be made again");
+    const stage::Settings& s = options_.settings;
+    game::surfaceReady(s.frameWidth, s.frameHeight);
+    return true;
+}
+
+bool Runner::waitHttp(double seconds) {
+    stage::HttpClient* http = stage::HttpClient::getInstance();
+    if (http->waitForIdle(seconds)) return true;
+    stage::logWarning("RUNNER: %zu HTTP requests still pending after %.1f s", http->pendingCount(), seconds);
+    return false;
+}
+
+std::string Runner::outputPath(const std::string& path) const {
+    if (options_.outputDir.empty() || std::filesystem::path(path).is_absolute()) return path;
+    return (std::filesystem::path(options_.outputDir) / path).string();
+}
+
+bool Runner::shot(const std::string& path) {
+    if (!renderer_) return fail("RUNNER: shot needs a GL surface (the runner was started without one)");
+    // The frame as last shown: a frame is drawn at the end of every step, so the framebuffer holds it.
+    stage::Image image;
+    if (!renderer_->screenshot(image)) return fail("RUNNER: cannot read the frame for " + path);
+    const std::string file = outputPath(path);
+    std::error_code ec;
+    const std::filesystem::path parent = std::filesystem::path(file).parent_path();
+    if (!parent.empty()) std::filesystem::create_directories(parent, ec);
+    if (!image.saveToPng(file, false)) return fail("RUNNER: cannot write " + file);
+    stage::logInfo("RUNNER: shot %s (%d x %d)", file.c_str(), image.width(), image.height());
+    return true;
+}
+
+nlohmann::json Runner::dump() { return dumpState(logMark_); }
+
+bool Runner::writeDump(const std::string& path) {
+    const std::string text = dump().dump(2) + "\n";
+    if (path == "-") {
+        std::cout << text << std::flush;
+        return true;
+    }
+    const std::string file = outputPath(path);
+    std::error_code ec;
+    const std::filesystem::path parent = std::filesystem::path(file).parent_path();
+    if (!parent.empty()) std::filesystem::create_directories(parent, ec);
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out << text;
+    out.close();
+    if (!out) return fail("RUNNER: cannot write " + file);
+    return true;
+}
+
+}  // namespace hosts

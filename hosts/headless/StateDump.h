@@ -1,0 +1,49 @@
+#pragma once
+// StateDump: the whole observable state of the running game as one JSON object, for scripts and tests.
+//
+//   frame          frames run since launch
+//   time           virtual seconds on the frame clock
+//   scene          class name of the running scene's game layer (the incoming scene's during a transition),
+//                  null when no scene runs or none of its nodes is a game class
+//   in_transition  whether a scene transition runs
+//   globals        every process-wide global of the game by name
+//   window         [320, 480]: the window in points;  frame_size: [w, h], the surface in pixels
+//   tree           the running scene's nodes (see dumpNode), null when no scene runs
+//   audio          {music {file, loop, state}, music_volume, effects_volume, effects [{id, file, loop, state, time}]}
+//   platform       {opened_urls, static_calls [{class, method, signature}]}
+//   http           [{url, tag, state}]
+//   log            the log lines since the previous dump ("[info] text", as on standard error)
+
+#include <cstdint>
+#include <nlohmann/json.hpp>
+#include <string>
+
+namespace stage {
+class Node;
+class Scene;
+}  // namespace stage
+
+namespace hosts {
+
+// One node and its children: type (Scene, Layer, LayerColor, Sprite, Menu, MenuItem, Label, ParticleSystem,
+// ProgressTimer, RenderTexture or Node), class (game classes only), picture (sprites and menu items), text
+// (labels), file and life (particles), percentage (progress timers), tag, z, x, y (points in the parent),
+// anchor, scale [x, y], rotation (degrees clockwise), visible, opacity (0..255), color [r, g, b],
+// flip [x, y], size [w, h], box [x, y, w, h] (in the parent), world [x, y, w, h] (window points), actions
+// (running count), children.
+nlohmann::json dumpNode(const stage::Node* node);
+
+// The engine kind of a node, one of the names above.
+const char* nodeKind(const stage::Node* node);
+
+// The class of the scene's game layer: the first node, breadth first, with a game class name; during a
+// transition the incoming scene is searched. Empty when there is none.
+std::string sceneClassName(const stage::Scene* running);
+
+// {"name": value} for every entry of the game's globals table.
+nlohmann::json dumpGlobals();
+
+// The whole state. `logMark` is the last log sequence already dumped; it moves to the newest line.
+nlohmann::json dumpState(uint64_t& logMark);
+
+}  // namespace hosts
