@@ -85,4 +85,13 @@ class MainView : public XTLayer {
   protected:
     MainView() = default;
     ~MainView() override;
+
+  private:
+    bool readTouch(const stage::TouchSet& touches);  // lastTouchPoint from the set's first touch
+    void logTouchPoint() const;                      // x and y with "%f" each
+    void toggleSound();                              // the speaker: mute or unmute the whole game
+    void touchLogo();                                // the logo's voice and bounce
+    void pressPlay();                                // the selection follows 0.4 s later
+
+    stage::Vec2 soundButtonHome_;  // where set-up placed the speaker (140 or 90 by the sound state)
 };
