@@ -1,0 +1,97 @@
+#include "hosts/headless/ScriptRecorder.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include "hosts/headless/Runner.h"
+#include "stage/base/Log.h"
+
+namespace hosts {
+
+namespace {
+constexpr double kHalfFrame = 0.5 / 60.0;
+}
+
+ScriptRecorder::~ScriptRecorder() { close(); }
+
+bool ScriptRecorder::open(const std::string& path, double now, int frameWidth, int frameHeight) {
+    close();
+    file_ = std::fopen(path.c_str(), "w");
+    if (!file_) {
+        stage::logError("RECORD: cannot write %s: %s", path.c_str(), std::strerror(errno));
+        return false;
+    }
+    path_ = path;
+    last_ = now;
+    lines_ = 0;
+    comment("Recorded by fezzy; replay with: fezzy-headless --frame " + std::to_string(frameWidth) + "x" +
+            std::to_string(frameHeight) + " " + path);
+    stage::logInfo("RECORD: writing the session to %s", path.c_str());
+    return true;
+}
+
+void ScriptRecorder::close(double now) {
+    if (!file_) return;
+    waitUntil(now);
+    Command dump;
+    dump.kind = CommandKind::Dump;
+    dump.path = "-";
+    writeLine(formatCommand(dump));
+    close();
+}
+
+void ScriptRecorder::close() {
+    if (!file_) return;
+    std::fclose(file_);
+    file_ = nullptr;
+    stage::logInfo("RECORD: %zu lines in %s", lines_, path_.c_str());
+}
+
+void ScriptRecorder::waitUntil(double now) {
+    const double elapsed = now - last_;
+    if (elapsed < kHalfFrame) return;
+    Command wait;
+    wait.kind = CommandKind::Wait;
+    wait.numbers = {elapsed};
+    writeLine(formatCommand(wait));
+    last_ = now;
+}
+
+void ScriptRecorder::touch(double now, stage::TouchPhase phase, stage::Vec2 viewPoint, int id) {
+    if (!file_) return;
+    waitUntil(now);
+    Command c;
+    switch (phase) {
+        case stage::TouchPhase::Began: c.kind = CommandKind::Down; break;
+        case stage::TouchPhase::Moved: c.kind = CommandKind::Move; break;
+        // A cancelled touch replays as lifted: the script language has no cancel.
+        case stage::TouchPhase::Ended:
+        case stage::TouchPhase::Cancelled: c.kind = CommandKind::Up; break;
+    }
+    const stage::Vec2 design = Runner::viewToDesign(viewPoint);
+    c.numbers = {design.x, design.y};
+    c.touchId = id;
+    writeLine(formatCommand(c));
+}
+
+void ScriptRecorder::command(double now, CommandKind kind, const std::string& path) {
+    if (!file_) return;
+    waitUntil(now);
+    Command c;
+    c.kind = kind;
+    c.path = path;
+    if (kind == CommandKind::WaitHttp) c.numbers = {5};
+    writeLine(formatCommand(c));
+}
+
+void ScriptRecorder::comment(const std::string& text) { writeLine("# " + text); }
+
+void ScriptRecorder::writeLine(const std::string& line) {
+    if (!file_) return;
+    std::fputs(line.c_str(), file_);
+    std::fputc('\n', file_);
+    std::fflush(file_);
+    ++lines_;
+}
+
+}  // namespace hosts

@@ -1,0 +1,52 @@
+#pragma once
+// ScriptRecorder: writes a live session as a headless script, so a bug seen in the window can be replayed
+// on the virtual clock by fezzy-headless.
+//
+// Each event becomes its command line; the time since the previous event becomes a "wait" line before it
+// (in seconds, left out below half a frame). Touches are written in design units of the 768 x 1024 frame,
+// converted from view pixels through the Director's current frame (the same path the runner takes the other
+// way). Lines are flushed as they are written, so a session that ends abruptly still leaves its script.
+
+#include <cstdio>
+#include <string>
+
+#include "hosts/headless/ScriptParser.h"
+#include "stage/base/Geometry.h"
+#include "stage/input/Touch.h"
+
+namespace hosts {
+
+class ScriptRecorder {
+  public:
+    ScriptRecorder() = default;
+    ~ScriptRecorder();  // close()
+    ScriptRecorder(const ScriptRecorder&) = delete;
+    ScriptRecorder& operator=(const ScriptRecorder&) = delete;
+
+    // Opens (truncates) the script file and writes its header comment; false (logged) when it cannot.
+    // `now`: seconds on the frame clock at the start.
+    bool open(const std::string& path, double now, int frameWidth, int frameHeight);
+    bool isOpen() const { return file_ != nullptr; }
+    // A final wait up to `now` and a dump to standard output, then closes the file.
+    void close(double now);
+    void close();
+
+    // One event at `now` (seconds on the frame clock).
+    void touch(double now, stage::TouchPhase phase, stage::Vec2 viewPoint, int id);
+    void command(double now, CommandKind kind, const std::string& path = {});
+    void comment(const std::string& text);  // "# text"
+
+    const std::string& path() const { return path_; }
+    size_t linesWritten() const { return lines_; }
+
+  private:
+    void waitUntil(double now);
+    void writeLine(const std::string& line);
+
+    std::FILE* file_ = nullptr;
+    std::string path_;
+    double last_ = 0;
+    size_t lines_ = 0;
+};
+
+}  // namespace hosts
