@@ -1,5 +1,6 @@
 // PNG decoding and encoding, the texture cache, bad picture files and reloading after a lost surface.
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -115,6 +116,13 @@ TEST(TextureCacheTest, BadFilesGiveNullAndOneLogLineEach) {
     std::vector<uint8_t> random(700);
     uint32_t seed = 12345;
     for (auto& b : random) b = static_cast<uint8_t>((seed = seed * 1103515245 + 12345) >> 16);
+    // A well-formed header that claims 100,000 x 100,000 pixels (40 GB decoded).
+    std::vector<uint8_t> huge = good;
+    for (int off : {16, 20}) {
+        huge[off] = 0; huge[off + 1] = 0x01; huge[off + 2] = 0x86; huge[off + 3] = 0xA0;
+    }
+    const uLong crc = crc32(0, huge.data() + 12, 17);
+    for (int i = 0; i < 4; ++i) huge[29 + i] = static_cast<uint8_t>(crc >> (24 - 8 * i));
     struct Case { std::string name; std::vector<uint8_t> bytes; bool write; };
     const Case cases[] = {
         {"bad_missing.png", {}, false},
@@ -122,6 +130,7 @@ TEST(TextureCacheTest, BadFilesGiveNullAndOneLogLineEach) {
         {"bad_header_only.png", std::vector<uint8_t>(good.begin(), good.begin() + 8), true},
         {"bad_random.png", random, true},
         {"bad_empty.png", {}, true},
+        {"bad_huge.png", huge, true},
     };
     auto* cache = TextureCache::getInstance();
     for (const Case& c : cases) {
