@@ -53,6 +53,7 @@ class RigScene : public MonsterScene {
                part->getTexture() == stage::TextureCache::getInstance()->textureForKey(framePicture(holder, frame));
     }
 
+    bool marks = true;  // the decoration points get marker sprites
     ZavImage* faceMark = nullptr;
     ZavImage* eyeMark = nullptr;
     ZavImage* lipsMark = nullptr;
@@ -61,7 +62,7 @@ class RigScene : public MonsterScene {
     using MonsterScene::MonsterScene;
 
   private:
-    ZavImage* mark(const char* file) { return ZavImage::imageAdd(faceLayer, file, 1, 1); }
+    ZavImage* mark(const char* file) { return marks ? ZavImage::imageAdd(faceLayer, file, 1, 1) : nullptr; }
 };
 
 // Runs a rig scene of monster `character` for the config, with stand-in pictures, built; null on failure.
