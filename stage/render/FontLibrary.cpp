@@ -62,6 +62,8 @@ std::u32string decodeUtf8(const std::string& s) {
     return out;
 }
 
+constexpr float kMaxPicture = 8192;   // pixels a side, as for any texture
+
 struct Line {
     std::u32string text;
     float width = 0;   // pixels
@@ -242,8 +244,14 @@ Image FontLibrary::rasterize(const std::string& utf8, const TextStyle& style) {
     float widest = 0;
     for (const Line& l : lines) widest = std::max(widest, l.width);
     const float boxW = wrap > 0 ? wrap : widest;
+    const float fullH = lineHeight * static_cast<float>(lines.size());
+    if (!(boxW <= kMaxPicture) || !(fullH <= kMaxPicture)) {
+        logError("FONT: a text picture of %.0f x %.0f pixels is too large; nothing is drawn",
+                 static_cast<double>(boxW), static_cast<double>(fullH));
+        return {};
+    }
     const int w = std::max(1, static_cast<int>(std::ceil(boxW)));
-    const int h = std::max(1, static_cast<int>(std::ceil(lineHeight * static_cast<float>(lines.size()))));
+    const int h = std::max(1, static_cast<int>(std::ceil(fullH)));
     Image img(w, h);
 
     for (size_t li = 0; li < lines.size(); ++li) {

@@ -116,10 +116,13 @@ TEST(LabelTest, SetStringRebuildsAndEmptyTextShowsNothing) {
     l->visit(r, AffineTransform::identity());
     r.endFrame();
     EXPECT_EQ(r.stats().quads, 0u);
-    // A bad size is logged and replaced, not a crash.
+    // A bad size is logged and replaced, not a crash; an absurd wrap width draws nothing.
     RefPtr<Label> bad(Label::create("x", "testfont", -4));
     ASSERT_TRUE(bad);
     EXPECT_FLOAT_EQ(bad->getFontSize(), 12);
+    RefPtr<Label> absurd(Label::create("x", "testfont", 12, Size(1e9f, 0)));
+    ASSERT_TRUE(absurd);
+    EXPECT_EQ(absurd->getTexture(), nullptr);
 }
 
 class LabelDrawTest : public test::GlTest {};
