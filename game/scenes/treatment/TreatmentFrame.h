@@ -1,0 +1,162 @@
+#pragma once
+// TreatmentFrame: what the three treatment scenes share around their tools.
+//
+// A pop-up menu in the bottom-right corner (toggle, five navigation slots, the sound item), a tool box that
+// drops on a thread down the left edge with one icon per tool, the pick-up of a tool (lips frame, look, voice
+// line, indicator arrow), its flight back into the box, a gold star per finished tool, the celebration of a
+// finished tool and of the sixth one, the back key and the monster's idle timers. The scene supplies a
+// TreatmentTable (pictures, voices, menu roles and moves, indicator points, what the sixth completion does)
+// and its tool code through the virtual hooks; the frame calls them after its own part of each touch.
+//
+// Use from a scene:
+//   init(): MonsterScene::init(); background; buildRig(); the scene's pictures, its drag sprites in
+//           dragSprite[k]; buildFrame(); ... ; startResting(); buildMenu(); tool_entry follows after 1.0 s.
+//
+// Units: positions in window points unless a name says design; times in seconds; opacity 0..255.
+// Nodes are owned by the scene graph; the frame keeps plain references for the scene's life.
+
+#include <string>
+
+#include "game/monster/MonsterScene.h"
+#include "stage/base/Geometry.h"
+
+namespace stage {
+class Node;
+class ParticleSystem;
+class Scene;
+}  // namespace stage
+
+constexpr int kToolCount = 6;
+constexpr int kMenuSlots = 5;  // navigation slots; the sound item comes after them
+
+// What a navigation slot of the menu does.
+enum class MenuRole : int { Invisible, Home, Selection, Previous, Next };
+
+// What the sixth completion celebration does.
+enum class SixthCompletion : int { PulseNext, Celebrate };
+
+// One move of a menu item (set_in / set_out): to a design point in `duration`, to a design scale in
+// `duration`, and a relative turn of `turn` degrees in `turnDuration` (no turn when turnDuration is 0).
+struct MenuMove {
+    stage::Vec2 to;
+    float duration = 0.1f;
+    float scale = 1.0f;
+    float turn = 0.0f;
+    float turnDuration = 0.0f;
+};
+
+struct MenuSlot {
+    MenuRole role = MenuRole::Invisible;
+    MenuMove open;               // set_in, back-out ease
+    MenuMove close;              // set_out, back-in ease
+    bool staysOut = false;       // visible and usable while the menu is closed, at outPoint / outScale
+    stage::Vec2 outPoint;        // design point
+    float outScale = 1.0f;       // design scale
+};
+
+// Everything a treatment scene hands to the frame.
+struct TreatmentTable {
+    const char* boxIcons[kToolCount] = {};        // icon pictures in box order
+    const char* returnPictures[kToolCount] = {};  // the tool's picture flying back into the box
+    const char* takenIcon = "";                   // the icon of a tool in hand
+    const char* voiceLines[kToolCount] = {};      // played when an unfinished tool is taken
+    int lipsFrames[kToolCount] = {};              // lips frame shown when a tool is taken
+    MenuSlot slots[kMenuSlots];
+    MenuMove soundOpen, soundClose;
+    stage::Vec2 indicators[4][kToolCount];        // design points per monster (1..4) and tool
+    SixthCompletion sixth = SixthCompletion::PulseNext;
+};
+
+class TreatmentFrame : public MonsterScene {
+  public:
+    // --- Building (from the scene's init) -------------------------------------------------------------
+    // The tool box on boxLayer, its icons and stars, the two box pictures on the scene, the return sprites
+    // and the indicator arrows. The scene's drag sprites must be in dragSprite[] already (null is allowed).
+    void buildFrame();
+    // The toggle and the six menu items (z-order 10), then a one-shot tool_entry after 1.0 s.
+    void buildMenu();
+
+    // --- Frame steps ------------------------------------------------------------------------------------
+    void set_in();                  // the menu opens (moves of the table)
+    void set_out();                 // the menu closes
+    void set_menu(float dt = 0);    // 0.6 s after either: menuState 1 if it was positive, else 0
+    void tool_entry(float dt = 0);  // the box drops in on its thread and the icons fall into place
+    void indicating_fun(float dt = 0);  // every indicator arrow shrinks to 0 in 0.6 s (elastic-in)
+    void button_start();            // the tool in hand flies back: 0.1 s from x < 200 points, else 0.3 s
+    void button_complete(float dt = 0);  // the tool is back: box hop, icon restored, toolState 0
+    void set_gold(float dt = 0);    // star of currentTool, completion_particle, happy face, burst at icon
+    void completion_particle();     // counts the celebration, sixth one as the table says; "Glodstar.plist"
+    void star_particle();           // "dressup_particle2.plist" sparkle at (80, 149); the caller moves it
+    // Shows the star of tool k, celebrates, and moves the star burst to tool k's icon.
+    void awardStar(int k);
+    // The icon of tool k back to its box picture, with the press pulse (effect 8, d, delay 0.1 s).
+    void restoreIcon(int k, float duration);
+    // Tool k's indicator arrow stops and shrinks to 0 at once.
+    void hideIndicator(int k);
+    // Parks a node at the off-screen point design (-1000, 885).
+    static void park(stage::Node* node);
+
+    // --- Touches ------------------------------------------------------------------------------------------
+    void xtTouchesBegan(stage::Vec2 position) override;
+    void xtTouchesMoved(stage::Vec2 position) override;
+    void xtTouchesEnded(stage::Vec2 position) override;
+    void xtDoubleTapGesture(stage::Vec2 position) override {}
+    void keyBackClicked() override;  // the title scene at once
+
+    // --- Scene hooks -----------------------------------------------------------------------------------
+    virtual void toolTaken(int k) {}     // extras after the frame took tool k (toolState is k + 1)
+    virtual bool toolUnfinished(int k) const;  // voice and arrow on taking; default: its star is hidden
+    virtual void toolBegan() {}          // touch began while toolState was not 0
+    virtual void toolMoved() {}          // touch moved, after the frame part
+    virtual void toolEnded() {}          // touch ended, after the frame part
+    virtual bool holdsIdleTimer() const { return false; }  // true: touch end does not re-arm the idle timer
+    virtual void sixthCelebration() {}   // SixthCompletion::Celebrate
+    virtual void stopToolSounds() {}     // the scene's looping tool sounds, when the scene is left
+    // The scene a navigation slot leads to (autoreleased), or null to stay. Home and Selection here.
+    virtual stage::Scene* sceneFor(MenuRole role);
+
+    // --- Helpers ---------------------------------------------------------------------------------------
+    // A node's bounding box in the scene's space (through its parents' transforms).
+    stage::Rect sceneBox(const stage::Node* node) const;
+    // A node's position in the scene's space.
+    stage::Vec2 scenePoint(const stage::Node* node) const;
+    const TreatmentTable& table() const { return table_; }
+
+    // --- Frame members ---------------------------------------------------------------------------------
+    int menuState = 0;  // 0 closed, 2 opening, 1 open, -2 closing
+    int dragHidesMenu = 0;
+    int toolState = 0;  // 0 none, 1..6 tool in hand, 10 flying back, scene values while engaged
+    int currentTool = 0;
+    int completedCount = 0;
+    unsigned voiceId = 0;
+    ZavImage* menuToggle = nullptr;
+    ZavImage* menuItems[kMenuSlots + 1] = {};  // [5] the sound item; null for an unknown all_sound
+    ZavLayer* boxLayer = nullptr;
+    ZavImage* boxPicture = nullptr;  // the falling box
+    ZavImage* thread = nullptr;
+    ZavImage* boxOpenTop = nullptr;  // "phase1_toolbox_Open1.png" on the scene
+    ZavImage* boxClosed = nullptr;   // "phase1_toolbox_Close.png" on the scene
+    ZavImage* icons[kToolCount] = {};
+    ZavImage* star[kToolCount] = {};
+    stage::Node* dragSprite[kToolCount] = {};  // set by the scene before buildFrame
+    ZavImage* returnSprite[kToolCount] = {};
+    ZavImage* indicatorArrow[kToolCount] = {};
+    stage::ParticleSystem* starBurst = nullptr;  // the latest "Glodstar.plist"
+    stage::ParticleSystem* sparkle = nullptr;    // the latest "dressup_particle2.plist"
+
+  protected:
+    TreatmentFrame(const MonsterSceneConfig& config, const TreatmentTable& table);
+
+  private:
+    bool touchMenu(stage::Vec2 p);  // true when the touch hit an item of the menu
+    void toggleMenu();
+    void navigate(int slot);
+    void toggleSound();
+    void takeTool(int k);
+    void runMove(ZavImage* item, const MenuMove& move, bool opening);
+    bool slotUsable(int slot) const;
+    ZavImage* slotItem(MenuRole role) const;
+
+    TreatmentTable table_;
+    bool leaving_ = false;  // a scene change is on its way: later touches are ignored
+};
