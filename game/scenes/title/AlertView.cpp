@@ -1,5 +1,8 @@
 #include "game/scenes/title/AlertView.h"
 
+#include <utility>
+#include <vector>
+
 #include "stage/actions/ActionComposite.h"
 #include "stage/actions/ActionInterval.h"
 #include "stage/base/Log.h"
@@ -24,8 +27,20 @@ constexpr uint8_t kBackdropOpacity = 225;
 AlertView* AlertView::create(const std::string& title, const std::string& message,
                              const std::string& firstButton, const std::string& secondButton, Ref* target,
                              SEL_CallFuncO firstCallback, SEL_CallFuncO secondCallback) {
+    auto member = [](SEL_CallFuncO selector) -> Callback {
+        if (!selector) return nullptr;
+        return [selector](Ref* owner) { (owner->*selector)(owner); };
+    };
+    return create(title, message, firstButton, secondButton, target, member(firstCallback),
+                  member(secondCallback));
+}
+
+AlertView* AlertView::create(const std::string& title, const std::string& message,
+                             const std::string& firstButton, const std::string& secondButton, Ref* target,
+                             Callback firstCallback, Callback secondCallback) {
     auto* alert = new AlertView();
-    if (alert->init(title, message, firstButton, secondButton, target, firstCallback, secondCallback)) {
+    if (alert->init(title, message, firstButton, secondButton, target, std::move(firstCallback),
+                    std::move(secondCallback))) {
         alert->autorelease();
         return alert;
     }
@@ -34,12 +49,11 @@ AlertView* AlertView::create(const std::string& title, const std::string& messag
 }
 
 bool AlertView::init(const std::string& title, const std::string& message, const std::string& firstButton,
-                     const std::string& secondButton, Ref* owner, SEL_CallFuncO onFirst,
-                     SEL_CallFuncO onSecond) {
+                     const std::string& secondButton, Ref* owner, Callback onFirst, Callback onSecond) {
     // Layer::init is skipped on purpose: a zero content size makes the alert scale around its position.
     target = owner;
-    firstCallback = onFirst;
-    secondCallback = onSecond;
+    firstCallback = std::move(onFirst);
+    secondCallback = std::move(onSecond);
     if (!target || !firstCallback || !secondCallback) {
         logWarning("ALERT: created without a target or a callback; its buttons only close it");
     }
@@ -93,18 +107,28 @@ bool AlertView::init(const std::string& title, const std::string& message, const
     return true;
 }
 
-void AlertView::button1Callback(Ref*) { close(firstCallback); }
+void AlertView::button1Callback(Ref*) {
+    close(firstCallback);
+}
 
-void AlertView::button2Callback(Ref*) { close(secondCallback); }
+void AlertView::button2Callback(Ref*) {
+    close(secondCallback);
+}
 
-void AlertView::close(SEL_CallFuncO callback) {
+void AlertView::close(const Callback& callback) {
+    // A second touch before the sequence has run would call a callback twice.
     if (closing_) return;
     closing_ = true;
     menu_->setEnabled(false);
     std::vector<FiniteTimeAction*> steps;
-    if (target && callback) steps.push_back(CallFuncO::create(target, callback, target));
+    if (target && callback) {
+        // The action keeps the target alive until its call has run.
+        steps.push_back(CallFunc::create([owner = RefPtr<Ref>(target), callback] { callback(owner.get()); }));
+    }
     steps.push_back(CallFunc::create(this, callfunc_selector(AlertView::cleanUpCallback)));
     runAction(Sequence::create(steps));
 }
 
-void AlertView::cleanUpCallback() { removeFromParent(true); }
+void AlertView::cleanUpCallback() {
+    removeFromParent(true);
+}

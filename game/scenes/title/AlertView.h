@@ -12,6 +12,7 @@
 // its own position (the window centre). It takes no touches itself: only its button menu does, so the owner
 // silences its own touches while the alert is open. The back key does not close it. Main thread only.
 
+#include <functional>
 #include <string>
 
 #include "stage/actions/ActionInstant.h"
@@ -26,16 +27,25 @@ class Sprite;
 
 class AlertView : public stage::Layer {
   public:
+    // A button's callback; it receives the alert's target.
+    using Callback = std::function<void(stage::Ref* target)>;
+
     // A new autoreleased alert, or null. The target is not retained by the alert (a touched button's call
-    // keeps it alive while it runs); it must outlive the alert, as the alert's parent does.
+    // keeps it alive while it runs); it must outlive the alert, as the alert's parent does. The callbacks
+    // are member functions of the target taking an object (callfuncO_selector), called as
+    // (target->*callback)(target).
     static AlertView* create(const std::string& title, const std::string& message,
                              const std::string& firstButton, const std::string& secondButton,
                              stage::Ref* target, stage::SEL_CallFuncO firstCallback,
                              stage::SEL_CallFuncO secondCallback);
+    // The same with functions, called with the target.
+    static AlertView* create(const std::string& title, const std::string& message,
+                             const std::string& firstButton, const std::string& secondButton,
+                             stage::Ref* target, Callback firstCallback, Callback secondCallback);
     // Builds the alert; always true.
     bool init(const std::string& title, const std::string& message, const std::string& firstButton,
-              const std::string& secondButton, stage::Ref* target, stage::SEL_CallFuncO firstCallback,
-              stage::SEL_CallFuncO secondCallback);
+              const std::string& secondButton, stage::Ref* target, Callback firstCallback,
+              Callback secondCallback);
 
     // Menu callbacks of the first (left) and second (right) button; the item is ignored.
     void button1Callback(stage::Ref* item);
@@ -47,7 +57,9 @@ class AlertView : public stage::Layer {
     stage::Sprite* backdrop() const { return backdrop_; }
     stage::Sprite* body() const { return body_; }
     stage::Menu* buttonMenu() const { return menu_; }
-    stage::MenuItem* buttonItem(int index) const { return index == 0 || index == 1 ? buttons_[index] : nullptr; }
+    stage::MenuItem* buttonItem(int index) const {
+        return index == 0 || index == 1 ? buttons_[index] : nullptr;
+    }
     stage::Label* titleLabel() const { return titleLabel_; }
     stage::Label* messageLabel() const { return messageLabel_; }
     bool isClosing() const { return closing_; }
@@ -58,11 +70,11 @@ class AlertView : public stage::Layer {
     AlertView() = default;
 
   private:
-    void close(stage::SEL_CallFuncO callback);
+    void close(const Callback& callback);
 
     stage::Ref* target = nullptr;
-    stage::SEL_CallFuncO firstCallback = nullptr;
-    stage::SEL_CallFuncO secondCallback = nullptr;
+    Callback firstCallback;
+    Callback secondCallback;
 
     stage::Sprite* backdrop_ = nullptr;
     stage::Sprite* body_ = nullptr;
