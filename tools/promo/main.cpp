@@ -1,0 +1,85 @@
+// fezzy-promo: serves the promotion offer on 127.0.0.1 until SIGINT or SIGTERM.
+//
+//   fezzy-promo [--settings FILE] [--port N]
+//
+// Once listening it prints "PROMO: serving http://127.0.0.1:PORT/TolvanService.aspx" on standard output,
+// so a script can wait for that line (and learn the port picked for --port 0).
+
+#include <httplib.h>
+#include <signal.h>
+
+#include <CLI/CLI.hpp>
+#include <atomic>
+#include <cstdio>
+#include <optional>
+#include <thread>
+
+#include "tools/promo/PromoService.h"
+
+#ifndef FEZZY_PROMO_DEFAULT_SETTINGS
+#define FEZZY_PROMO_DEFAULT_SETTINGS "promo.json"
+#endif
+
+int main(int argc, char** argv) {
+    CLI::App app{"fezzy-promo: the local promotion service of Fezzy Doctor"};
+    std::string settingsFile = FEZZY_PROMO_DEFAULT_SETTINGS;
+    std::optional<int> port;
+    app.add_option("--settings", settingsFile, "Settings file (JSON: port, body)");
+    app.add_option("--port", port, "Port on 127.0.0.1, over the settings file's (0: any free port)")
+        ->check(CLI::Range(0, 65535));
+    CLI11_PARSE(app, argc, argv);
+
+    promo::PromoSettings settings;
+    std::vector<std::string> errors;
+    if (!promo::loadPromoSettings(settingsFile, settings, errors)) {
+        for (const std::string& e : errors) std::fprintf(stderr, "%s\n", e.c_str());
+        return 2;
+    }
+    if (port) settings.port = *port;
+
+    // The signals are taken by a thread of their own, so stopping the server never runs in a handler.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+
+    httplib::Server server;
+    const std::string body = settings.body;
+    server.Get(promo::kServicePath, [&body](const httplib::Request&, httplib::Response& res) {
+        res.set_content(body, "text/plain; charset=utf-8");
+    });
+    // One request per connection: the game sends one request and a stop never waits on an idle client.
+    server.set_keep_alive_max_count(1);
+    server.set_logger([](const httplib::Request& req, const httplib::Response& res) {
+        std::fprintf(stderr, "PROMO: %s %s -> %d\n", req.method.c_str(), req.path.c_str(), res.status);
+    });
+
+    const char* host = "127.0.0.1";
+    int bound = settings.port;
+    if (settings.port == 0) {
+        bound = server.bind_to_any_port(host);
+    } else if (!server.bind_to_port(host, settings.port)) {
+        bound = -1;
+    }
+    if (bound <= 0) {
+        std::fprintf(stderr, "PROMO: cannot listen on %s:%d\n", host, settings.port);
+        return 1;
+    }
+
+    std::atomic<bool> signalled{false};
+    std::thread stopper([&server, &signalled, stopSignals] {
+        int signal = 0;
+        sigwait(&stopSignals, &signal);
+        signalled = true;
+        server.stop();
+    });
+    std::printf("PROMO: serving http://%s:%d%s\n", host, bound, promo::kServicePath);
+    std::fflush(stdout);
+    const bool clean = server.listen_after_bind();
+    // A listen that ended by itself leaves the stopper waiting: wake it.
+    if (!signalled) pthread_kill(stopper.native_handle(), SIGTERM);
+    stopper.join();
+    std::fprintf(stderr, "PROMO: stopped\n");
+    return clean ? 0 : 1;
+}
