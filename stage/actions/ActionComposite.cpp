@@ -174,6 +174,7 @@ void Sequence::update(float t) {
     // stopped_ tells whether this very update was stopped from inside a step; a parent may drive a
     // sequence again after it ended (eased time swinging back).
     stopped_ = false;
+    if (std::isnan(t)) return;
     const double time = static_cast<double>(t) * total_;
     if (last_ < 0) {  // nothing but instant steps
         if (t >= 1 || total_ == 0) fireTrailing(-1);
@@ -187,7 +188,8 @@ void Sequence::update(float t) {
         k = active_;
     } else {
         k = 0;
-        while (!(timed(static_cast<size_t>(k)) && begin_[k] + actions_[k]->getDuration() > time)) ++k;
+        while (k < last_ && !(timed(static_cast<size_t>(k)) && begin_[k] + actions_[k]->getDuration() > time))
+            ++k;
     }
     if (k > active_) {
         advanceTo(k);
@@ -282,6 +284,7 @@ void Spawn::startWithTarget(Node* target) {
 
 void Spawn::update(float t) {
     stopped_ = false;
+    if (std::isnan(t)) return;
     const double time = static_cast<double>(t) * duration_;
     for (size_t i = 0; i < actions_.size(); ++i) {
         FiniteTimeAction* a = actions_[i];
@@ -350,6 +353,7 @@ void Repeat::startWithTarget(Node* target) {
 
 void Repeat::update(float t) {
     stopped_ = false;
+    if (std::isnan(t)) return;
     if (times_ == 0) return;
     const double rounds = static_cast<double>(t) * times_;
     unsigned want =
