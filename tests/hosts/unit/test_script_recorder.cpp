@@ -1,0 +1,88 @@
+// A recorded session is a script the runner reads back: waits between events, touches in design units
+// through the current frame, the lifecycle and back key, and a closing dump.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "hosts/headless/Runner.h"
+#include "hosts/headless/ScriptParser.h"
+#include "hosts/headless/ScriptRecorder.h"
+#include "stage/core/Director.h"
+
+namespace {
+
+using hosts::CommandKind;
+
+TEST(ScriptRecorder, RecordedSessionParsesBackToTheSameEvents) {
+    stage::Director::resetForTests();
+    stage::Director* director = stage::Director::getInstance();
+    director->setFrameSize(768, 1024);  // 3:4: scaled by 2.4, 64 pixels cropped at the top and bottom
+
+    const std::string path = (std::filesystem::path(FEZZY_TEST_BINARY_DIR) / "recorded.txt").string();
+    {
+        hosts::ScriptRecorder recorder;
+        ASSERT_TRUE(recorder.open(path, 10.0, 768, 1024));
+        recorder.touch(10.5, stage::TouchPhase::Began, director->convertToUI({160, 240}), 0);
+        recorder.touch(10.5, stage::TouchPhase::Moved, hosts::Runner::designToView(100, 200), 1);
+        recorder.touch(10.504, stage::TouchPhase::Cancelled, hosts::Runner::designToView(768, 0), 1);
+        recorder.command(11.0, CommandKind::Background);
+        recorder.command(13.25, CommandKind::Foreground);
+        recorder.command(13.25, CommandKind::Back);
+        recorder.command(14.0, CommandKind::Shot, "screenshot-001.png");
+        recorder.close(15.0);
+        EXPECT_FALSE(recorder.isOpen());
+    }
+
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    std::vector<hosts::Command> commands;
+    hosts::ParseError error;
+    ASSERT_TRUE(hosts::parseScript(text.str(), commands, error)) << error.message << "\n" << text.str();
+
+    struct Expected {
+        CommandKind kind;
+        std::vector<double> numbers;
+        int id;
+    };
+    const std::vector<Expected> expected = {
+        {CommandKind::Wait, {0.5}, 0},
+        {CommandKind::Down, {384, 512}, 0},  // the window's centre
+        {CommandKind::Move, {100, 200}, 1},
+        // Less than half a frame later: no wait. A cancel replays as a lift.
+        {CommandKind::Up, {768, 0}, 1},
+        {CommandKind::Wait, {0.496}, 0},
+        {CommandKind::Background, {}, 0},
+        {CommandKind::Wait, {2.25}, 0},
+        {CommandKind::Foreground, {}, 0},
+        {CommandKind::Back, {}, 0},
+        {CommandKind::Wait, {0.75}, 0},
+        {CommandKind::Shot, {}, 0},
+        {CommandKind::Wait, {1}, 0},
+        {CommandKind::Dump, {}, 0},
+    };
+    ASSERT_EQ(commands.size(), expected.size()) << text.str();
+    for (size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(commands[i].kind, expected[i].kind) << "line " << commands[i].line;
+        ASSERT_EQ(commands[i].numbers.size(), expected[i].numbers.size()) << "line " << commands[i].line;
+        for (size_t k = 0; k < expected[i].numbers.size(); ++k)
+            EXPECT_NEAR(commands[i].numbers[k], expected[i].numbers[k], 1e-3) << "line " << commands[i].line;
+        EXPECT_EQ(commands[i].touchId, expected[i].id);
+    }
+    EXPECT_EQ(commands[10].path, "screenshot-001.png");
+    EXPECT_EQ(commands.back().path, "-");
+    stage::Director::resetForTests();
+}
+
+TEST(ScriptRecorder, AnUnwritableFileIsRefused) {
+    hosts::ScriptRecorder recorder;
+    EXPECT_FALSE(recorder.open("/nonexistent-folder/x/session.txt", 0, 640, 960));
+    EXPECT_FALSE(recorder.isOpen());
+    recorder.command(1.0, CommandKind::Back);  // ignored, no crash
+}
+
+}  // namespace
