@@ -234,11 +234,16 @@ void TouchDispatcher::dispatch(TouchPhase phase, const TouchSet& touches) {
                             h->targeted->touchCancelled(touch, &event);
                     }
                 }
-                if (h->dead) break;
-                if (claimedHere && h->swallows)
+                if (claimedHere && h->swallows) {
                     remaining.erase(remaining.begin() + static_cast<long>(k));
-                else
+                    // Claimed by a handler that left inside touchBegan: remove() could not see the claim,
+                    // so hide the touch here, as it would have for a claim made earlier.
+                    if (h->dead && phase == TouchPhase::Began) muted_.push_back(touch);
+                } else {
                     ++k;
+                }
+                // A handler that left inside its callback still swallows what it claimed, then hears no more.
+                if (h->dead) break;
             }
         } else {
             switch (phase) {

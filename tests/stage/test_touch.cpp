@@ -332,3 +332,30 @@ TEST_F(TouchTest, KeypadDelegatesMayLeaveDuringTheKey) {
 }
 
 }  // namespace
+
+TEST_F(TouchTest, ASwallowingHandlerThatLeavesDuringItsOwnCallbackStillHidesItsTouch) {
+    // A menu whose item callback removes the menu: the touch it claimed must not reach the layer below,
+    // whichever phase the menu leaves in.
+    for (TouchPhase leaveIn : {TouchPhase::Began, TouchPhase::Moved, TouchPhase::Ended}) {
+        SCOPED_TRACE(phaseName(leaveIn));
+        Director::resetForTests();
+        log_.clear();
+        OneHandler menu("menu", &log_, "1");
+        SetHandler layer("layer", &log_);
+        td().addTargetedDelegate(&menu, TouchDispatcher::kMenuPriority, true);
+        td().addStandardDelegate(&layer, 0);
+        menu.onEvent = [&] {
+            if (log_.back() == "menu " + phaseName(leaveIn) + " 1") td().removeDelegate(&menu);
+        };
+        touch(TouchPhase::Began, {1});
+        touch(TouchPhase::Moved, {1});
+        touch(TouchPhase::Ended, {1});
+        for (const std::string& line : log_) EXPECT_EQ(line.rfind("layer", 0), std::string::npos) << line;
+        EXPECT_FALSE(td().hasDelegate(&menu));
+        // The next touch reaches the layer as usual.
+        log_.clear();
+        touch(TouchPhase::Began, {2});
+        EXPECT_EQ(log_, (Log{"layer began 2"}));
+        touch(TouchPhase::Ended, {2});
+    }
+}
