@@ -11,12 +11,20 @@
 #include "game/toolkit/ZavImage.h"
 #include "game/toolkit/ZavLayer.h"
 #include "game/toolkit/ZavSound.h"
+#include "stage/base/Log.h"
 #include "stage/base/Random.h"
 
 using stage::ActionInterval;
 using stage::Vec2;
 
 namespace {
+
+// Expressions need the parts; one called on a scene whose rig was never built is a fault of that scene.
+bool ready(const MonsterScene& m, const char* expression) {
+    if (m.faceLayer) return true;
+    stage::logWarning("MONSTER: %s before the rig is built; nothing runs", expression);
+    return false;
+}
 
 Vec2 plus(const Vec2& a, float dx, float dy) { return Vec2{a.x + dx, a.y + dy}; }
 
@@ -120,7 +128,7 @@ void squeeze(MonsterScene& m) {
 }  // namespace
 
 void MonsterScene::normalExpression(float) {
-    if (!built_) return;
+    if (!ready(*this, "normalExpression")) return;
     normalAllowed = 0;
     face->setPosition(anchorFace);
     run(face, backInOut(ZavScaleTo::applyScale(0.1f, zav::designScale(1))));
@@ -155,7 +163,7 @@ void MonsterScene::normalExpression(float) {
 void MonsterScene::checkNormalExpression(float) { normalAllowed = 1; }
 
 void MonsterScene::happyExpression(float) {
-    if (!built_) return;
+    if (!ready(*this, "happyExpression")) return;
     normalAllowed = 0;
     ZavSound::playEffect("Happy (3).m4a");
     scaleFace(*this, 1, 1);
@@ -176,7 +184,7 @@ void MonsterScene::happyExpression(float) {
 }
 
 void MonsterScene::hitExpression(float) {
-    if (!built_) return;
+    if (!ready(*this, "hitExpression")) return;
     normalAllowed = 0;
     ZavSound::playEffect("Pain (4).m4a");
     hop(faceLayer, 1.0f, config_.hitFaceHeight);
@@ -190,7 +198,7 @@ void MonsterScene::hitExpression(float) {
 }
 
 void MonsterScene::khansi_expression(float) {
-    if (!built_) return;
+    if (!ready(*this, "khansi_expression")) return;
     ZavSound::playEffect("Coughing.m4a");
     normalAllowed = 0;
 
@@ -223,7 +231,7 @@ void MonsterScene::khansi_expression(float) {
 }
 
 void MonsterScene::blinkingEyeExpression(float) {
-    if (!built_ || normalAllowed != 1) return;
+    if (!ready(*this, "blinkingEyeExpression") || normalAllowed != 1) return;
     normalAllowed = 0;
     scaleFace(*this, 1, 1);
     settleHairAndEars(*this, 0, 0.2f, 0.2f);
@@ -239,7 +247,7 @@ void MonsterScene::blinkingEyeExpression(float) {
 }
 
 void MonsterScene::rightEyeExpression(float) {
-    if (!built_) return;
+    if (!ready(*this, "rightEyeExpression")) return;
     normalAllowed = 0;
     ZavSound::playEffect("Curious (1).m4a");
     scaleFace(*this, 1, 1.05f);
@@ -263,7 +271,7 @@ void MonsterScene::rightEyeExpression(float) {
 }
 
 void MonsterScene::leftEyeExpression(float) {
-    if (!built_) return;
+    if (!ready(*this, "leftEyeExpression")) return;
     normalAllowed = 0;
     scaleFace(*this, 1, 1.05f);
     look(*this, -10, 5, -5);
@@ -281,7 +289,7 @@ void MonsterScene::leftEyeExpression(float) {
 }
 
 void MonsterScene::above_expression1(float) {
-    if (!built_) return;
+    if (!ready(*this, "above_expression1")) return;
     normalAllowed = 0;
     scaleFace(*this, 1, 1);
     look(*this, -2, 5, -5);
@@ -298,7 +306,7 @@ void MonsterScene::above_expression1(float) {
 }
 
 void MonsterScene::above_expression(float) {
-    if (!built_) return;
+    if (!ready(*this, "above_expression")) return;
     if (config_.aboveToSaved) {
         run(faceLayer, backOut(moveTo(0.8f, faceLayerSaved)));
         run(bodyLayer, backOut(moveTo(0.8f, bodyLayerSaved)));
@@ -310,7 +318,7 @@ void MonsterScene::above_expression(float) {
 }
 
 void MonsterScene::below_expression(float) {
-    if (!built_) return;
+    if (!ready(*this, "below_expression")) return;
     normalAllowed = 0;
     scaleFace(*this, 1, 1);
     run(faceLayer, backIn(ZavMoveBy::applyMove(0.5f, 0, -zav::designY(40))));
@@ -328,13 +336,13 @@ void MonsterScene::below_expression(float) {
 }
 
 void MonsterScene::cry_expression(float) {
-    if (!built_) return;
+    if (!ready(*this, "cry_expression")) return;
     hop(faceLayer, 1.2f, 10);
     hop(bodyLayer, 1.2f, 5);
 }
 
 void MonsterScene::breth_expression(float) {
-    if (!built_) return;
+    if (!ready(*this, "breth_expression")) return;
     faceLayer->setAnchorPoint(config_.breathPivot);
     run(faceLayer, ZavRepeatForever::applyRepeatForever(ZavSequence::applySequence(
                        ZavScaleTo::applyScale(2, 1.02f), ZavScaleTo::applyScale(2, 1.0f), nullptr)));
@@ -343,7 +351,7 @@ void MonsterScene::breth_expression(float) {
 }
 
 void MonsterScene::idel_expression(float) {
-    if (!built_ || normalAllowed != 1) return;
+    if (!ready(*this, "idel_expression") || normalAllowed != 1) return;
     normalAllowed = 0;
     if (stage::Random::instance().next() & 1u) {
         khansi_expression();

@@ -42,7 +42,7 @@ class ActionInterval;
 
 // What differs between the three treatment scenes.
 struct MonsterSceneConfig {
-    int phase = 1;                         // 1, 2 or 3; reported in logs, selects the presets below
+    int phase = 1;                          // 1, 2 or 3: the scene, as named in log lines
     stage::Vec2 breathPivot{0.65f, 0.55f};  // faceLayer anchor point while breathing (fractions of the layer)
     float hitFaceHeight = 40;              // hitExpression jump height of faceLayer, design units
     float hitBodyHeight = 20;              // hitExpression jump height of bodyLayer, design units

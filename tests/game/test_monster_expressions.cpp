@@ -413,6 +413,41 @@ TEST_F(MonsterExpressions, IdleTimersArePerSceneAndFollowTheFinger) {
     }
 }
 
+TEST_F(MonsterExpressions, RearmedTimersFireAfterTheirFirstDelays) {
+    // Touch ended: the idle tick comes 7 s later, the blink 3 s later (phases 2 and 3).
+    struct Case {
+        void (MonsterScene::*rearm)();
+        double first;
+        bool sound;  // the idle tick starts a cough or a look-around, both with a sound; the blink has none
+    };
+    for (const Case& c : {Case{&MonsterScene::rearmIdleTimer, 7, true}, Case{&MonsterScene::rearmBlinkTimer, 3, false}}) {
+        resetAll();
+        RigScene* m = resting(2, MonsterSceneConfig::phase2());
+        ASSERT_NE(m, nullptr);
+        (m->*c.rearm)();
+        const size_t sounds = effectsPlayed().size();
+        seconds(c.first - 0.1);
+        EXPECT_EQ(m->normalAllowed, 1);
+        seconds(0.2);
+        EXPECT_EQ(m->normalAllowed, 0);
+        EXPECT_EQ(effectsPlayed().size(), sounds + (c.sound ? 1 : 0));
+    }
+}
+
+TEST_F(MonsterExpressions, AnExpressionBeforeTheRigIsBuiltIsLoggedAndDoesNothing) {
+    all_character = 2;
+    RigScene* m = RigScene::make(MonsterSceneConfig::phase1());
+    ASSERT_NE(m, nullptr);
+    const uint64_t mark = logMark();
+    m->happyExpression();
+    m->startResting();
+    m->followFinger();
+    m->eyesToAnchors();
+    EXPECT_TRUE(loggedSince(mark, "MONSTER: happyExpression before the rig is built"));
+    EXPECT_EQ(m->normalAllowed, 1);
+    EXPECT_TRUE(effectsPlayed().empty());
+}
+
 TEST_F(MonsterExpressions, RestingMonsterBlinksAndFidgetsOnItsOwn) {
     // Phase 1 at start: the first blink tick (0.2 s) finds the face still settling and does nothing; the
     // idle tick at 4 s starts a cough or a look-around.
