@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "game/app/GameApplication.h"
+#include "game/scenes/title/PromotionEndpoint.h"
 #include "hosts/android/AndroidPlatform.h"
 #include "hosts/android/CurrentContextSurface.h"
 #include "stage/base/Clock.h"
@@ -86,6 +87,7 @@ void setUpServicesOnce() {
     if (!s.dataDir.empty()) settings.dataDir = s.dataDir;
     stage::Clock::instance().setMode(stage::Clock::Mode::Real);
     stage::setUpServices(settings);
+    game::setPromotionEndpoint(settings.promoUrl);  // a bad one is logged and the default stays
     auto platform = std::make_unique<hosts::AndroidPlatform>();
     platform->setAdRequest(settings.adRequest);
     stage::Platform::setInstance(std::move(platform));

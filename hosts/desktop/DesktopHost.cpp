@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "game/app/GameApplication.h"
+#include "game/scenes/title/PromotionEndpoint.h"
 #include "stage/audio/Audio.h"
 #include "stage/base/Clock.h"
 #include "stage/base/Log.h"
@@ -96,6 +97,10 @@ bool DesktopHost::open() {
 
     stage::Clock::instance().setMode(stage::Clock::Mode::Real);
     stage::setUpServices(s);
+    if (!game::setPromotionEndpoint(s.promoUrl)) {
+        error_ = "bad promotion endpoint " + s.promoUrl;
+        return false;
+    }
     if (!s.seed) stage::Random::instance().seed(SDL_GetPerformanceCounter());
 
     renderer_ = std::make_unique<stage::GLES2Renderer>(surface_.get());

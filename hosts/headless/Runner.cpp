@@ -9,6 +9,7 @@
 
 #include "game/app/GameApplication.h"
 #include "game/app/Globals.h"
+#include "game/scenes/title/PromotionEndpoint.h"
 #include "hosts/headless/StateDump.h"
 #include "stage/audio/Audio.h"
 #include "stage/base/Clock.h"
@@ -66,6 +67,7 @@ void Runner::resetProcessState() {
     stage::TextureCache::getInstance()->removeAllTextures();
     stage::Audio::instance().reset();
     game::resetGlobals();
+    game::resetPromotionEndpoint();
     stage::AutoreleasePool::instance().drain();
     renderer_.reset();
     surface_.reset();
@@ -99,6 +101,7 @@ bool Runner::start() {
 
     stage::FileUtils::getInstance()->setSearchPaths({""});
     stage::setUpServices(s);
+    if (!game::setPromotionEndpoint(s.promoUrl)) return fail("RUNNER: bad promotion endpoint " + s.promoUrl);
     stage::logInfo("RUNNER: frame %d x %d, seed %u, assets %s", s.frameWidth, s.frameHeight, *s.seed,
                    s.assetDir.c_str());
 

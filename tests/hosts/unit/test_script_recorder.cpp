@@ -55,7 +55,8 @@ TEST(ScriptRecorder, RecordedSessionParsesBackToTheSameEvents) {
         {CommandKind::Move, {100, 200}, 1},
         // Less than half a frame later: no wait. A cancel replays as a lift.
         {CommandKind::Up, {768, 0}, 1},
-        {CommandKind::Wait, {0.496}, 0},
+        // Waits count from the last written one, so skipped slivers never add up to drift.
+        {CommandKind::Wait, {0.5}, 0},
         {CommandKind::Background, {}, 0},
         {CommandKind::Wait, {2.25}, 0},
         {CommandKind::Foreground, {}, 0},
