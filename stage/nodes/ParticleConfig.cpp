@@ -17,7 +17,10 @@ namespace {
 constexpr int kMaxParticleLimit = 100000;
 constexpr size_t kMaxEmbeddedImageBytes = 16u << 20;   // a particle picture is small; refuse a bomb
 
-bool validBlendFactor(uint32_t f) {
+// Checked as read, before any conversion: a negative or huge number has no unsigned value to convert to.
+bool validBlendFactor(float value) {
+    if (!(value >= 0 && value < 65536)) return false;
+    const auto f = static_cast<uint32_t>(value);
     return f == blend::kZero || f == blend::kOne || (f >= blend::kSrcColor && f <= blend::kOneMinusDstColor);
 }
 
@@ -92,12 +95,13 @@ bool loadParticleConfig(const PlistValue& root, ParticleConfig& out, std::string
     out.sourcePosition = {r.number("sourcePositionx", 0), r.number("sourcePositiony", 0)};
     out.sourcePositionVar = {r.number("sourcePositionVariancex", 0), r.number("sourcePositionVariancey", 0)};
 
-    uint32_t src = static_cast<uint32_t>(r.number("blendFuncSource", static_cast<float>(blend::kSrcAlpha)));
-    uint32_t dst = static_cast<uint32_t>(r.number("blendFuncDestination", static_cast<float>(blend::kOneMinusSrcAlpha)));
+    const float src = r.number("blendFuncSource", static_cast<float>(blend::kSrcAlpha));
+    const float dst = r.number("blendFuncDestination", static_cast<float>(blend::kOneMinusSrcAlpha));
     if (validBlendFactor(src) && validBlendFactor(dst)) {
-        out.blend = {src, dst};
+        out.blend = {static_cast<uint32_t>(src), static_cast<uint32_t>(dst)};
     } else {
-        logWarning("PARTICLE: unknown blend factors %u / %u, using the alpha blend", src, dst);
+        logWarning("PARTICLE: unknown blend factors %g / %g, using the alpha blend", static_cast<double>(src),
+                   static_cast<double>(dst));
     }
 
     out.gravity = {r.number("gravityx", 0), r.number("gravityy", 0)};

@@ -179,6 +179,34 @@ TEST(PlistParserTest, Base64AndInflate) {
     EXPECT_FALSE(inflateData(packed, unpacked, 1 << 20)) << "truncated";
 }
 
+TEST(ParticleConfigTest, BlendFactorsOutsideTheKnownOnesFallBackToTheAlphaBlend) {
+    // 4294967296 would wrap to 0 (a valid but invisible blend) if converted before the check.
+    struct Case { double src, dst; BlendFunc expected; bool warned; };
+    const BlendFunc alpha = BlendFunc::straightAlpha();
+    const Case cases[] = {
+        {770, 1, {blend::kSrcAlpha, blend::kOne}, false},
+        {1, 771, {blend::kOne, blend::kOneMinusSrcAlpha}, false},
+        {-1, 771, alpha, true},
+        {4294967296.0, 771, alpha, true},
+        {770, 1e12, alpha, true},
+        {5, 771, alpha, true},
+    };
+    for (const Case& c : cases) {
+        const std::string text = plistOf(dictOf({{"maxParticles", real(10)},
+                                                 {"blendFuncSource", real(c.src)},
+                                                 {"blendFuncDestination", real(c.dst)}}));
+        PlistValue root;
+        std::string error;
+        ASSERT_TRUE(parsePlist(reinterpret_cast<const uint8_t*>(text.data()), text.size(), root, error));
+        LogTail::instance().clear();
+        ParticleConfig config;
+        EXPECT_TRUE(loadParticleConfig(root, config, error)) << error;
+        EXPECT_EQ(config.blend.src, c.expected.src) << c.src << " / " << c.dst;
+        EXPECT_EQ(config.blend.dst, c.expected.dst) << c.src << " / " << c.dst;
+        EXPECT_EQ(LogTail::instance().contains("PARTICLE: unknown blend factors"), c.warned) << c.src;
+    }
+}
+
 TEST_F(ParticleFiles, BadFilesLogAndGiveASystemThatShowsNothing) {
     write("broken.plist", "<plist><dict><key>maxParticles</key>");
     write("nomax.plist", plistOf(dictOf({{"particleLifespan", real(1)}})));
