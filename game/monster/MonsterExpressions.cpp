@@ -26,19 +26,33 @@ bool ready(const MonsterScene& m, const char* expression) {
     return false;
 }
 
-Vec2 plus(const Vec2& a, float dx, float dy) { return Vec2{a.x + dx, a.y + dy}; }
+Vec2 plus(const Vec2& a, float dx, float dy) {
+    return Vec2{a.x + dx, a.y + dy};
+}
 
 void run(stage::Node* node, stage::Action* action) {
     if (node && action) node->runAction(action);
 }
 
-ActionInterval* backInOut(ActionInterval* a) { return ZavEaseBackInOut::applyAction(a); }
-ActionInterval* backIn(ActionInterval* a) { return ZavEaseBackIn::applyAction(a); }
-ActionInterval* backOut(ActionInterval* a) { return ZavEaseBackOut::applyAction(a); }
-ActionInterval* moveTo(float d, const Vec2& p) { return ZavMoveTo::applyMove(d, p.x, p.y); }
-ActionInterval* jumpTo(float d, const Vec2& p, float h, int n) { return ZavJumpTo::applyJump(d, p.x, p.y, h, n); }
+ActionInterval* backInOut(ActionInterval* a) {
+    return ZavEaseBackInOut::applyAction(a);
+}
+ActionInterval* backIn(ActionInterval* a) {
+    return ZavEaseBackIn::applyAction(a);
+}
+ActionInterval* backOut(ActionInterval* a) {
+    return ZavEaseBackOut::applyAction(a);
+}
+ActionInterval* moveTo(float d, const Vec2& p) {
+    return ZavMoveTo::applyMove(d, p.x, p.y);
+}
+ActionInterval* jumpTo(float d, const Vec2& p, float h, int n) {
+    return ZavJumpTo::applyJump(d, p.x, p.y, h, n);
+}
 // An absolute turn (the toolkit's rotate-to turns by the angle; the look-arounds tilt to fixed angles).
-ActionInterval* tiltTo(float d, float degrees) { return stage::RotateTo::create(d, degrees); }
+ActionInterval* tiltTo(float d, float degrees) {
+    return stage::RotateTo::create(d, degrees);
+}
 
 // The scale-to of the face that opens most expressions: 0.2 s, back-in-out, to design scale (sx, sy).
 void scaleFace(MonsterScene& m, float sx, float sy) {
@@ -54,8 +68,8 @@ void settleHairAndEars(MonsterScene& m, float dy, float hairTime, float earTime)
 
 // Lips at design scale `scale`, put at anchor + (0, dy), a frame sequence (repeated `times`), and a jump-to
 // the anchor + (0, landDy) of `height` points in two jumps.
-void mouth(MonsterScene& m, float scale, float dy, std::initializer_list<int> frames, float delay, unsigned times,
-           float landDy, float height) {
+void mouth(MonsterScene& m, float scale, float dy, std::initializer_list<int> frames, float delay,
+           unsigned times, float landDy, float height) {
     m.lips->applyScale(zav::designScale(scale));
     m.lips->setPosition(plus(m.anchorLips, 0, dy));
     ActionInterval* seq = MonsterScene::frameSequence(m.lipsName, frames, delay);
@@ -107,7 +121,8 @@ void hop(ZavLayer* layer, float time, float designHeight) {
 // to `second` degrees.
 void look(MonsterScene& m, float designDy, float first, float second) {
     run(m.faceLayer, backIn(ZavMoveBy::applyMove(0.5f, 0, zav::designY(designDy))));
-    run(m.faceLayer, ZavSequence::applySequence(backOut(tiltTo(0.5f, first)), backIn(tiltTo(0.5f, second)), nullptr));
+    run(m.faceLayer,
+        ZavSequence::applySequence(backOut(tiltTo(0.5f, first)), backIn(tiltTo(0.5f, second)), nullptr));
 }
 
 // The flinch shared by the hit and the cough: eyes squeezed, eyebrows down and in.
@@ -160,7 +175,9 @@ void MonsterScene::normalExpression(float) {
     scheduleOnce(schedule_selector(MonsterScene::checkNormalExpression), 0.4f);
 }
 
-void MonsterScene::checkNormalExpression(float) { normalAllowed = 1; }
+void MonsterScene::checkNormalExpression(float) {
+    normalAllowed = 1;
+}
 
 void MonsterScene::happyExpression(float) {
     if (!ready(*this, "happyExpression")) return;
@@ -216,8 +233,8 @@ void MonsterScene::khansi_expression(float) {
             ZavSpawn::applySpawn(ZavScaleTo::applyScale(0.4f, 1.0f), backIn(moveTo(0.5f, up)), nullptr),
             ZavSpawn::applySpawn(ZavScaleTo::applyScale(0.4f, wide[i]), backOut(moveTo(0.5f, down)), nullptr),
             nullptr);
-        run(layer, ZavSequence::applySequence(ZavDelayTime::applyDelayTime(0.5f), ZavRepeat::applyRepeat(heave, 3),
-                                              nullptr));
+        run(layer, ZavSequence::applySequence(ZavDelayTime::applyDelayTime(0.5f),
+                                              ZavRepeat::applyRepeat(heave, 3), nullptr));
     }
 
     run(hair, ZavEaseBounceOut::applyEaseBounceOut(moveTo(0.2f, plus(anchorHair, 0, -2))));

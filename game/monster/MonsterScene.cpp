@@ -20,7 +20,9 @@ namespace {
 constexpr uint32_t kForever = stage::Scheduler::kRepeatForever;
 
 // A uniform draw in [0, 1) from the process's random source.
-float unitRandom() { return static_cast<float>(stage::Random::instance().next() / 4294967296.0); }
+float unitRandom() {
+    return static_cast<float>(stage::Random::instance().next() / 4294967296.0);
+}
 
 // Every rig anchor of one monster, in design coordinates.
 struct AnchorRow {
@@ -28,9 +30,12 @@ struct AnchorRow {
     Vec2 eyeAnimLeft, eyeAnimRight, eyebrowLeft, eyebrowRight, hair, hornLeft, hornRight, lips, moustache;
 };
 
+// clang-format off
 const AnchorRow kAnchors[4] = {
+    // body       face        nose        earL        earR        eyeballL    eyeballR    whiteL      whiteR
+    // eyeAnimL   eyeAnimR    eyebrowL    eyebrowR    hair        hornL       hornR       lips        moustache
     {{498, 160}, {488, 541}, {491, 603}, {305, 510}, {665, 510}, {483, 590}, {512, 625}, {483, 592}, {512, 625},
-     {484, 591}, {512, 625}, {445, 640}, {515, 652}, {493, 580}, {473, 785}, {0, 0}, {485, 465}, {0, 0}},
+     {484, 591}, {512, 625}, {445, 640}, {515, 652}, {493, 580}, {473, 785}, {0, 0},     {485, 465}, {0, 0}},
     {{488, 260}, {488, 551}, {505, 630}, {386, 864}, {615, 864}, {436, 755}, {560, 755}, {436, 755}, {558, 755},
      {436, 756}, {560, 756}, {439, 630}, {559, 632}, {496, 785}, {353, 775}, {653, 775}, {505, 418}, {505, 480}},
     {{488, 260}, {488, 501}, {505, 470}, {350, 420}, {651, 468}, {436, 495}, {540, 515}, {436, 495}, {540, 515},
@@ -38,11 +43,16 @@ const AnchorRow kAnchors[4] = {
     {{488, 260}, {488, 501}, {485, 450}, {355, 640}, {621, 640}, {418, 545}, {560, 545}, {418, 545}, {560, 545},
      {418, 546}, {560, 546}, {419, 550}, {539, 572}, {473, 695}, {353, 735}, {653, 735}, {485, 398}, {505, 440}},
 };
+// clang-format on
 
-Vec2 design(const Vec2& p) { return zav::designPoint(p.x, p.y); }
+Vec2 design(const Vec2& p) {
+    return zav::designPoint(p.x, p.y);
+}
 
 // A holder the scene owns; null for a part the monster does not have.
-ZavString* holder(const char* name) { return name ? ZavString::string(name) : nullptr; }
+ZavString* holder(const char* name) {
+    return name ? ZavString::string(name) : nullptr;
+}
 
 void drop(ZavString*& s) {
     if (s) s->release();
@@ -51,7 +61,9 @@ void drop(ZavString*& s) {
 
 }  // namespace
 
-MonsterSceneConfig MonsterSceneConfig::phase1() { return MonsterSceneConfig{}; }
+MonsterSceneConfig MonsterSceneConfig::phase1() {
+    return MonsterSceneConfig{};
+}
 
 MonsterSceneConfig MonsterSceneConfig::phase2() {
     MonsterSceneConfig c;
@@ -82,10 +94,10 @@ MonsterSceneConfig MonsterSceneConfig::phase3() {
 MonsterScene::MonsterScene(const MonsterSceneConfig& config) : config_(config) {}
 
 MonsterScene::~MonsterScene() {
-    for (ZavString** s : {&bodyName, &faceName, &hairName, &hornLeftName, &hornRightName, &earLeftName,
-                          &earRightName, &noseName, &moustacheName, &whiteLeftName, &whiteRightName,
-                          &eyeballLeftName, &eyeballRightName, &eyeAnimLeftName, &eyeAnimRightName,
-                          &eyebrowLeftName, &eyebrowRightName, &lipsName}) {
+    for (ZavString** s :
+         {&bodyName, &faceName, &hairName, &hornLeftName, &hornRightName, &earLeftName, &earRightName,
+          &noseName, &moustacheName, &whiteLeftName, &whiteRightName, &eyeballLeftName, &eyeballRightName,
+          &eyeAnimLeftName, &eyeAnimRightName, &eyebrowLeftName, &eyebrowRightName, &lipsName}) {
         drop(*s);
     }
 }
@@ -125,7 +137,8 @@ void MonsterScene::fillAnchors() {
     anchorLips = design(a.lips);
     anchorMoustache = design(a.moustache);
     anchorPlaster = Vec2{0, 0};
-    if (config_.hasPlaster) anchorPlaster = character == 2 ? zav::designPoint(513, 815) : zav::designPoint(513, 645);
+    if (config_.hasPlaster)
+        anchorPlaster = character == 2 ? zav::designPoint(513, 815) : zav::designPoint(513, 645);
 }
 
 void MonsterScene::fillHolders() {
@@ -286,7 +299,8 @@ void MonsterScene::buildRig() {
 }
 
 ZavImage* MonsterScene::buildHand(float designX, float designY, int z) {
-    static const char* const kHands[4] = {"char1_Hand.png", "char2_Hand.png", "char3_Hand.png", "char4_Hand.png"};
+    static const char* const kHands[4] = {"char1_Hand.png", "char2_Hand.png", "char3_Hand.png",
+                                          "char4_Hand.png"};
     hand = ZavImage::imageAdd(kHands[character - 1]);
     if (!hand) return nullptr;
     hand->applyPosition(zav::designX(designX), zav::designY(designY));
@@ -300,7 +314,8 @@ ZavImage* MonsterScene::buildHand(float designX, float designY, int z) {
 void MonsterScene::startResting() {
     normalExpression();
     if (config_.armTimersAtStart) {
-        schedule(schedule_selector(MonsterScene::blinkingEyeExpression), 5 + 3 * unitRandom(), kForever, 0.2f);
+        schedule(schedule_selector(MonsterScene::blinkingEyeExpression), 5 + 3 * unitRandom(), kForever,
+                 0.2f);
         schedule(schedule_selector(MonsterScene::idel_expression), 10, kForever, 4);
     }
     if (config_.breatheAtStart) breth_expression();
@@ -352,7 +367,8 @@ stage::ActionInterval* MonsterScene::frameSequence(const ZavString* name, std::i
 void MonsterScene::followFinger() {
     if (normalAllowed != 1 || !faceLayer) return;
     eyeballLeft->setPosition(eyeballHomeLeft + (touchPoint - eyeballHomeLeft) * 0.029f);
-    if (character != 1) eyeballRight->setPosition(eyeballHomeRight + (touchPoint - eyeballHomeRight) * 0.029f);
+    if (character != 1)
+        eyeballRight->setPosition(eyeballHomeRight + (touchPoint - eyeballHomeRight) * 0.029f);
     faceLayer->setPosition(gazeHome + (touchPoint - gazeHome) * 0.017f);
 }
 
@@ -367,7 +383,9 @@ void MonsterScene::cancelIdleOnTouch() {
     if (config_.touchCancelsBlink) unschedule(schedule_selector(MonsterScene::blinkingEyeExpression));
 }
 
-void MonsterScene::rearmIdleTimer() { schedule(schedule_selector(MonsterScene::idel_expression), 12, kForever, 7); }
+void MonsterScene::rearmIdleTimer() {
+    schedule(schedule_selector(MonsterScene::idel_expression), 12, kForever, 7);
+}
 
 void MonsterScene::rearmBlinkTimer() {
     schedule(schedule_selector(MonsterScene::blinkingEyeExpression), 7 + unitRandom(), kForever, 3);

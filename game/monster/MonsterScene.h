@@ -44,16 +44,16 @@ class ActionInterval;
 struct MonsterSceneConfig {
     int phase = 1;                          // 1, 2 or 3: the scene, as named in log lines
     stage::Vec2 breathPivot{0.65f, 0.55f};  // faceLayer anchor point while breathing (fractions of the layer)
-    float hitFaceHeight = 40;              // hitExpression jump height of faceLayer, design units
-    float hitBodyHeight = 20;              // hitExpression jump height of bodyLayer, design units
-    stage::Vec2 monster4Body{488, 260};    // anchorBody of monster 4, design point
-    bool noseBeforeRightEyeAnim = false;   // build eyeAnimLeft, nose, eyeAnimRight instead of L, R, nose
-    bool hasPlaster = false;               // anchorPlaster is set; the before-lips hook is meant for it
-    bool aboveScalesFace = true;           // above_expression first scales face to design 1 (phase 1)
-    bool aboveToSaved = false;             // above_expression returns the layers to their saved positions
-    bool armTimersAtStart = true;          // startResting arms the blink and idle timers
-    bool breatheAtStart = true;            // startResting starts breth_expression
-    bool touchCancelsBlink = false;        // cancelIdleOnTouch also cancels the blink timer
+    float hitFaceHeight = 40;               // hitExpression jump height of faceLayer, design units
+    float hitBodyHeight = 20;               // hitExpression jump height of bodyLayer, design units
+    stage::Vec2 monster4Body{488, 260};     // anchorBody of monster 4, design point
+    bool noseBeforeRightEyeAnim = false;    // build eyeAnimLeft, nose, eyeAnimRight instead of L, R, nose
+    bool hasPlaster = false;                // anchorPlaster is set; the before-lips hook is meant for it
+    bool aboveScalesFace = true;            // above_expression first scales face to design 1 (phase 1)
+    bool aboveToSaved = false;              // above_expression returns the layers to their saved positions
+    bool armTimersAtStart = true;           // startResting arms the blink and idle timers
+    bool breatheAtStart = true;             // startResting starts breth_expression
+    bool touchCancelsBlink = false;         // cancelIdleOnTouch also cancels the blink timer
 
     static MonsterSceneConfig phase1();  // HelloWorld
     static MonsterSceneConfig phase2();  // BandageView
@@ -80,26 +80,29 @@ class MonsterScene : public XTLayer {
 
     // Decoration hooks, called by buildRig on faceLayer's build (default: nothing). The scene adds its own
     // pictures to faceLayer (or the scene) there; they draw between the parts around them.
-    virtual void addFaceDecorations() {}   // after the face, the monster-3 hair and the front ears; before the whites
-    virtual void addEyeDecorations() {}    // after the eyeballs, before the eye animations
-    virtual void addBeforeLips() {}        // after the monster-1 horn, before the lips
+    virtual void addFaceDecorations() {
+    }  // after the face, the monster-3 hair and the front ears; before the whites
+    virtual void addEyeDecorations() {}  // after the eyeballs, before the eye animations
+    virtual void addBeforeLips() {}      // after the monster-1 horn, before the lips
 
     // --- Expressions ---------------------------------------------------------------------------------------
     void normalExpression(float dt = 0);       // resting face; checkNormalExpression after 0.4 s
     void checkNormalExpression(float dt = 0);  // normalAllowed = 1
     void happyExpression(float dt = 0);        // laugh, "Happy (3).m4a"; normalExpression after 1.0 s
     void hitExpression(float dt = 0);          // flinch, "Pain (4).m4a"; normalExpression after 0.8 s
-    void khansi_expression(float dt = 0);      // cough, "Coughing.m4a"; stops the layers' actions; after 4.0 s
-                                               // normalExpression, above_expression and breth_expression
-    void blinkingEyeExpression(float dt = 0);  // double blink, only while normalAllowed is 1; normal after 0.8 s
-    void rightEyeExpression(float dt = 0);     // look to one side, "Curious (1).m4a"; leftEyeExpression after 1 s
-    void leftEyeExpression(float dt = 0);      // look to the other side; normalExpression after 1.0 s
-    void above_expression1(float dt = 0);      // look at the finger (touchPoint); normalExpression after 1.0 s
-    void above_expression(float dt = 0);       // lift the layers back up (phase 3: to the saved positions)
-    void below_expression(float dt = 0);       // sink down and cry; cry_expression every 0.5 s from then on
-    void cry_expression(float dt = 0);         // one sob of both layers
-    void breth_expression(float dt = 0);       // breathing of both layers, forever
-    void idel_expression(float dt = 0);        // while normalAllowed is 1: a cough (odd draw) or a look-around
+    void khansi_expression(float dt = 0);  // cough, "Coughing.m4a"; stops the layers' actions; after 4.0 s
+                                           // normalExpression, above_expression and breth_expression
+    void blinkingEyeExpression(
+        float dt = 0);  // double blink, only while normalAllowed is 1; normal after 0.8 s
+    void rightEyeExpression(
+        float dt = 0);                     // look to one side, "Curious (1).m4a"; leftEyeExpression after 1 s
+    void leftEyeExpression(float dt = 0);  // look to the other side; normalExpression after 1.0 s
+    void above_expression1(float dt = 0);  // look at the finger (touchPoint); normalExpression after 1.0 s
+    void above_expression(float dt = 0);   // lift the layers back up (phase 3: to the saved positions)
+    void below_expression(float dt = 0);   // sink down and cry; cry_expression every 0.5 s from then on
+    void cry_expression(float dt = 0);     // one sob of both layers
+    void breth_expression(float dt = 0);   // breathing of both layers, forever
+    void idel_expression(float dt = 0);    // while normalAllowed is 1: a cough (odd draw) or a look-around
 
     // --- Touch and idle machinery (called by the scene's touch handlers) ----------------------------------
     // While normalAllowed is 1: the eyeballs move 0.029 and faceLayer 0.017 of touchPoint's offset from
@@ -111,14 +114,16 @@ class MonsterScene : public XTLayer {
     void cancelIdleOnTouch();
     // Touch ended: the idle timer every 12 s, first after 7 s.
     void rearmIdleTimer();
-    // Touch ended (phases 2 and 3): the blink timer every 7 + r s (r drawn now, uniform in [0, 1)), first after 3 s.
+    // Touch ended (phases 2 and 3): the blink timer every 7 + r s (r drawn now, uniform in [0, 1)), first
+    // after 3 s.
     void rearmBlinkTimer();
 
     // --- Part helpers -----------------------------------------------------------------------------------
     // The picture name of a holder for a frame number: the pattern formatted with it ("%d"), or the name
     // itself when it has no conversion. Empty for a null holder.
     static std::string framePicture(const ZavString* holder, int frame);
-    // Re-textures a part to a frame of its holder (the lips when a tool is taken: showFrame(lips, lipsName, 12)).
+    // Re-textures a part to a frame of its holder (the lips when a tool is taken: showFrame(lips, lipsName,
+    // 12)).
     static void showFrame(ZavImage* part, const ZavString* holder, int frame);
     // A frame sequence of a holder's frames in that order, each shown for delay seconds, played once and
     // staying on the last frame. Autoreleased.
@@ -128,7 +133,8 @@ class MonsterScene : public XTLayer {
     const MonsterSceneConfig& config() const { return config_; }
     std::string className() const override { return "MonsterScene"; }
 
-    // --- Rig members (plain references; the parts belong to their layer, the layers to the scene) -------------
+    // --- Rig members (plain references; the parts belong to their layer, the layers to the scene)
+    // -------------
     int character = 1;  // the monster, 1..4
     ZavLayer* bodyLayer = nullptr;
     ZavLayer* faceLayer = nullptr;
@@ -182,12 +188,12 @@ class MonsterScene : public XTLayer {
     ZavImage* hand = nullptr;  // built by buildHand, on the scene
 
     // Expression state.
-    int normalAllowed = 1;  // 1 while the monster rests and the idle machinery may start an expression
-    stage::Vec2 touchPoint;        // the scene's last touch, window points; written by the scene's handlers
-    stage::Vec2 eyeballHomeLeft;   // resting eyeball positions, set by normalExpression
+    int normalAllowed = 1;        // 1 while the monster rests and the idle machinery may start an expression
+    stage::Vec2 touchPoint;       // the scene's last touch, window points; written by the scene's handlers
+    stage::Vec2 eyeballHomeLeft;  // resting eyeball positions, set by normalExpression
     stage::Vec2 eyeballHomeRight;
-    stage::Vec2 gazeHome;          // reference point of faceLayer's gaze offset, (0, 0) after normalExpression
-    stage::Vec2 faceLayerSaved;    // saveLayerPositions; above_expression's target in phase 3
+    stage::Vec2 gazeHome;        // reference point of faceLayer's gaze offset, (0, 0) after normalExpression
+    stage::Vec2 faceLayerSaved;  // saveLayerPositions; above_expression's target in phase 3
     stage::Vec2 bodyLayerSaved;
 
   protected:

@@ -45,8 +45,8 @@ class MonsterExpressions : public gametest::GameTest {
 struct Cycle {
     const char* name;
     Method method;
-    double handBack;      // seconds until normalExpression (0: the expression does not touch the flag)
-    const char* sound;    // effect started, or null
+    double handBack;    // seconds until normalExpression (0: the expression does not touch the flag)
+    const char* sound;  // effect started, or null
 };
 
 const Cycle kCycles[] = {
@@ -54,7 +54,8 @@ const Cycle kCycles[] = {
     {"hitExpression", &MonsterScene::hitExpression, 0.8, "Pain (4).m4a"},
     {"khansi_expression", &MonsterScene::khansi_expression, 4.0, "Coughing.m4a"},
     {"blinkingEyeExpression", &MonsterScene::blinkingEyeExpression, 0.8, nullptr},
-    {"rightEyeExpression", &MonsterScene::rightEyeExpression, 2.0, "Curious (1).m4a"},  // through the left look
+    {"rightEyeExpression", &MonsterScene::rightEyeExpression, 2.0,
+     "Curious (1).m4a"},  // through the left look
     {"leftEyeExpression", &MonsterScene::leftEyeExpression, 1.0, nullptr},
     {"above_expression1", &MonsterScene::above_expression1, 1.0, nullptr},
     {"breth_expression", &MonsterScene::breth_expression, 0, nullptr},
@@ -107,7 +108,8 @@ TEST_F(MonsterExpressions, BlinkAndIdleTicksDoNothingWhileAnExpressionRuns) {
     ASSERT_NE(m, nullptr);
     m->normalAllowed = 0;
     std::vector<size_t> running;
-    for (stage::Node* part : m->faceLayer->getChildren()) running.push_back(part->getNumberOfRunningActions());
+    for (stage::Node* part : m->faceLayer->getChildren())
+        running.push_back(part->getNumberOfRunningActions());
     const size_t sounds = effectsPlayed().size();
     m->blinkingEyeExpression();
     m->idel_expression();
@@ -257,7 +259,8 @@ TEST_F(MonsterExpressions, EyesAndFaceFollowTheFingerOnlyWhileResting) {
         EXPECT_NEAR(m->eyeballLeft->fetchPositionX(), left.x, 1e-4);
         EXPECT_NEAR(m->eyeballLeft->fetchPositionY(), left.y, 1e-4);
         const stage::Vec2 right =
-            character == 1 ? right0 : m->anchorEyeballRight + (m->touchPoint - m->anchorEyeballRight) * 0.029f;
+            character == 1 ? right0
+                           : m->anchorEyeballRight + (m->touchPoint - m->anchorEyeballRight) * 0.029f;
         EXPECT_NEAR(m->eyeballRight->fetchPositionX(), right.x, 1e-4);
         EXPECT_NEAR(m->eyeballRight->fetchPositionY(), right.y, 1e-4);
         EXPECT_NEAR(m->faceLayer->fetchPositionX(), 250 * 0.017f, 1e-4);
@@ -330,18 +333,18 @@ TEST_F(MonsterExpressions, LaughHopsBothLayersAndShowsTheLaughingMouth) {
 }
 
 TEST_F(MonsterExpressions, EveryExpressionRunsOnTheOneEyedMonsterWithoutShowingItsHiddenParts) {
-    const Method all[] = {&MonsterScene::normalExpression,  &MonsterScene::happyExpression,
-                          &MonsterScene::hitExpression,     &MonsterScene::khansi_expression,
+    const Method all[] = {&MonsterScene::normalExpression,      &MonsterScene::happyExpression,
+                          &MonsterScene::hitExpression,         &MonsterScene::khansi_expression,
                           &MonsterScene::blinkingEyeExpression, &MonsterScene::rightEyeExpression,
-                          &MonsterScene::leftEyeExpression, &MonsterScene::above_expression1,
-                          &MonsterScene::above_expression,  &MonsterScene::below_expression,
-                          &MonsterScene::cry_expression,    &MonsterScene::breth_expression,
+                          &MonsterScene::leftEyeExpression,     &MonsterScene::above_expression1,
+                          &MonsterScene::above_expression,      &MonsterScene::below_expression,
+                          &MonsterScene::cry_expression,        &MonsterScene::breth_expression,
                           &MonsterScene::idel_expression};
     RigScene* m = resting(1, MonsterSceneConfig::phase3());
     ASSERT_NE(m, nullptr);
     m->saveLayerPositions();
-    ZavImage* hidden[] = {m->hair, m->whiteRight, m->eyeballRight, m->eyeAnimRight, m->nose, m->eyebrowLeft,
-                          m->eyebrowRight};
+    ZavImage* hidden[] = {m->hair, m->whiteRight,  m->eyeballRight, m->eyeAnimRight,
+                          m->nose, m->eyebrowLeft, m->eyebrowRight};
     bool hiddenPartsMoved = false;
     for (Method method : all) {
         m->normalAllowed = 1;
@@ -367,7 +370,7 @@ TEST_F(MonsterExpressions, SinkingAndCryingInPhaseThreeUntilTheLayersReturnToThe
     EXPECT_TRUE(RigScene::showsFrame(m->eyeAnimLeft, m->eyeAnimLeftName, 15));
     EXPECT_TRUE(RigScene::showsFrame(m->lips, m->lipsName, 6));
     seconds(2);
-    EXPECT_EQ(m->normalAllowed, 0);  // crying hands nothing back
+    EXPECT_EQ(m->normalAllowed, 0);                               // crying hands nothing back
     EXPECT_LT(m->faceLayer->fetchPositionY(), -zav::designY(5));  // hops stack on the sunk layer
 
     // The scene ends the crying and lifts the monster back.
@@ -420,7 +423,8 @@ TEST_F(MonsterExpressions, RearmedTimersFireAfterTheirFirstDelays) {
         double first;
         bool sound;  // the idle tick starts a cough or a look-around, both with a sound; the blink has none
     };
-    for (const Case& c : {Case{&MonsterScene::rearmIdleTimer, 7, true}, Case{&MonsterScene::rearmBlinkTimer, 3, false}}) {
+    for (const Case& c :
+         {Case{&MonsterScene::rearmIdleTimer, 7, true}, Case{&MonsterScene::rearmBlinkTimer, 3, false}}) {
         resetAll();
         RigScene* m = resting(2, MonsterSceneConfig::phase2());
         ASSERT_NE(m, nullptr);

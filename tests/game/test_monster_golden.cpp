@@ -8,7 +8,6 @@
 #define ScratchDir MonsterScratchDir
 #define HeadlessGl MonsterHeadlessGl
 #define GlTest MonsterGlTest
-#include "../stage/Golden.h"
 #include "../stage/Golden.cpp"
 #undef matchesGolden
 #undef goldenOutputDir
@@ -107,10 +106,12 @@ TEST_P(MonsterGolden, LooksAsRecorded) {
 }
 
 const Shot kShots[] = {
-    {1, Pose::Rest, "monster_1_rest"},   {1, Pose::Laugh, "monster_1_laugh"}, {1, Pose::Blink, "monster_1_blink"},
-    {2, Pose::Rest, "monster_2_rest"},   {2, Pose::Laugh, "monster_2_laugh"}, {2, Pose::Blink, "monster_2_blink"},
-    {3, Pose::Rest, "monster_3_rest"},   {3, Pose::Laugh, "monster_3_laugh"}, {3, Pose::Blink, "monster_3_blink"},
-    {4, Pose::Rest, "monster_4_rest"},   {4, Pose::Laugh, "monster_4_laugh"}, {4, Pose::Blink, "monster_4_blink"},
+    {1, Pose::Rest, "monster_1_rest"},   {1, Pose::Laugh, "monster_1_laugh"},
+    {1, Pose::Blink, "monster_1_blink"}, {2, Pose::Rest, "monster_2_rest"},
+    {2, Pose::Laugh, "monster_2_laugh"}, {2, Pose::Blink, "monster_2_blink"},
+    {3, Pose::Rest, "monster_3_rest"},   {3, Pose::Laugh, "monster_3_laugh"},
+    {3, Pose::Blink, "monster_3_blink"}, {4, Pose::Rest, "monster_4_rest"},
+    {4, Pose::Laugh, "monster_4_laugh"}, {4, Pose::Blink, "monster_4_blink"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Monsters, MonsterGolden, ::testing::ValuesIn(kShots),

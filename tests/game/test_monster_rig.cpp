@@ -22,13 +22,13 @@ class MonsterRig : public gametest::GameTest {
     // The faceLayer's children as names, "name" visible or "(name)" hidden, in drawing order.
     static std::vector<std::string> faceOrder(RigScene* m) {
         const std::map<const stage::Node*, std::string> names = {
-            {m->hair, "hair"},         {m->hornLeft, "hornL"},       {m->hornRight, "hornR"},
-            {m->earLeft, "earL"},      {m->earRight, "earR"},        {m->face, "face"},
-            {m->whiteLeft, "whiteL"},  {m->whiteRight, "whiteR"},    {m->eyeballLeft, "ballL"},
-            {m->eyeballRight, "ballR"}, {m->eyeAnimLeft, "animL"},   {m->eyeAnimRight, "animR"},
-            {m->nose, "nose"},         {m->eyebrowLeft, "browL"},    {m->eyebrowRight, "browR"},
-            {m->lips, "lips"},         {m->moustache, "moustache"},  {m->faceMark, "|deco|"},
-            {m->eyeMark, "|eye|"},     {m->lipsMark, "|before lips|"}};
+            {m->hair, "hair"},          {m->hornLeft, "hornL"},        {m->hornRight, "hornR"},
+            {m->earLeft, "earL"},       {m->earRight, "earR"},         {m->face, "face"},
+            {m->whiteLeft, "whiteL"},   {m->whiteRight, "whiteR"},     {m->eyeballLeft, "ballL"},
+            {m->eyeballRight, "ballR"}, {m->eyeAnimLeft, "animL"},     {m->eyeAnimRight, "animR"},
+            {m->nose, "nose"},          {m->eyebrowLeft, "browL"},     {m->eyebrowRight, "browR"},
+            {m->lips, "lips"},          {m->moustache, "moustache"},   {m->faceMark, "|deco|"},
+            {m->eyeMark, "|eye|"},      {m->lipsMark, "|before lips|"}};
         std::vector<std::string> out;
         for (stage::Node* child : m->faceLayer->getChildren()) {
             auto it = names.find(child);
@@ -48,15 +48,15 @@ const BuildCase kBuilds[] = {
     {1,
      {"(hair)", "earL", "earR", "face", "|deco|", "whiteL", "(whiteR)", "ballL", "(ballR)", "|eye|", "animL",
       "(animR)", "(nose)", "(browL)", "(browR)", "hornL", "|before lips|", "lips"}},
-    {2,
-     {"hair", "hornL", "hornR", "earL", "earR", "face", "|deco|", "whiteL", "whiteR", "ballL", "ballR", "|eye|",
-      "animL", "animR", "nose", "(browL)", "(browR)", "|before lips|", "lips", "moustache"}},
+    {2, {"hair",   "hornL",   "hornR",   "earL",          "earR",  "face",     "|deco|",
+         "whiteL", "whiteR",  "ballL",   "ballR",         "|eye|", "animL",    "animR",
+         "nose",   "(browL)", "(browR)", "|before lips|", "lips",  "moustache"}},
     {3,
-     {"face", "hair", "earL", "earR", "|deco|", "whiteL", "whiteR", "ballL", "ballR", "|eye|", "animL", "animR",
-      "nose", "browL", "browR", "|before lips|", "lips"}},
+     {"face", "hair", "earL", "earR", "|deco|", "whiteL", "whiteR", "ballL", "ballR", "|eye|", "animL",
+      "animR", "nose", "browL", "browR", "|before lips|", "lips"}},
     {4,
-     {"(hair)", "face", "earL", "earR", "|deco|", "whiteL", "whiteR", "ballL", "ballR", "|eye|", "animL", "animR",
-      "nose", "(browL)", "(browR)", "|before lips|", "lips"}},
+     {"(hair)", "face", "earL", "earR", "|deco|", "whiteL", "whiteR", "ballL", "ballR", "|eye|", "animL",
+      "animR", "nose", "(browL)", "(browR)", "|before lips|", "lips"}},
 };
 
 TEST_F(MonsterRig, EachMonsterBuildsItsPartsInDrawingOrderWithTheirFirstFrames) {
@@ -84,13 +84,17 @@ TEST_F(MonsterRig, EachMonsterBuildsItsPartsInDrawingOrderWithTheirFirstFrames) 
         EXPECT_TRUE(RigScene::showsFrame(m->face, m->faceName, 0));
 
         // Each part hangs on its anchor; face, whites and eyeballs take the uniform design scale.
-        const std::pair<ZavImage*, stage::Vec2> hung[] = {
-            {m->body, m->anchorBody},           {m->face, m->anchorFace},
-            {m->hair, m->anchorHair},           {m->earLeft, m->anchorEarLeft},
-            {m->earRight, m->anchorEarRight},   {m->nose, m->anchorNose},
-            {m->whiteLeft, m->anchorWhiteLeft}, {m->eyeballRight, m->anchorEyeballRight},
-            {m->eyeAnimLeft, m->anchorEyeAnimLeft}, {m->eyebrowRight, m->anchorEyebrowRight},
-            {m->lips, m->anchorLips}};
+        const std::pair<ZavImage*, stage::Vec2> hung[] = {{m->body, m->anchorBody},
+                                                          {m->face, m->anchorFace},
+                                                          {m->hair, m->anchorHair},
+                                                          {m->earLeft, m->anchorEarLeft},
+                                                          {m->earRight, m->anchorEarRight},
+                                                          {m->nose, m->anchorNose},
+                                                          {m->whiteLeft, m->anchorWhiteLeft},
+                                                          {m->eyeballRight, m->anchorEyeballRight},
+                                                          {m->eyeAnimLeft, m->anchorEyeAnimLeft},
+                                                          {m->eyebrowRight, m->anchorEyebrowRight},
+                                                          {m->lips, m->anchorLips}};
         for (const auto& [part, anchor] : hung) {
             ASSERT_NE(part, nullptr);
             EXPECT_EQ(part->getPosition(), anchor);
@@ -148,7 +152,9 @@ TEST_F(MonsterRig, SceneDifferencesInAnchorsAndBuildOrder) {
         EXPECT_EQ(m->anchorBody, zav::designPoint(488, 260));
         EXPECT_EQ(m->anchorPlaster, character == 2 ? zav::designPoint(513, 815) : zav::designPoint(513, 645));
         const auto order = faceOrder(m);
-        const auto at = [&](const std::string& n) { return std::find(order.begin(), order.end(), n) - order.begin(); };
+        const auto at = [&](const std::string& n) {
+            return std::find(order.begin(), order.end(), n) - order.begin();
+        };
         EXPECT_EQ(at("nose"), at("animL") + 1);
         EXPECT_EQ(at("animR"), at("nose") + 1);
     }

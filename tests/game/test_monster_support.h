@@ -34,10 +34,10 @@ class RigScene : public MonsterScene {
 
     // Every picture the holders can name (frames 0..17), as distinct stand-ins of 8 x 8 pixels.
     void standInPictures() {
-        for (ZavString* h : {bodyName, faceName, hairName, hornLeftName, hornRightName, earLeftName, earRightName,
-                             noseName, moustacheName, whiteLeftName, whiteRightName, eyeballLeftName,
-                             eyeballRightName, eyeAnimLeftName, eyeAnimRightName, eyebrowLeftName, eyebrowRightName,
-                             lipsName}) {
+        for (ZavString* h :
+             {bodyName, faceName, hairName, hornLeftName, hornRightName, earLeftName, earRightName, noseName,
+              moustacheName, whiteLeftName, whiteRightName, eyeballLeftName, eyeballRightName,
+              eyeAnimLeftName, eyeAnimRightName, eyebrowLeftName, eyebrowRightName, lipsName}) {
             for (int f = 0; f <= 17; ++f) {
                 const std::string name = framePicture(h, f);
                 if (!name.empty() && !stage::TextureCache::getInstance()->textureForKey(name))
@@ -50,7 +50,8 @@ class RigScene : public MonsterScene {
     // True when the part shows frame `frame` of its holder.
     static bool showsFrame(const ZavImage* part, const ZavString* holder, int frame) {
         return part && part->getTexture() &&
-               part->getTexture() == stage::TextureCache::getInstance()->textureForKey(framePicture(holder, frame));
+               part->getTexture() ==
+                   stage::TextureCache::getInstance()->textureForKey(framePicture(holder, frame));
     }
 
     bool marks = true;  // the decoration points get marker sprites
