@@ -131,7 +131,7 @@ stage::Scene* HelloWorld::sceneFor(MenuRole role) {
 #ifdef FEZZY_HAS_BANDAGE_VIEW
         return BandageView::scene();
 #else
-        return PhasePlaceholder::scene("the phase-2 treatment");
+        return NextPhasePlaceholder::scene("the phase-2 treatment");
 #endif
     }
     return TreatmentFrame::sceneFor(role);

@@ -9,9 +9,9 @@
 #include "stage/nodes/Label.h"
 #include "stage/nodes/Scene.h"
 
-stage::Scene* PhasePlaceholder::scene(const std::string& missing) {
+stage::Scene* NextPhasePlaceholder::scene(const std::string& missing) {
     stage::Scene* scene = stage::Scene::create();
-    PhasePlaceholder* layer = PhasePlaceholder::create();
+    NextPhasePlaceholder* layer = NextPhasePlaceholder::create();
     if (!scene || !layer) return nullptr;
     layer->missing = missing;
     stage::logWarning("TREATMENT: %s is not in this build; showing a placeholder", missing.c_str());
@@ -24,7 +24,7 @@ stage::Scene* PhasePlaceholder::scene(const std::string& missing) {
     return scene;
 }
 
-bool PhasePlaceholder::init() {
+bool NextPhasePlaceholder::init() {
     if (!XTLayer::init()) return false;
     ZavLayer::layerAdd(this, 120, 200, 230, 255);
     setTouchEnabled(true);
@@ -32,14 +32,14 @@ bool PhasePlaceholder::init() {
     return true;
 }
 
-void PhasePlaceholder::xtTouchesBegan(stage::Vec2) {
+void NextPhasePlaceholder::xtTouchesBegan(stage::Vec2) {
     if (leaving_) return;
     leaving_ = true;
     ZavSound::playEffect("Fezzy_Button.m4a");
     ZavNavigation::presentView(MainView::scene(), TilesFadeToBottomLeft, 0.5f);
 }
 
-void PhasePlaceholder::keyBackClicked() {
+void NextPhasePlaceholder::keyBackClicked() {
     if (leaving_) return;
     leaving_ = true;
     ZavNavigation::presentView(MainView::scene());

@@ -1,5 +1,5 @@
 #pragma once
-// PhasePlaceholder: a stand-in for a scene the game does not have yet (the phase-2 treatment while it is
+// NextPhasePlaceholder: a stand-in for a scene the game does not have yet (the phase-2 treatment while it is
 // being written). It says which scene is missing; a tap leads home with the game's tiles fade, the back key
 // at once. A log line names the missing scene each time one is built.
 
@@ -11,13 +11,13 @@ namespace stage {
 class Scene;
 }
 
-class PhasePlaceholder : public XTLayer {
+class NextPhasePlaceholder : public XTLayer {
   public:
     // A new autoreleased scene holding one placeholder for the named scene; null on failure.
     static stage::Scene* scene(const std::string& missing);
-    STAGE_CREATE_FUNC(PhasePlaceholder)
+    STAGE_CREATE_FUNC(NextPhasePlaceholder)
     bool init() override;
-    std::string className() const override { return "PhasePlaceholder"; }
+    std::string className() const override { return "NextPhasePlaceholder"; }
 
     void xtTouchesBegan(stage::Vec2 position) override;  // home, once
     void keyBackClicked() override;                      // home at once
@@ -25,7 +25,7 @@ class PhasePlaceholder : public XTLayer {
     std::string missing;  // what this placeholder stands for
 
   protected:
-    PhasePlaceholder() = default;
+    NextPhasePlaceholder() = default;
 
   private:
     bool leaving_ = false;

@@ -54,7 +54,7 @@ stage::Scene* TreatmentFrame::sceneFor(MenuRole role) {
 #ifdef FEZZY_HAS_SELECT_VIEW
             return SelectView::scene();
 #else
-            return PhasePlaceholder::scene("the monster selection");
+            return NextPhasePlaceholder::scene("the monster selection");
 #endif
         default:
             return nullptr;
