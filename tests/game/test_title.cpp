@@ -4,6 +4,7 @@
 
 #include "game/toolkit/ZavImage.h"
 #include "game/toolkit/ZavTimer.h"
+#include "stage/core/FileUtils.h"
 #include "stage/core/TransitionScene.h"
 #include "test_title_support.h"
 
@@ -371,10 +372,15 @@ TEST_F(Title, BackKeyCallsTheActivityAndTheTitleStays) {
 
 TEST_F(Title, MissingPicturesAreLoggedAndTheTitleStillWorks) {
     stage::TextureCache::getInstance()->removeAllTextures();
+    const std::vector<std::string> paths = stage::FileUtils::getInstance()->getSearchPaths();
+    stage::FileUtils::getInstance()->setSearchPaths({"/nonexistent-title-pictures"});
     const uint64_t mark = logMark();
     MainView* title = launch();
+    stage::FileUtils::getInstance()->setSearchPaths(paths);
     ASSERT_NE(title, nullptr);
     EXPECT_TRUE(loggedSince(mark, "mainscreen_play.png"));
+    waitMs(1200);
+    tapWindow(zav::designPoint(360, 225));  // empty pictures have no area: nothing happens
     waitMs(15000);
     EXPECT_EQ(runningClass(), "MainView");
 }
