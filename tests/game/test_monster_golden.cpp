@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <string>
 
 #include "game/toolkit/ZavLayer.h"
@@ -45,6 +46,8 @@ struct Shot {
     Pose pose;
     const char* name;
 };
+
+void PrintTo(const Shot& shot, std::ostream* out) { *out << shot.name; }
 
 class MonsterGolden : public gametest::GameTest, public ::testing::WithParamInterface<Shot> {
   protected:
