@@ -148,13 +148,18 @@ json dumpNode(const stage::Node* node) {
     return out;
 }
 
-std::string sceneClassName(const stage::Scene* running) {
+const stage::Scene* settledScene(const stage::Scene* running) {
     const stage::Scene* scene = running;
     // A transition may wrap another one; the scene that will stay is the innermost incoming one.
     while (const auto* t = dynamic_cast<const stage::TransitionScene*>(scene)) {
         if (!t->getInScene()) break;
         scene = t->getInScene();
     }
+    return scene;
+}
+
+std::string sceneClassName(const stage::Scene* running) {
+    const stage::Scene* scene = settledScene(running);
     if (!scene) return {};
     std::deque<const stage::Node*> queue{scene};
     while (!queue.empty()) {
@@ -190,7 +195,9 @@ json dumpState(uint64_t& logMark) {
     out["globals"] = dumpGlobals();
     out["window"] = pair(director->getWinSize().width, director->getWinSize().height);
     out["frame_size"] = pair(director->getFrameSize().width, director->getFrameSize().height);
-    out["tree"] = running ? dumpNode(running) : json(nullptr);
+    // A transition holds its two scenes outside its children; the tree shown is the incoming scene's.
+    const stage::Scene* settled = settledScene(running);
+    out["tree"] = settled ? dumpNode(settled) : json(nullptr);
     out["audio"] = rounded(stage::dumpAudioState());
     out["platform"] = stage::dumpPlatformState();
     out["http"] = stage::dumpHttpState();

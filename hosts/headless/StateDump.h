@@ -8,7 +8,8 @@
 //   in_transition  whether a scene transition runs
 //   globals        every process-wide global of the game by name
 //   window         [320, 480]: the window in points;  frame_size: [w, h], the surface in pixels
-//   tree           the running scene's nodes (see dumpNode), null when no scene runs
+//   tree           the running scene's nodes (see dumpNode; during a transition the incoming scene's), null
+//                  when no scene runs
 //   audio          {music {file, loop, state}, music_volume, effects_volume, effects [{id, file, loop, state, time}]}
 //   platform       {opened_urls, static_calls [{class, method, signature}]}
 //   http           [{url, tag, state}]
@@ -35,6 +36,9 @@ nlohmann::json dumpNode(const stage::Node* node);
 
 // The engine kind of a node, one of the names above.
 const char* nodeKind(const stage::Node* node);
+
+// The scene that stays: the running one, or the innermost incoming scene while a transition runs.
+const stage::Scene* settledScene(const stage::Scene* running);
 
 // The class of the scene's game layer: the first node, breadth first, with a game class name; during a
 // transition the incoming scene is searched. Empty when there is none.

@@ -36,6 +36,12 @@ class GameLayerForDump : public stage::Layer {
     std::string className() const override { return "GameLayerForDump"; }
 };
 
+class OtherLayerForDump : public stage::Layer {
+  public:
+    STAGE_CREATE_FUNC(OtherLayerForDump)
+    std::string className() const override { return "OtherLayerForDump"; }
+};
+
 class StateDump : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -192,6 +198,28 @@ TEST_F(StateDump, WholeStateHasEveryFieldAndTheLogSinceThePreviousDump) {
     json second = hosts::dumpState(mark);
     EXPECT_EQ(second["log"], json::array({"[warning] TEST: second line"}));
     EXPECT_EQ(hosts::dumpState(mark)["log"], json::array());
+}
+
+TEST_F(StateDump, DuringATransitionSceneAndTreeAreTheIncomingScenes) {
+    stage::Director* director = stage::Director::getInstance();
+    director->runWithScene(buildScene());
+    director->mainLoopStep();
+    stage::Scene* next = stage::Scene::create();
+    next->addChild(OtherLayerForDump::create());
+    director->replaceScene(stage::TransitionFadeColour::create(0.5f, next));
+    director->mainLoopStep();
+
+    uint64_t mark = stage::LogTail::instance().lastSequence();
+    json during = hosts::dumpState(mark);
+    EXPECT_EQ(during["in_transition"], true);
+    EXPECT_EQ(during["scene"], "OtherLayerForDump");
+    ASSERT_EQ(during["tree"]["children"].size(), 1u);
+    EXPECT_EQ(during["tree"]["children"][0]["class"], "OtherLayerForDump");
+
+    for (int i = 0; i < 40; ++i) director->mainLoopStep();
+    json after = hosts::dumpState(mark);
+    EXPECT_EQ(after["in_transition"], false);
+    EXPECT_EQ(after["scene"], "OtherLayerForDump");
 }
 
 }  // namespace
