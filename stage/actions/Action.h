@@ -45,6 +45,8 @@ class Action : public Ref {
   private:
     friend class ActionManager;
     bool scheduled_ = false;
+    bool zeroFirstStep_ =
+        false;  // run during a frame before the actions stepped: starts at this frame's time
 };
 
 // An action that finishes after a fixed time.

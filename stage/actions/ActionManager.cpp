@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "stage/actions/Action.h"
+#include "stage/base/Clock.h"
 #include "stage/base/Log.h"
 #include "stage/nodes/Node.h"
 
@@ -33,6 +34,7 @@ struct ActionManager::Impl {
     std::vector<TargetRec*> spare;                    // recycled records
     std::vector<Action*> doomed;                      // removed during a step; released after it
     size_t totalLive = 0;
+    uint64_t lastStepFrame = 0;  // the clock frame of the last step
     bool updating = false;
     bool needsSweep = false;
     int busy = 0;  // removal loops under way (a stop() may nest one)
@@ -165,6 +167,9 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
         r->paused = true;
     action->retain();
     action->scheduled_ = true;
+    // Run in a frame whose actions have not stepped yet (from a timer, say): it starts at this frame's
+    // time, so its first step counts no time. Run between frames, it gets the next frame's whole dt.
+    action->zeroFirstStep_ = Clock::instance().frames() > impl_->lastStepFrame;
     r->actions.push_back(action);
     ++r->live;
     ++impl_->totalLive;
@@ -304,6 +309,7 @@ void ActionManager::update(float dt) {
         return;
     }
     m.updating = true;
+    m.lastStepFrame = Clock::instance().frames();
     // Targets and actions added during this step wait for the next frame: walk only what exists now.
     const size_t targetCount = m.targets.size();
     for (size_t ti = 0; ti < targetCount; ++ti) {
@@ -315,7 +321,9 @@ void ActionManager::update(float dt) {
         for (size_t i = 0; i < actionCount && !r->paused; ++i) {
             Action* a = r->actions[i];
             if (!a) continue;
-            a->step(dt);
+            const bool zero = a->zeroFirstStep_;
+            a->zeroFirstStep_ = false;
+            a->step(zero ? 0.f : dt);
             // The step may have removed this action (its entry is then null) or others.
             if (r->actions[i] == a && a->isDone()) m.detach(r, i, nullptr);
         }

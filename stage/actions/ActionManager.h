@@ -2,10 +2,14 @@
 // ActionManager: keeps the running actions of every node and steps them once per frame.
 //
 // Adding, removing and stopping actions (also of other nodes) from inside an action's own update or
-// callback is safe: removal marks the action and the sweep happens after the step. An action added
-// during a frame's step is first stepped in the next frame; an action run between frames gets the
-// whole next frame's dt, so an action of d seconds run before frame 1 ends exactly at the frame whose
-// clock reaches d.
+// callback is safe: removal marks the action and the sweep happens after the step.
+//
+// Timing: an action starts at the time it is run. Run between frames (set-up, touch handlers), its first
+// step gets the whole next frame's dt, so d seconds run before frame 1 end exactly at the frame whose
+// clock reaches d. Run inside a frame before the actions step (a timer), it starts at that frame's time
+// and its first step, in the same frame, counts no time. Run during the actions' step (a call action),
+// it is first stepped in the next frame. Either way a timer at 1 s that runs a 0.5 s move ends it at
+// 1.5 s.
 //
 // The manager retains each running action until it ends or is removed (stop() is then called once, except
 // for the actions of a node being destroyed, which are only released). It does not retain nodes; a Node

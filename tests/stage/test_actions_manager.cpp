@@ -7,6 +7,7 @@
 
 #include "stage/actions/ActionInstant.h"
 #include "stage/actions/ActionInterval.h"
+#include "stage/core/Scheduler.h"
 #include "test_actions_support.h"
 
 using namespace stage;
@@ -263,6 +264,29 @@ TEST_F(ActionManagerTest, ANodeCleanedUpStopsItsActionsButADyingOneOnlyLetsThemG
         EXPECT_TRUE(gone);
         EXPECT_EQ(manager()->totalRunningActions(), 0u);
     }
+}
+
+TEST_F(ActionManagerTest, AnActionRunFromATimerStartsAtTheTimersTime) {
+    Node* n = addNode({0, 0});
+    int frame = 1;  // SetUp ran the first frame
+    int calledAt = 0;
+    d()->getScheduler()->schedule(
+        [&](float) {
+            n->runAction(MoveBy::create(0.5f, {30, 0}));
+            n->runAction(CallFunc::create([&] { calledAt = frame; }));
+        },
+        n, "start", 0, 0, 1.0f, false);
+    while (frame < 61) {
+        ++frame;
+        frames(1);
+    }
+    EXPECT_EQ(calledAt, 61);  // the timer's frame: one second after the first
+    EXPECT_EQ(n->getPosition().x, 0.f);
+    frames(29);
+    EXPECT_EQ(n->getNumberOfRunningActions(), 1u);
+    frames(1);  // 0.5 s after the timer
+    EXPECT_EQ(n->getNumberOfRunningActions(), 0u);
+    EXPECT_EQ(n->getPosition().x, 30.f);
 }
 
 // --- Changes from inside a callback ---
