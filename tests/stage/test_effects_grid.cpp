@@ -195,3 +195,35 @@ TEST_F(GridRun, ReuseGridKeepsTheGridAsLeft) {
 
 }  // namespace
 }  // namespace stage
+
+namespace stage {
+namespace {
+
+TEST_F(GridRun, AGridTakenOffTheNodeWhileItsEffectRunsStaysValidForThatEffect) {
+    // The second step takes the first effect's grid off the node halfway through; the first effect
+    // goes on deforming its own grid, which must still be alive (the address sanitizer build checks).
+    struct Case { const char* name; std::function<ActionInterval*()> first, second; };
+    const Case cases[] = {
+        {"mesh, then StopGrid", [] { return Waves3D::create(1, {8, 6}, 2, 20); }, [] { return StopGrid::create(); }},
+        {"tiles, then another size", [] { return ShakyTiles3D::create(1, {8, 6}, 3, false); },
+         [] { return FadeOutTRTiles::create(0.2f, {4, 4}); }},
+        {"mesh, then tiles", [] { return Liquid::create(1, {8, 6}, 2, 10); },
+         [] { return TurnOffTiles::create(0.2f, {4, 4}); }},
+    };
+    for (const Case& c : cases) {
+        node_->runAction(c.first());
+        frames(10);
+        GridHook* before = node_->getGrid();
+        ASSERT_NE(before, nullptr) << c.name;
+        node_->runAction(c.second());
+        frames(5);
+        EXPECT_NE(node_->getGrid(), before) << c.name;
+        frames(60);
+        EXPECT_EQ(node_->getNumberOfRunningActions(), 0u) << c.name;
+        node_->runAction(StopGrid::create());
+        frames(1);
+    }
+}
+
+}  // namespace
+}  // namespace stage

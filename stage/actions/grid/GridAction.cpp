@@ -5,15 +5,26 @@
 
 namespace stage {
 
+GridAction::~GridAction() {
+    if (grid_) grid_->release();
+}
+
+void GridAction::holdGrid(GridBase* grid) {
+    if (grid == grid_) return;
+    if (grid) grid->retain();
+    if (grid_) grid_->release();
+    grid_ = grid;
+}
+
 void GridAction::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
-    grid_ = nullptr;
+    holdGrid(nullptr);
     if (!target) return;
     auto* current = dynamic_cast<GridBase*>(target->getGrid());
     if (current && current->isActive() && current->getReuseGrid() > 0 && isSameKind(current) &&
         current->getGridSize() == gridSize_) {
         current->setReuseGrid(current->getReuseGrid() - 1);
-        grid_ = current;
+        holdGrid(current);
         return;
     }
     GridBase* fresh = makeGrid();
@@ -23,7 +34,7 @@ void GridAction::startWithTarget(Node* target) {
     }
     fresh->setActive(true);
     target->setGrid(fresh);
-    grid_ = fresh;
+    holdGrid(fresh);
 }
 
 GridBase* Grid3DAction::makeGrid() const { return Grid3D::create(gridSize_); }

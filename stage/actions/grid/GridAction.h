@@ -14,6 +14,7 @@ namespace stage {
 
 class GridAction : public ActionInterval {
 public:
+    ~GridAction() override;
     void startWithTarget(Node* target) override;
     GridSize getGridSize() const { return gridSize_; }
 
@@ -26,7 +27,10 @@ protected:
     GridSize gridSize_;
 
 private:
-    GridBase* grid_ = nullptr;   // the node's grid (the node retains it)
+    void holdGrid(GridBase* grid);
+    // The grid this action deforms, retained: another grid action or StopGrid may take it off the node
+    // while this one still runs.
+    GridBase* grid_ = nullptr;
 };
 
 // Effects on a mesh of shared vertices.
