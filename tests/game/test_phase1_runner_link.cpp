@@ -1,4 +1,4 @@
-// The in-process headless runner and the golden-image helpers, compiled into the game scenario suite for the
+// The in-process headless runner, compiled into the game scenario suite for the
 // treatment-scene tests (the suite links only the game and the engine). The asset pack is looked up next to
 // this build's test folder, or in the FEZZY_ASSET_DIR the sanitizer build shares with the debug build.
 #include <cstdlib>
@@ -26,4 +26,3 @@ std::string packDir() {
 #include "hosts/headless/Runner.cpp"
 #include "hosts/headless/ScriptParser.cpp"
 #include "hosts/headless/StateDump.cpp"
-#include "tests/stage/Golden.cpp"

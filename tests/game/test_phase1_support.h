@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <memory>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -13,6 +16,7 @@
 
 #include "game/app/Globals.h"
 #include "game/scenes/treatment/HelloWorld.h"
+#include "game/toolkit/ZavDesign.h"
 #include "game/toolkit/ZavImage.h"
 #include "hosts/headless/Runner.h"
 #include "stage/audio/Audio.h"
@@ -104,6 +108,139 @@ class Phase1Test : public ::testing::Test {
             move(a + (b - a) * (static_cast<float>(i) / steps));
             frames(1);
         }
+    }
+
+
+    // Moves at p, a frame apart, until done() holds or max moves; true when it held.
+    template <class Done>
+    bool rubUntil(stage::Vec2 p, Done done, int max = 600) {
+        for (int i = 0; i < max && !done(); ++i) {
+            move(p);
+            frames(1);
+        }
+        return done();
+    }
+    // Frames until done() holds or max frames.
+    template <class Done>
+    bool waitUntil(Done done, int max = 600) {
+        for (int i = 0; i < max && !done(); ++i) frames(1);
+        return done();
+    }
+    // The finger point that puts the ice pack's hit box centre on p.
+    static stage::Vec2 iceFingerFor(stage::Vec2 p) { return p - zav::designPoint(150, -250); }
+    // The finger point that puts the brush particle on p.
+    static stage::Vec2 brushFingerFor(stage::Vec2 p) { return p - zav::designPoint(250, 150); }
+    // The finger point that puts the nail cutter's blade on p.
+    static stage::Vec2 bladeFingerFor(stage::Vec2 p) { return p - zav::designPoint(-10, 120); }
+    static stage::Vec2 centre(const stage::Rect& r) {
+        return {r.origin.x + r.size.width / 2, r.origin.y + r.size.height / 2};
+    }
+    stage::Vec2 iconPoint(int k) { return scene()->scenePoint(scene()->icons[k]); }
+
+    // --- Whole tool flows, as a child plays them ---------------------------------------------------------
+    void finishSoap() {
+        HelloWorld* s = scene();
+        take(0);
+        stage::Vec2 from = iconPoint(0);
+        for (int i = 0; i < 5; ++i) {
+            if (s->dustDone[i]) continue;
+            const stage::Vec2 p = s->dustPoint[i]->getPosition();
+            slide(from, p);
+            from = p;
+            rubUntil(p, [&] { return s->dustDone[i] != 0; });
+        }
+        up(from);
+        wait(0.5);
+    }
+    void finishIce() {
+        HelloWorld* s = scene();
+        take(1);
+        const stage::Vec2 target = iceFingerFor(zav::designPoint(413, 558));
+        slide(iconPoint(1), target);
+        up(target);
+        wait(1.2);
+        down(target);
+        frames(1);
+        const stage::Vec2 p = iceFingerFor(s->scenePoint(s->swelling));
+        slide(target, p);
+        rubUntil(p, [&] { return !s->swelling->isVisible(); });
+        wait(0.2);
+        up(p);
+        wait(1.2);
+    }
+    // One eye: the bottle parks on it and gets four presses.
+    void finishEye(bool left) {
+        HelloWorld* s = scene();
+        take(2);
+        const stage::Vec2 eye = s->scenePoint(left ? s->eyeAnimLeft : s->eyeAnimRight);
+        slide(iconPoint(2), eye);
+        up(eye);
+        frames(1);
+        for (int i = 0; i < 4; ++i) {
+            tap(centre(s->sceneBox(s->bottle)));
+            wait(0.3);
+        }
+        wait(0.6);
+    }
+    void finishBrush() {
+        HelloWorld* s = scene();
+        take(3);
+        const stage::Vec2 lips = s->scenePoint(s->lips);
+        slide(iconPoint(3), lips);
+        up(lips);
+        wait(1.2);
+        down(s->brush->getPosition());
+        frames(1);
+        const stage::Vec2 p = brushFingerFor(s->scenePoint(s->germs));
+        slide(lips, p);
+        rubUntil(p, [&] { return !s->germs->isVisible(); });
+        wait(0.3);
+        up(p);
+        wait(1.2);
+    }
+    void finishNails() {
+        HelloWorld* s = scene();
+        take(4);
+        const stage::Vec2 hand = s->scenePoint(s->hand);
+        slide(iconPoint(4), hand);
+        up(hand);
+        wait(1.2);
+        stage::Vec2 from = s->nailCutter->getPosition();
+        down(from);
+        frames(1);
+        for (int i = 0; i < 4 && s->nailZoom == 1; ++i) {
+            if (s->nailCut[i]) continue;
+            const stage::Vec2 p = bladeFingerFor(s->scenePoint(s->nails[i]));
+            slide(from, p);
+            from = p;
+            rubUntil(p, [&] { return s->nailCut[i] != 0; }, 30);
+        }
+        up(from);
+        wait(1.2);
+    }
+    // One arrow: pulled while the monster rests, dropped on the plate.
+    void pluckArrow(int which) {
+        HelloWorld* s = scene();
+        waitUntil([&] { return s->normalAllowed == 1; });
+        take(5);
+        const stage::Vec2 arrowAt = s->scenePoint(s->arrow[which]);
+        slide(iconPoint(5), arrowAt);
+        rubUntil(arrowAt, [&] { return s->holdingArrow == 1; });
+        const stage::Vec2 plate = zav::designPoint(650, 218) - zav::designPoint(150, 135);
+        slide(arrowAt, plate);
+        rubUntil(plate, [&] { return s->holdingArrow == 0; });
+        up(plate);
+        wait(1.2);
+    }
+    void playAll() {
+        finishSoap();
+        finishIce();
+        finishEye(true);
+        if (scene()->character != 1) finishEye(false);
+        finishBrush();
+        finishNails();
+        pluckArrow(0);
+        pluckArrow(1);
     }
 
     static std::vector<stage::RecordingBackend::Effect> effects() {
