@@ -332,84 +332,14 @@ TEST_F(PromoOfferTest, FailedOrSlowRequestsShowNothingAndNeverHoldTheGame) {
 
 // --- Against the real service ---
 
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-
-#include <cstdlib>
-#include <filesystem>
-
-extern char** environ;
-
 namespace {
 
-// fezzy-promo started on a free port of 127.0.0.1 with the sample settings; stopped with SIGTERM.
-class PromoServiceProcess {
-  public:
-    static std::string binary() {
-        if (const char* path = std::getenv("FEZZY_PROMO_BIN")) return path;
-        return std::string(FEZZY_TEST_BINARY_DIR) + "/../../tools/promo/fezzy-promo";
-    }
-
-    bool start() {
-        int out[2];
-        if (::pipe(out) != 0) return false;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-        posix_spawn_file_actions_addclose(&actions, out[0]);
-        const std::string exe = binary();
-        const std::string settings = std::string(FEZZY_TEST_SOURCE_DIR) + "/../tools/promo/promo.json";
-        std::vector<std::string> args = {exe, "--settings", settings, "--port", "0"};
-        std::vector<char*> argv;
-        for (std::string& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        const int rc = posix_spawn(&pid_, exe.c_str(), &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(out[1]);
-        if (rc != 0) {
-            ::close(out[0]);
-            pid_ = -1;
-            return false;
-        }
-        // The service prints its address once it listens.
-        std::string line;
-        pollfd p{out[0], POLLIN, 0};
-        while (line.find('\n') == std::string::npos && ::poll(&p, 1, 10000) > 0) {
-            char buffer[256];
-            const ssize_t n = ::read(out[0], buffer, sizeof buffer);
-            if (n <= 0) break;
-            line.append(buffer, static_cast<size_t>(n));
-        }
-        ::close(out[0]);
-        const std::string prefix = "PROMO: serving ";
-        if (line.rfind(prefix, 0) != 0) return false;
-        url_ = line.substr(prefix.size(), line.find('\n') - prefix.size());
-        return true;
-    }
-
-    ~PromoServiceProcess() {
-        if (pid_ <= 0) return;
-        ::kill(pid_, SIGTERM);
-        int status = 0;
-        ::waitpid(pid_, &status, 0);
-    }
-
-    const std::string& url() const { return url_; }
-
-  private:
-    pid_t pid_ = -1;
-    std::string url_;
-};
-
 TEST_F(PromoOfferTest, OfferFromTheLocalPromotionService) {
-    if (!std::filesystem::exists(PromoServiceProcess::binary())) {
-        GTEST_SKIP() << "fezzy-promo is not built in this tree (" << PromoServiceProcess::binary()
+    if (!std::filesystem::exists(promotest::PromoServiceProcess::binary())) {
+        GTEST_SKIP() << "fezzy-promo is not built in this tree (" << promotest::PromoServiceProcess::binary()
                      << "); set FEZZY_PROMO_BIN to run against it";
     }
-    PromoServiceProcess service;
+    promotest::PromoServiceProcess service;
     ASSERT_TRUE(service.start());
     EXPECT_EQ(service.url().rfind("http://127.0.0.1:", 0), 0u) << service.url();
     EXPECT_NE(service.url().find("/TolvanService.aspx"), std::string::npos) << service.url();
