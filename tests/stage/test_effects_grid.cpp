@@ -227,3 +227,40 @@ TEST_F(GridRun, AGridTakenOffTheNodeWhileItsEffectRunsStaysValidForThatEffect) {
 
 }  // namespace
 }  // namespace stage
+
+namespace stage {
+namespace {
+
+TEST_F(GridRun, TileOrderEffectsFollowTheGridTheyGetWhenTheirSizeIsClamped) {
+    // 200 x 200 tiles are more than a grid takes; the grid is clamped, and the shuffle and the turn-off
+    // order must cover exactly its tiles.
+    const GridSize asked{200, 200};
+    node_->runAction(TurnOffTiles::create(0.5f, asked));
+    frames(40);
+    auto* tiles = dynamic_cast<TiledGrid3D*>(node_->getGrid());
+    ASSERT_NE(tiles, nullptr);
+    const GridSize got = tiles->getGridSize();
+    ASSERT_LE(got.columns * got.rows, GridBase::kMaxCells);
+    int lit = 0;
+    for (int i = 0; i < got.columns; ++i)
+        for (int j = 0; j < got.rows; ++j) lit += tiles->tileAlpha(i, j) > 0;
+    EXPECT_EQ(lit, 0) << "every tile of the clamped grid is off at the end";
+
+    node_->runAction(StopGrid::create());
+    frames(1);
+    node_->runAction(ShuffleTiles::create(0.5f, asked, 5));
+    frames(40);
+    tiles = dynamic_cast<TiledGrid3D*>(node_->getGrid());
+    ASSERT_NE(tiles, nullptr);
+    const Size w = tiles->getWindowSize();
+    for (int i = 0; i < got.columns; ++i)
+        for (int j = 0; j < got.rows; ++j) {
+            const TileQuad q = tiles->tile(i, j);
+            ASSERT_TRUE(q.bl.x >= -0.01f && q.tr.x <= w.width + 0.01f && q.bl.y >= -0.01f &&
+                        q.tr.y <= w.height + 0.01f)
+                << "tile " << i << "," << j << " shuffled off the grid";
+        }
+}
+
+}  // namespace
+}  // namespace stage

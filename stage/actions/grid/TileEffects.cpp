@@ -35,6 +35,14 @@ void forEachTile(TiledGrid3D* g, F f) {
         for (int j = 0; j < s.rows; ++j) g->setTile(i, j, f(i, j, g->originalTile(i, j)));
 }
 
+// The tiles of the grid the action runs on: the grid clamps a size beyond its cell limit, so the
+// action's own size may be larger.
+int tileCount(const TiledGrid3D* g) {
+    if (!g) return 0;
+    const GridSize s = g->getGridSize();
+    return s.columns * s.rows;
+}
+
 // A small seeded generator (the same seed gives the same shuffle, whatever else uses stage::Random).
 uint32_t nextSeeded(uint32_t& state) {
     state ^= state << 13;
@@ -89,7 +97,7 @@ ShuffleTiles* ShuffleTiles::create(float d, GridSize s, uint32_t seed) { return 
 ShuffleTiles* ShuffleTiles::clone() const { return create(duration_, gridSize_, seed_); }
 void ShuffleTiles::startWithTarget(Node* target) {
     TiledGrid3DAction::startWithTarget(target);
-    const int count = gridSize_.columns * gridSize_.rows;
+    const int count = tileCount(grid());
     order_.resize(static_cast<size_t>(count));
     for (int k = 0; k < count; ++k) order_[static_cast<size_t>(k)] = k;
     uint32_t state = seed_ ? seed_ : 0x9e3779b9u;
@@ -100,7 +108,7 @@ void ShuffleTiles::update(float t) {
     TiledGrid3D* g = grid();
     if (!g || order_.empty()) return;
     const Vec2 step = g->getStep();
-    const int rows = gridSize_.rows;
+    const int rows = g->getGridSize().rows;
     forEachTile(g, [&](int i, int j, TileQuad q) {
         const int place = order_[static_cast<size_t>(i * rows + j)];
         const float dx = static_cast<float>(place / rows - i) * step.x, dy = static_cast<float>(place % rows - j) * step.y;
@@ -120,7 +128,7 @@ TurnOffTiles* TurnOffTiles::create(float d, GridSize s) { return made(new TurnOf
 TurnOffTiles* TurnOffTiles::clone() const { return create(duration_, gridSize_); }
 void TurnOffTiles::startWithTarget(Node* target) {
     TiledGrid3DAction::startWithTarget(target);
-    const int count = gridSize_.columns * gridSize_.rows;
+    const int count = tileCount(grid());
     order_.resize(static_cast<size_t>(count));
     for (int k = 0; k < count; ++k) order_[static_cast<size_t>(k)] = k;
     for (int k = count - 1; k > 0; --k)
@@ -130,10 +138,11 @@ void TurnOffTiles::update(float t) {
     TiledGrid3D* g = grid();
     if (!g) return;
     const int count = static_cast<int>(order_.size());
+    const int rows = g->getGridSize().rows;
     const int off = static_cast<int>(t * static_cast<float>(count));
     for (int k = 0; k < count; ++k) {
         const int tile = order_[static_cast<size_t>(k)];
-        g->setTileAlpha(tile / gridSize_.rows, tile % gridSize_.rows, k < off ? 0.f : 1.f);
+        g->setTileAlpha(tile / rows, tile % rows, k < off ? 0.f : 1.f);
     }
 }
 
