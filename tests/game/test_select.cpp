@@ -171,11 +171,10 @@ TEST_F(Select, AChoiceThatAlsoHitsNextStartsPhaseOneWithTheNewChoice) {
     EXPECT_EQ(played("Fezzy_Button.m4a"), 2);
     waitMs(500);
     ASSERT_TRUE(director()->isInTransition());
-    EXPECT_NE(incomingClass(), "SelectView");
+    EXPECT_EQ(incomingClass(), "HelloWorld");
     waitMs(600);
     EXPECT_FALSE(director()->isInTransition());
-    EXPECT_NE(runningClass(), "SelectView");
-    EXPECT_NE(runningClass(), "");
+    EXPECT_EQ(runningClass(), "HelloWorld");
     EXPECT_EQ(all_character, 1);
 }
 
@@ -208,12 +207,7 @@ TEST_F(Select, NextTheMonsterAndBackLeadOnAfterTheirDelaysWithTheTilesFade) {
         ASSERT_NE(tiles, nullptr);
         EXPECT_FLOAT_EQ(tiles->getDuration(), 0.5f);
         EXPECT_EQ(tiles->getDirection(), stage::TileFadeDirection::TowardsBottomLeft);
-        if (c.toTitle) {
-            EXPECT_EQ(incomingClass(), "MainView");
-        } else {
-            EXPECT_NE(incomingClass(), "SelectView");
-            EXPECT_NE(incomingClass(), "MainView");
-        }
+        EXPECT_EQ(incomingClass(), c.toTitle ? "MainView" : "HelloWorld");
         EXPECT_EQ(all_character, c.toTitle ? 1 : 4);  // a title built resets the choice
     }
 }

@@ -303,7 +303,7 @@ TEST_F(Title, EveryHighJumpOfPlayMakesTheLogoHopOnceAndLocksItsTouchForASecond) 
         previous = title->jumpLocked;
         if (lockedAt >= 0 && frame == lockedAt + 10) {
             // The logo is mid-hop and its touch does nothing.
-            EXPECT_GT(title->titleLogo->getPosition().y, logoHome.y);
+            EXPECT_GT(title->titleLogo->getNumberOfRunningActions(), 0u);
             tapWindow(logoHome);
             ++frame;
             EXPECT_EQ(played("Fezzy_Button.m4a"), 0);

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -43,9 +44,17 @@ namespace golden = stage::title_golden;
 constexpr int kTolerance = 8;
 constexpr size_t kMaxBadPixels = 2000;  // of 614,400
 
+// The pack folder: FEZZY_PACK_DIR from the environment, else the one this build tree's configuration
+// recorded (a sanitizer tree may use another tree's pack), else the tree's own assets/pack.
 std::string packDir() {
     if (const char* dir = std::getenv("FEZZY_PACK_DIR"); dir && *dir) return dir;
-    return std::string(FEZZY_TEST_BINARY_DIR) + "/../../assets/pack";
+    const std::string buildRoot = std::string(FEZZY_TEST_BINARY_DIR) + "/../..";
+    std::ifstream cache(buildRoot + "/CMakeCache.txt");
+    const std::string key = "FEZZY_PACK_DIR:INTERNAL=";
+    for (std::string line; std::getline(cache, line);) {
+        if (line.rfind(key, 0) == 0 && line.size() > key.size()) return line.substr(key.size());
+    }
+    return buildRoot + "/assets/pack";
 }
 
 class TitleGolden : public gametest::GameTest {

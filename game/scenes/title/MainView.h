@@ -13,6 +13,7 @@
 #include <string>
 
 #include "game/input/XTLayer.h"
+#include "game/toolkit/ZavImage.h"
 #include "stage/base/Geometry.h"
 #include "stage/net/HttpResponse.h"
 
@@ -20,7 +21,6 @@ namespace stage {
 class Scene;
 class Label;
 }  // namespace stage
-class ZavImage;
 class ZavString;
 
 class MainView : public XTLayer {

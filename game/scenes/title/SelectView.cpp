@@ -4,6 +4,7 @@
 #include "game/app/ZavNavigation.h"
 #include "game/app/ZavTransition.h"
 #include "game/scenes/title/MainView.h"
+#include "game/scenes/treatment/HelloWorld.h"
 #include "game/toolkit/ZavActionEffects.h"
 #include "game/toolkit/ZavActionLists.h"
 #include "game/toolkit/ZavActions.h"
@@ -20,14 +21,6 @@
 #include "stage/nodes/Scene.h"
 #include "stage/platform/Platform.h"
 
-// Treatment phase 1 leads on from here once it is part of the game; until then a stand-in does.
-#if __has_include("game/scenes/treatment/HelloWorld.h")
-#include "game/scenes/treatment/HelloWorld.h"
-#define SELECT_NEXT_SCENE HelloWorld
-#else
-#include "game/scenes/title/PhasePlaceholder.h"
-#define SELECT_NEXT_SCENE PhasePlaceholder
-#endif
 
 namespace {
 
@@ -191,7 +184,7 @@ void SelectView::button_effect(float) {
 }
 
 void SelectView::next_view(float) {
-    stage::Scene* next = SELECT_NEXT_SCENE::scene();
+    stage::Scene* next = HelloWorld::scene();
     if (!next) {
         stage::logError("SelectView: treatment phase 1 could not be built; the selection stays");
         busy = 0;

@@ -12,13 +12,13 @@
 #include <string>
 
 #include "game/input/XTLayer.h"
+#include "game/toolkit/ZavImage.h"
 #include "stage/base/Geometry.h"
 
 namespace stage {
 class Scene;
 class ParticleSystem;
 }  // namespace stage
-class ZavImage;
 
 class SelectView : public XTLayer {
   public:
