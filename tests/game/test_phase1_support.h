@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <filesystem>
@@ -72,15 +73,44 @@ class Phase1Test : public ::testing::Test {
         return s->getChildren().front()->className();
     }
 
-    void frames(int n) { runner_->frames(n); }
-    void wait(double seconds) { runner_->wait(seconds); }
+    void frames(int n) {
+        runner_->frames(n);
+        if (!record_) return;
+        if (lastFrames_ && record_->size() == lastFramesEnd_) {
+            // Merge with the frames line just written.
+            record_->resize(lastFramesAt_);
+            n += lastFrames_;
+        }
+        lastFramesAt_ = record_->size();
+        *record_ += "frames " + std::to_string(n) + "\n";
+        lastFrames_ = n;
+        lastFramesEnd_ = record_->size();
+    }
+    void wait(double seconds) { frames(static_cast<int>(std::lround(seconds * 60))); }
+    // Every touch and frame from now on is also written to *script as runner script lines (null: stop).
+    void recordTo(std::string* script) {
+        record_ = script;
+        lastFrames_ = 0;
+    }
+    void note(const std::string& comment) {
+        if (record_) *record_ += "# " + comment + "\n";
+    }
 
     // Window points -> design units, the runner's script coordinates.
     static double dx(float x) { return x * 768.0 / stage::Director::getInstance()->getWinSize().width; }
     static double dy(float y) { return y * 1024.0 / stage::Director::getInstance()->getWinSize().height; }
-    void down(stage::Vec2 p) { runner_->touch(stage::TouchPhase::Began, dx(p.x), dy(p.y)); }
-    void move(stage::Vec2 p) { runner_->touch(stage::TouchPhase::Moved, dx(p.x), dy(p.y)); }
-    void up(stage::Vec2 p) { runner_->touch(stage::TouchPhase::Ended, dx(p.x), dy(p.y)); }
+    void down(stage::Vec2 p) { touchAt(stage::TouchPhase::Began, "down", p); }
+    void move(stage::Vec2 p) { touchAt(stage::TouchPhase::Moved, "move", p); }
+    void up(stage::Vec2 p) { touchAt(stage::TouchPhase::Ended, "up", p); }
+    void touchAt(stage::TouchPhase phase, const char* word, stage::Vec2 p) {
+        // Script coordinates carry one decimal, so the live run takes the same rounded point a replay does.
+        const double x = std::round(dx(p.x) * 10) / 10, y = std::round(dy(p.y) * 10) / 10;
+        runner_->touch(phase, x, y);
+        if (!record_) return;
+        char line[64];
+        std::snprintf(line, sizeof line, "%s %.1f %.1f\n", word, x, y);
+        *record_ += line;
+    }
     // A tap at a window point: down, one frame, up, one frame.
     void tap(stage::Vec2 p) {
         down(p);
@@ -233,14 +263,25 @@ class Phase1Test : public ::testing::Test {
         wait(1.2);
     }
     void playAll() {
+        note("soap: rub each dust spot until it is gone");
         finishSoap();
+        note("ice pack: open the skin view, leave the pack there, take it again and cool the swelling");
         finishIce();
+        note("eye drops: park the bottle on the left eye and press it four times");
         finishEye(true);
-        if (scene()->character != 1) finishEye(false);
+        if (scene()->character != 1) {
+            note("eye drops again for the right eye");
+            finishEye(false);
+        }
+        note("tooth brush: open the teeth view at the lips, take the brush again and scrub the germs");
         finishBrush();
+        note("nail cutter: open the nail view at the hand, take the cutter again and cut the four nails");
         finishNails();
+        note("plucker: pull the first arrow while the monster rests and drop it on the plate");
         pluckArrow(0);
+        note("plucker again for the second arrow");
         pluckArrow(1);
+        wait(2);
     }
 
     static std::vector<stage::RecordingBackend::Effect> effects() {
@@ -271,6 +312,9 @@ class Phase1Test : public ::testing::Test {
 
     std::unique_ptr<hosts::Runner> runner_;
     std::filesystem::path out_;
+    std::string* record_ = nullptr;
+    int lastFrames_ = 0;
+    size_t lastFramesAt_ = 0, lastFramesEnd_ = 0;
 };
 
 }  // namespace phase1test
