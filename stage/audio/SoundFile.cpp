@@ -29,7 +29,8 @@ double wavDuration(const std::vector<unsigned char>& head) {
         } else if (std::memcmp(&head[pos], "data", 4) == 0) {
             return byteRate > 0 ? double(size) / byteRate : -1.0;
         }
-        pos += 8 + size + (size & 1);
+        // In size_t: a chunk size near 4 GiB must not wrap the step to 0 and scan the same chunk forever.
+        pos += 8 + static_cast<size_t>(size) + (size & 1);
     }
     return -1.0;
 }

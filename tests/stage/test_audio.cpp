@@ -227,6 +227,24 @@ TEST_F(AudioTest, FileLengthsComeFromTheHeaders) {
     EXPECT_LT(stage::soundFileDuration((dir_ / "absent.wav").string()), 0);
 }
 
+TEST_F(AudioTest, AWavWhoseChunkSizeIsNearFourGigabytesEndsTheScan) {
+    // A damaged header: the first chunk claims 4 GiB less a few bytes, so 8 + size (+ padding) wraps
+    // to 0 in 32 bits.
+    for (uint32_t size : {0xFFFFFFF8u, 0xFFFFFFF7u, 0xFFFFFFFFu}) {
+        const fs::path path = dir_ / "damaged.wav";
+        {
+            std::ofstream o(path, std::ios::binary);
+            const unsigned char sizeBytes[4] = {static_cast<unsigned char>(size), static_cast<unsigned char>(size >> 8),
+                                                static_cast<unsigned char>(size >> 16),
+                                                static_cast<unsigned char>(size >> 24)};
+            o.write("RIFF\0\0\0\0WAVEJUNK", 16);
+            o.write(reinterpret_cast<const char*>(sizeBytes), 4);
+            o << std::string(64, '\0');
+        }
+        EXPECT_LT(stage::soundFileDuration(path.string()), 0) << std::hex << size;
+    }
+}
+
 // SDL picks its audio driver from SDL_AUDIODRIVER when the audio subsystem starts.
 class ScopedAudioDriver {
   public:
