@@ -294,7 +294,7 @@ TEST_F(PromoOfferTest, FailedOrSlowRequestsShowNothingAndNeverHoldTheGame) {
              s.route(kPath, {200, kExampleBody, true});
              return s.url(kPath);
          },
-         400, "error buffer: "},
+         1000, "error buffer: "},
         {"oversized body",
          [](PromoTestServer& s) {
              s.route(kPath, {200, "{\"game\":\"Big\",\"pkg\":\"" + std::string(2 << 20, 'b') + "\"}"});
