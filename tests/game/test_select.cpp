@@ -1,5 +1,7 @@
 // The character selection on the virtual clock, driven through the Director's touch and back-key entries.
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "game/app/ZavNavigation.h"
 #include "game/toolkit/ZavImage.h"
@@ -227,6 +229,44 @@ TEST_F(Select, BackKeyReturnsToTheTitleAtOnceEvenWhileBusy) {
         EXPECT_FALSE(director()->isInTransition());
         EXPECT_EQ(runningClass(), "MainView");
     }
+}
+
+TEST_F(Select, IdleWigglesRepeatAtOneIntervalDrawnForEachBuild) {
+    std::vector<int> intervals;
+    for (uint64_t seed : {1u, 2u, 3u, 4u}) {
+        SCOPED_TRACE(seed);
+        resetAll();
+        SceneTest::SetUp();
+        launch();
+        stage::Random::instance().seed(seed);
+        all_character = 1;
+        ZavNavigation::presentView(SelectView::scene());
+        frames(1);
+        SelectView* select = running<SelectView>();
+        ASSERT_NE(select, nullptr);
+        // Frames at which some button starts turning, once the buttons have dropped in.
+        std::vector<int> starts;
+        float before[5] = {};
+        for (int frame = 2; frame <= 60 * 30; ++frame) {
+            frames(1);
+            for (int k = 1; k <= 4; ++k) {
+                const float r = select->characterButtons[k]->getRotation();
+                if (frame > 60 * 2 + 30 && before[k] == 0 && r != 0) {
+                    starts.push_back(frame);
+                }
+                before[k] = r;
+            }
+        }
+        ASSERT_GE(starts.size(), 4u);
+        const int interval = starts[1] - starts[0];
+        EXPECT_GE(interval, 60 * 3 - 1);
+        EXPECT_LE(interval, 60 * 7 + 1);
+        EXPECT_NEAR(starts[0], interval, 4) << "the first wiggle comes one interval after opening";
+        for (size_t i = 2; i < starts.size(); ++i) EXPECT_NEAR(starts[i] - starts[i - 1], interval, 1);
+        intervals.push_back(interval);
+    }
+    std::sort(intervals.begin(), intervals.end());
+    EXPECT_NE(intervals.front(), intervals.back()) << "every build draws its own interval";
 }
 
 TEST_F(Select, IdleWiggleTurnsOneButtonAndLeavesItUnrotated) {

@@ -355,6 +355,36 @@ TEST_F(Title, FlocksOfFourLaunchEverySevenSecondsAndEachBirdLeavesWhenItsFlightE
     EXPECT_GE(most, 4u);
 }
 
+TEST_F(Title, IdleJumpsRepeatAtOneIntervalDrawnForEachBuild) {
+    std::vector<int> intervals;
+    for (uint64_t seed : {1u, 2u, 3u, 4u}) {
+        SCOPED_TRACE(seed);
+        resetAll();
+        SceneTest::SetUp();
+        stage::Random::instance().seed(seed);
+        MainView* title = launch();
+        // Frames at which the play button starts an idle jump.
+        std::vector<int> starts;
+        bool moving = false;
+        for (int frame = 1; frame <= 60 * 40; ++frame) {
+            frames(1);
+            const bool now = title->playButton->getNumberOfRunningActions() > 0;
+            if (now && !moving) starts.push_back(frame);
+            moving = now;
+        }
+        ASSERT_GE(starts.size(), 4u);
+        EXPECT_GE(starts[0], 60 * 1);
+        EXPECT_LE(starts[0], 60 * 3 + 1);
+        const int interval = starts[1] - starts[0];
+        EXPECT_GE(interval, 60 * 5 - 1);
+        EXPECT_LE(interval, 60 * 10 + 1);
+        for (size_t i = 2; i < starts.size(); ++i) EXPECT_NEAR(starts[i] - starts[i - 1], interval, 1);
+        intervals.push_back(interval);
+    }
+    std::sort(intervals.begin(), intervals.end());
+    EXPECT_NE(intervals.front(), intervals.back()) << "every build draws its own interval";
+}
+
 TEST_F(Title, BackKeyCallsTheActivityAndTheTitleStays) {
     MainView* title = launch();
     const uint64_t mark = logMark();
