@@ -19,6 +19,7 @@
 #include "game/scenes/treatment/HelloWorld.h"
 #include "game/toolkit/ZavDesign.h"
 #include "game/toolkit/ZavImage.h"
+#include "game/toolkit/ZavLayer.h"
 #include "hosts/headless/Runner.h"
 #include "stage/audio/Audio.h"
 #include "stage/audio/RecordingBackend.h"
