@@ -14,6 +14,7 @@
 #include "game/scenes/title/PromotionEndpoint.h"
 #include "game/toolkit/ZavImage.h"
 #include "game/toolkit/ZavString.h"
+#include "stage/input/KeypadDispatcher.h"
 #include "stage/net/HttpClient.h"
 #include "stage/nodes/Label.h"
 #include "stage/nodes/Menu.h"
@@ -206,7 +207,7 @@ TEST_F(PromoOfferTest, ButtonsCloseTheOfferAndOnlyOkWithAValidIdOpensTheStore) {
     }
 }
 
-TEST_F(PromoOfferTest, TitleTouchesAreIgnoredWhileTheAlertIsOpen) {
+TEST_F(PromoOfferTest, TitleTouchesAreIgnoredAndTheBackKeyLeavesTheAlertOpen) {
     MainView* title = startAndDeliver();
     AlertView* alert = alertOf(title);
     ASSERT_NE(alert, nullptr);
@@ -219,6 +220,11 @@ TEST_F(PromoOfferTest, TitleTouchesAreIgnoredWhileTheAlertIsOpen) {
     EXPECT_EQ(all_sound, soundBefore) << "the speaker stayed deaf";
     EXPECT_EQ(director()->getRunningScene(), titleScene) << "play stayed deaf";
     ASSERT_EQ(alertOf(title), alert);
+    // The back key does not close the offer either.
+    director()->getKeypadDispatcher()->dispatchKey(stage::KeypadKey::Back);
+    frames(1);
+    ASSERT_EQ(alertOf(title), alert);
+    EXPECT_TRUE(title->alertShown);
 
     tapButton(alert, 1);
     tap(worldCentre(title->soundButton));
