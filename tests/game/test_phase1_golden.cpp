@@ -52,7 +52,7 @@ TEST_P(Phase1GoldenViews, CloseUpOpen) {
     if (IsSkipped() || HasFatalFailure()) return;
     const ViewCase c = GetParam();
     HelloWorld* s = scene();
-    const Vec2 target = c.tool == 1 ? iceFingerFor(zav::designPoint(413, 558))
+    const Vec2 target = c.tool == 1   ? iceFingerFor(zav::designPoint(413, 558))
                         : c.tool == 3 ? s->scenePoint(s->lips)
                                       : s->scenePoint(s->hand);
     take(c.tool);

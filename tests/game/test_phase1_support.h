@@ -9,8 +9,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -49,7 +49,8 @@ class Phase1Test : public ::testing::Test {
         runner_ = std::make_unique<hosts::Runner>(o);
         if (!runner_->start()) {
             const char* allow = std::getenv("FEZZY_SKIP_GL");
-            if (gl && allow && std::string_view(allow) == "1" && runner_->error().find("GL") != std::string::npos)
+            if (gl && allow && std::string_view(allow) == "1" &&
+                runner_->error().find("GL") != std::string::npos)
                 GTEST_SKIP() << runner_->error();
             FAIL() << runner_->error();
         }
@@ -140,7 +141,6 @@ class Phase1Test : public ::testing::Test {
             frames(1);
         }
     }
-
 
     // Moves at p, a frame apart, until done() holds or max moves; true when it held.
     template <class Done>
@@ -244,7 +244,8 @@ class Phase1Test : public ::testing::Test {
             const stage::Vec2 p = bladeFingerFor(s->scenePoint(s->nails[i]));
             slide(from, p);
             from = p;
-            rubUntil(p, [&] { return s->nailCut[i] != 0; }, 30);
+            rubUntil(
+                p, [&] { return s->nailCut[i] != 0; }, 30);
         }
         up(from);
         wait(1.2);

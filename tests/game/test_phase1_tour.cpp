@@ -15,7 +15,8 @@ const std::string kTour = std::string(FEZZY_TEST_SOURCE_DIR) + "/../scripts/phas
 
 const char* const kHeader =
     "# Phase 1 played to the end for monster 1, in the headless runner's script language (design units).\n"
-    "# Starts on monster 1's phase-1 scene 3.5 s after it was built, with the tool box dropped in; ends with\n"
+    "# Starts on monster 1's phase-1 scene 3.5 s after it was built, with the tool box dropped in; ends "
+    "with\n"
     "# six gold stars and the next item pulsing. The last lines tap next, which leads to phase 2.\n";
 
 class Phase1Tour : public Phase1Test {};

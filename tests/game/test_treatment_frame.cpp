@@ -171,8 +171,8 @@ TEST_P(ReturnFlight, TakesItsTimeThenTheIconComesBack) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Releases, ReturnFlight,
-                         ::testing::Values(FlightCase{150, 0.1f}, FlightCase{199, 0.1f}, FlightCase{200, 0.3f},
-                                           FlightCase{290, 0.3f}));
+                         ::testing::Values(FlightCase{150, 0.1f}, FlightCase{199, 0.1f},
+                                           FlightCase{200, 0.3f}, FlightCase{290, 0.3f}));
 
 TEST_F(TreatmentFrameTest, TakingAToolPlaysItsVoiceAndPulsesItsArrowUnlessItIsFinished) {
     HelloWorld* s = scene();

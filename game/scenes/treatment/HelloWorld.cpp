@@ -25,18 +25,15 @@ namespace {
 
 TreatmentTable makeTable() {
     TreatmentTable t;
-    const char* icons[kToolCount] = {"phase1_btn_join_Soap.png",       "phase1_btn_join_ice-cold-enswell.png",
-                                     "phase1_btn_join_Eye Droper.png", "phase1_btn_join_Brush.png",
-                                     "phase1_btn_join_Nail Cutrter.png", "phase1_btn_join_Plucker.png"};
-    const char* back[kToolCount] = {"phase1_btn_Soap.png",       "phase1_btn_ice-cold-enswell.png",
-                                    "phase1_btn_Eye Droper.png", "phase1_btn_Brush.png",
+    const char* icons[kToolCount] = {
+        "phase1_btn_join_Soap.png",  "phase1_btn_join_ice-cold-enswell.png", "phase1_btn_join_Eye Droper.png",
+        "phase1_btn_join_Brush.png", "phase1_btn_join_Nail Cutrter.png",     "phase1_btn_join_Plucker.png"};
+    const char* back[kToolCount] = {"phase1_btn_Soap.png",        "phase1_btn_ice-cold-enswell.png",
+                                    "phase1_btn_Eye Droper.png",  "phase1_btn_Brush.png",
                                     "phase1_btn_Nail Cutter.png", "phase1_btn_Plucker.png"};
-    const char* voices[kToolCount] = {"apply the soap.m4a",
-                                      "apply the ice its birning.m4a",
-                                      "turn of eyedrop.m4a",
-                                      "i need to get my teeth clean.m4a",
-                                      "cut the nails.m4a",
-                                      "you need to remove the arrow.m4a"};
+    const char* voices[kToolCount] = {"apply the soap.m4a",  "apply the ice its birning.m4a",
+                                      "turn of eyedrop.m4a", "i need to get my teeth clean.m4a",
+                                      "cut the nails.m4a",   "you need to remove the arrow.m4a"};
     const int lips[kToolCount] = {12, 9, 7, 12, 10, 6};
     for (int k = 0; k < kToolCount; ++k) {
         t.boxIcons[k] = icons[k];
@@ -46,10 +43,16 @@ TreatmentTable makeTable() {
     }
     t.takenIcon = "phase1_btn_Back.png";
     // Slots: home, selection, (none), next, (none). Next stays out while the menu is closed.
-    t.slots[0] = {MenuRole::Home, {{500, 70}, 0.1f, 1, -360, 0.2f}, {{650, 70}, 0.1f, 0.4f, 360, 0.2f}, false, {}, 1};
-    t.slots[1] = {MenuRole::Selection, {{370, 70}, 0.2f, 1, -360, 0.3f}, {{650, 70}, 0.2f, 0.4f, 360, 0.3f}, false,
-                  {}, 1};
-    t.slots[3] = {MenuRole::Next, {{650, 300}, 0.2f, 1, 0, 0}, {{650, 190}, 0.3f, 1, 360, 0.4f}, true, {630, 190}, 1};
+    t.slots[0] = {
+        MenuRole::Home, {{500, 70}, 0.1f, 1, -360, 0.2f}, {{650, 70}, 0.1f, 0.4f, 360, 0.2f}, false, {}, 1};
+    t.slots[1] = {MenuRole::Selection,
+                  {{370, 70}, 0.2f, 1, -360, 0.3f},
+                  {{650, 70}, 0.2f, 0.4f, 360, 0.3f},
+                  false,
+                  {},
+                  1};
+    t.slots[3] = {
+        MenuRole::Next, {{650, 300}, 0.2f, 1, 0, 0}, {{650, 190}, 0.3f, 1, 360, 0.4f}, true, {630, 190}, 1};
     t.soundOpen = {{650, 190}, 0.1f, 1, 0, 0};
     t.soundClose = {{650, 70}, 0.1f, 0.4f, 360, 0.2f};
     const Vec2 indicators[4][kToolCount] = {
@@ -70,16 +73,33 @@ struct DustSpot {
     float fx, fy, rotation;
 };
 const DustSpot kFaceDust[4][5] = {
-    {{1 / 1.15f, 0.5f, 20}, {1 / 1.3f, 0.25f, 0}, {1 / 3.2f, 1 / 6.f, 0}, {1 / 6.f, 1 / 2.5f, 0}, {1 / 1.8f, 1 / 6.f, 0}},
-    {{1 / 1.15f, 0.5f, 20}, {1 / 1.3f, 0.25f, 0}, {1 / 3.2f, 1 / 6.f, 0}, {1 / 6.f, 1 / 2.5f, 0}, {1 / 1.8f, 1 / 6.f, 0}},
-    {{1 / 1.15f, 0.5f, 20}, {1 / 1.3f, 0.25f, 0}, {1 / 3.2f, 1 / 6.f, 0}, {1 / 1.8f, 1 / 6.f, 0}, {1 / 1.8f, 1 / 6.f, 0}},
-    {{1 / 1.2f, 0.25f, 40}, {1 / 1.3f, 0.25f, 0}, {1 / 3.2f, 1 / 6.f, 0}, {1 / 1.8f, 1 / 6.f, 0}, {1 / 1.8f, 1 / 6.f, 0}},
+    {{1 / 1.15f, 0.5f, 20},
+     {1 / 1.3f, 0.25f, 0},
+     {1 / 3.2f, 1 / 6.f, 0},
+     {1 / 6.f, 1 / 2.5f, 0},
+     {1 / 1.8f, 1 / 6.f, 0}},
+    {{1 / 1.15f, 0.5f, 20},
+     {1 / 1.3f, 0.25f, 0},
+     {1 / 3.2f, 1 / 6.f, 0},
+     {1 / 6.f, 1 / 2.5f, 0},
+     {1 / 1.8f, 1 / 6.f, 0}},
+    {{1 / 1.15f, 0.5f, 20},
+     {1 / 1.3f, 0.25f, 0},
+     {1 / 3.2f, 1 / 6.f, 0},
+     {1 / 1.8f, 1 / 6.f, 0},
+     {1 / 1.8f, 1 / 6.f, 0}},
+    {{1 / 1.2f, 0.25f, 40},
+     {1 / 1.3f, 0.25f, 0},
+     {1 / 3.2f, 1 / 6.f, 0},
+     {1 / 1.8f, 1 / 6.f, 0},
+     {1 / 1.8f, 1 / 6.f, 0}},
 };
 const Vec2 kDustPoints[2][5] = {
     {{611, 583}, {585, 464}, {496, 405}, {420, 437}, {389, 523}},
     {{511, 383}, {485, 364}, {496, 405}, {370, 421}, {389, 423}},
 };
-const Vec2 kWounds[4][4] = {  // wound 1, arrow 1, wound 2, arrow 2
+const Vec2 kWounds[4][4] = {
+    // wound 1, arrow 1, wound 2, arrow 2
     {{380, 625}, {350, 690}, {617, 507}, {673, 550}},
     {{350, 625}, {320, 690}, {617, 507}, {673, 550}},
     {{350, 625}, {320, 690}, {607, 507}, {663, 550}},
@@ -209,7 +229,8 @@ void HelloWorld::buildLayout() {
 
     plate = picture(this, "phase1_Plate.png", 650, -500);
     stretch(plate);
-    plateArrow = ZavImage::imageAdd(plate, "whole_arrow.png", plate->fetchWidth() / 2, plate->fetchHeight() / 2);
+    plateArrow =
+        ZavImage::imageAdd(plate, "whole_arrow.png", plate->fetchWidth() / 2, plate->fetchHeight() / 2);
     plateArrow->applyRotation(50);
     plateArrow->applyHidden(true);
 
@@ -229,7 +250,8 @@ void HelloWorld::buildLayout() {
     // The eye drops are carried as a layer: medicine, drop, glass and bottle hang from the finger.
     dropsLayer = ZavLayer::create();
     addChild(dropsLayer, 1);
-    medicine = ZavImage::imageAdd(dropsLayer, "phase1_dorps_Medicine.png", zav::designX(1), zav::designY(-150));
+    medicine =
+        ZavImage::imageAdd(dropsLayer, "phase1_dorps_Medicine.png", zav::designX(1), zav::designY(-150));
     medicine->applyAnchorPoint(0.5f, 0);
     drop = ZavImage::imageAdd(dropsLayer, "phase1_dorps_Drops.png", 0, zav::designY(-62));
     drop->applyAction(ZavFadeOut::applyFadeOut(0.1f));

@@ -31,16 +31,16 @@ class HelloWorld : public TreatmentFrame {
     static const TreatmentTable& phaseTable();
 
     // --- Tool steps -------------------------------------------------------------------------------------
-    void zooming();                     // skin view opens
-    void zoom_in(float dt = 0);         // ice finished
-    void nail_zoomOut();                // nail view opens
-    void nail_zoomIn(float dt = 0);     // nails finished
-    void brush_zoom_in();               // teeth view opens
-    void brush_zoom_out(float dt = 0);  // brush finished
-    void droping(float dt = 0);         // bottle back to its normal picture
-    void drop_finish(float dt = 0);     // an eye treated: bottle back in the box; star when all eyes are
-    void dish_entry();                  // the plate slides in
-    void dish_exit();                   // the arrow lies on the plate; star when both are out
+    void zooming();                       // skin view opens
+    void zoom_in(float dt = 0);           // ice finished
+    void nail_zoomOut();                  // nail view opens
+    void nail_zoomIn(float dt = 0);       // nails finished
+    void brush_zoom_in();                 // teeth view opens
+    void brush_zoom_out(float dt = 0);    // brush finished
+    void droping(float dt = 0);           // bottle back to its normal picture
+    void drop_finish(float dt = 0);       // an eye treated: bottle back in the box; star when all eyes are
+    void dish_entry();                    // the plate slides in
+    void dish_exit();                     // the arrow lies on the plate; star when both are out
     void blood_particle(stage::Vec2 at);  // "blood_particle.plist" at a scene point
 
     // --- Frame hooks ---------------------------------------------------------------------------------------

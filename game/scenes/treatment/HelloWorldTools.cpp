@@ -33,7 +33,9 @@ constexpr float kGermStep = 1, kGermFloor = 20;
 const Vec2 kBottleLeft[4] = {{485, 770}, {432, 935}, {433, 642}, {432, 730}};
 const Vec2 kBottleRight[4] = {{0, 0}, {561, 935}, {548, 676}, {561, 730}};
 
-float unitRandom() { return static_cast<float>(stage::Random::instance().next() / 4294967296.0); }
+float unitRandom() {
+    return static_cast<float>(stage::Random::instance().next() / 4294967296.0);
+}
 
 // A frame animation of the pictures in order, delay seconds each.
 stage::ActionInterval* frames(float delay, std::initializer_list<const char*> files) {
@@ -50,7 +52,9 @@ void setLife(stage::ParticleSystem* p, float life) {
     if (p) p->setLife(life);
 }
 
-void fade(ZavImage* image, float step) { image->applyAlpha(image->fetchAlpha() - step); }
+void fade(ZavImage* image, float step) {
+    image->applyAlpha(image->fetchAlpha() - step);
+}
 
 }  // namespace
 
@@ -91,13 +95,26 @@ void HelloWorld::toolBegan() {
 void HelloWorld::toolMoved() {
     nailPoint = touchPoint + designPoint(-10, 120);
     switch (toolState) {
-        case 1: soapMoved(); break;
-        case 2: iceMoved(); break;
-        case 3: dropsMoved(); break;
-        case 4: brushMoved(); break;
-        case 5: nailMoved(); break;
-        case 6: pluckerMoved(); break;
-        default: break;
+        case 1:
+            soapMoved();
+            break;
+        case 2:
+            iceMoved();
+            break;
+        case 3:
+            dropsMoved();
+            break;
+        case 4:
+            brushMoved();
+            break;
+        case 5:
+            nailMoved();
+            break;
+        case 6:
+            pluckerMoved();
+            break;
+        default:
+            break;
     }
 }
 
@@ -185,7 +202,8 @@ void HelloWorld::closeView(ZavLayer* view) {
     view->applyAction(ZavEaseElasticIn::applyEaseElasticIn(ZavScaleTo::applyScale(1, 0), 0.5f));
 }
 
-// --- Soap ----------------------------------------------------------------------------------------------------
+// --- Soap
+// ----------------------------------------------------------------------------------------------------
 
 void HelloWorld::soapMoved() {
     soap->setPosition(touchPoint);
@@ -213,7 +231,8 @@ void HelloWorld::soapMoved() {
     }
 }
 
-// --- Ice pack ------------------------------------------------------------------------------------------------
+// --- Ice pack
+// ------------------------------------------------------------------------------------------------
 
 void HelloWorld::iceMoved() {
     if (touchPoint.x <= designX(600) && touchPoint.y >= 250) {
@@ -263,7 +282,8 @@ void HelloWorld::zoom_in(float) {
     ZavTimer::ZavScheduleOnce(this, schedule_selector(MonsterScene::happyExpression), 1.0f);
 }
 
-// --- Eye drops ------------------------------------------------------------------------------------------------
+// --- Eye drops
+// ------------------------------------------------------------------------------------------------
 
 void HelloWorld::dropsMoved() {
     dropsLayer->setPosition(touchPoint);
@@ -311,7 +331,9 @@ void HelloWorld::pressBottle() {
     ZavTimer::ZavScheduleOnce(this, schedule_selector(HelloWorld::drop_finish), 0.5f);
 }
 
-void HelloWorld::droping(float) { bottle->imageChange("phase1_dorps_Normal.png"); }
+void HelloWorld::droping(float) {
+    bottle->imageChange("phase1_dorps_Normal.png");
+}
 
 void HelloWorld::drop_finish(float) {
     ZavActionEffects::ZavEntryAction(icons[Drops], 0.2f, 0.1f, PressPulse);
@@ -326,7 +348,8 @@ void HelloWorld::drop_finish(float) {
     toolState = 0;
 }
 
-// --- Tooth brush ------------------------------------------------------------------------------------------------
+// --- Tooth brush
+// ------------------------------------------------------------------------------------------------
 
 void HelloWorld::brushMoved() {
     if (touchPoint.y <= designY(700)) {
@@ -378,7 +401,8 @@ void HelloWorld::brush_zoom_out(float) {
     ZavTimer::ZavScheduleOnce(this, schedule_selector(MonsterScene::happyExpression), 1.0f);
 }
 
-// --- Nail cutter ---------------------------------------------------------------------------------------------
+// --- Nail cutter
+// ---------------------------------------------------------------------------------------------
 
 void HelloWorld::nailMoved() {
     if (touchPoint.y <= designY(700)) {
@@ -425,7 +449,8 @@ void HelloWorld::nail_zoomIn(float) {
     ZavTimer::ZavScheduleOnce(this, schedule_selector(MonsterScene::happyExpression), 1.0f);
 }
 
-// --- Plucker -------------------------------------------------------------------------------------------------
+// --- Plucker
+// -------------------------------------------------------------------------------------------------
 
 void HelloWorld::pluckerMoved() {
     plucker->setPosition(touchPoint);
@@ -463,7 +488,8 @@ void HelloWorld::pluckerMoved() {
 void HelloWorld::dish_entry() {
     plate->stopAllActions();
     plateArrow->applyHidden(true);
-    plate->applyAction(ZavEaseElasticOut::applyEaseElasticOut(ZavMoveTo::applyMove(1, designX(650), designY(218)), 1));
+    plate->applyAction(
+        ZavEaseElasticOut::applyEaseElasticOut(ZavMoveTo::applyMove(1, designX(650), designY(218)), 1));
 }
 
 void HelloWorld::dish_exit() {
@@ -471,7 +497,8 @@ void HelloWorld::dish_exit() {
     icons[Plucker]->imageChange(table().boxIcons[Plucker]);
     park(plucker);
     ZavActionEffects::ZavEntryAction(icons[Plucker], 0.2f, 0.1f, PressPulse);
-    plate->applyAction(ZavEaseElasticIn::applyEaseElasticIn(ZavMoveTo::applyMove(1, designX(650), designY(-500)), 1));
+    plate->applyAction(
+        ZavEaseElasticIn::applyEaseElasticIn(ZavMoveTo::applyMove(1, designX(650), designY(-500)), 1));
     if (arrowOneDone == 2 && arrowTwoDone == 2) awardStar(Plucker);
 }
 

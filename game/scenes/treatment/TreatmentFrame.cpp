@@ -44,7 +44,9 @@ constexpr const char* kButton = "Fezzy_Button.m4a";
 TreatmentFrame::TreatmentFrame(const MonsterSceneConfig& config, const TreatmentTable& table)
     : MonsterScene(config), table_(table) {}
 
-bool TreatmentFrame::toolUnfinished(int k) const { return star[k] && !star[k]->isVisible(); }
+bool TreatmentFrame::toolUnfinished(int k) const {
+    return star[k] && !star[k]->isVisible();
+}
 
 stage::Scene* TreatmentFrame::sceneFor(MenuRole role) {
     switch (role) {
@@ -97,7 +99,8 @@ void TreatmentFrame::park(stage::Node* node) {
 void TreatmentFrame::buildFrame() {
     boxLayer = ZavLayer::layerAdd(this);
     boxLayer->applyAnchorPoint(0, 1);
-    boxPicture = ZavImage::imageAdd(boxLayer, "phase1_toolbox_Open.png", zav::designX(153), zav::designY(840));
+    boxPicture =
+        ZavImage::imageAdd(boxLayer, "phase1_toolbox_Open.png", zav::designX(153), zav::designY(840));
     boxPicture->applyScaleX(zav::designScaleX(1));
     boxPicture->applyScaleY(zav::designScaleY(1));
     thread = ZavImage::imageAdd(boxLayer, "phase1_toolbox_thread.png", zav::designX(73), zav::designY(873));
@@ -105,7 +108,8 @@ void TreatmentFrame::buildFrame() {
     thread->applyScaleX(zav::designScaleX(1));
     thread->applyScaleY(0);
     for (int k = 0; k < kToolCount; ++k) {
-        icons[k] = ZavImage::imageAdd(boxLayer, table_.boxIcons[k], zav::designX(kIconX), zav::designY(kIconStartY));
+        icons[k] =
+            ZavImage::imageAdd(boxLayer, table_.boxIcons[k], zav::designX(kIconX), zav::designY(kIconStartY));
         icons[k]->applyScale(designScale(1));
         icons[k]->applyHidden(true);
     }
@@ -176,7 +180,8 @@ void TreatmentFrame::buildMenu() {
 
 void TreatmentFrame::runMove(ZavImage* item, const MenuMove& move, bool opening) {
     if (!item) return;
-    stage::ActionInterval* to = ZavMoveTo::applyMove(move.duration, zav::designX(move.to.x), zav::designY(move.to.y));
+    stage::ActionInterval* to =
+        ZavMoveTo::applyMove(move.duration, zav::designX(move.to.x), zav::designY(move.to.y));
     item->applyAction(opening ? ZavEaseBackOut::applyAction(to) : ZavEaseBackIn::applyAction(to));
     item->applyAction(ZavScaleTo::applyScale(move.duration, designScale(move.scale)));
     if (move.turnDuration > 0) item->applyAction(ZavRotateTo::applyRotate(move.turnDuration, move.turn));
@@ -196,7 +201,9 @@ void TreatmentFrame::set_out() {
     runMove(menuItems[kMenuSlots], table_.soundClose, false);
 }
 
-void TreatmentFrame::set_menu(float) { menuState = menuState > 0 ? 1 : 0; }
+void TreatmentFrame::set_menu(float) {
+    menuState = menuState > 0 ? 1 : 0;
+}
 
 void TreatmentFrame::toggleMenu() {
     if (menuState != 0 && menuState != 1) return;  // still moving: the tap is ignored
@@ -283,8 +290,8 @@ void TreatmentFrame::tool_entry(float) {
     for (ZavImage* icon : icons) icon->applyHidden(false);
     thread->applyAction(ZavEaseElasticOut::applyEaseElasticOut(
         ZavScaleTo::applyScale(2, zav::designScaleX(1), zav::designScaleY(0.8f)), 1));
-    boxPicture->applyAction(
-        ZavEaseElasticOut::applyEaseElasticOut(ZavMoveTo::applyMove(2, zav::designX(173), zav::designY(80)), 1));
+    boxPicture->applyAction(ZavEaseElasticOut::applyEaseElasticOut(
+        ZavMoveTo::applyMove(2, zav::designX(173), zav::designY(80)), 1));
     for (int k = 0; k < kToolCount; ++k) {
         icons[k]->applyAction(ZavEaseElasticOut::applyEaseElasticOut(
             ZavMoveTo::applyMove(kIconFall[k], zav::designX(kIconX), zav::designY(kIconY[k])), 1));

@@ -47,11 +47,11 @@ struct MenuMove {
 
 struct MenuSlot {
     MenuRole role = MenuRole::Invisible;
-    MenuMove open;               // set_in, back-out ease
-    MenuMove close;              // set_out, back-in ease
-    bool staysOut = false;       // visible and usable while the menu is closed, at outPoint / outScale
-    stage::Vec2 outPoint;        // design point
-    float outScale = 1.0f;       // design scale
+    MenuMove open;          // set_in, back-out ease
+    MenuMove close;         // set_out, back-in ease
+    bool staysOut = false;  // visible and usable while the menu is closed, at outPoint / outScale
+    stage::Vec2 outPoint;   // design point
+    float outScale = 1.0f;  // design scale
 };
 
 // Everything a treatment scene hands to the frame.
@@ -63,7 +63,7 @@ struct TreatmentTable {
     int lipsFrames[kToolCount] = {};              // lips frame shown when a tool is taken
     MenuSlot slots[kMenuSlots];
     MenuMove soundOpen, soundClose;
-    stage::Vec2 indicators[4][kToolCount];        // design points per monster (1..4) and tool
+    stage::Vec2 indicators[4][kToolCount];  // design points per monster (1..4) and tool
     SixthCompletion sixth = SixthCompletion::PulseNext;
 };
 
@@ -77,16 +77,16 @@ class TreatmentFrame : public MonsterScene {
     void buildMenu();
 
     // --- Frame steps ------------------------------------------------------------------------------------
-    void set_in();                  // the menu opens (moves of the table)
-    void set_out();                 // the menu closes
-    void set_menu(float dt = 0);    // 0.6 s after either: menuState 1 if it was positive, else 0
-    void tool_entry(float dt = 0);  // the box drops in on its thread and the icons fall into place
-    void indicating_fun(float dt = 0);  // every indicator arrow shrinks to 0 in 0.6 s (elastic-in)
-    void button_start();            // the tool in hand flies back: 0.1 s from x < 200 points, else 0.3 s
+    void set_in();                       // the menu opens (moves of the table)
+    void set_out();                      // the menu closes
+    void set_menu(float dt = 0);         // 0.6 s after either: menuState 1 if it was positive, else 0
+    void tool_entry(float dt = 0);       // the box drops in on its thread and the icons fall into place
+    void indicating_fun(float dt = 0);   // every indicator arrow shrinks to 0 in 0.6 s (elastic-in)
+    void button_start();                 // the tool in hand flies back: 0.1 s from x < 200 points, else 0.3 s
     void button_complete(float dt = 0);  // the tool is back: box hop, icon restored, toolState 0
-    void set_gold(float dt = 0);    // star of currentTool, completion_particle, happy face, burst at icon
-    void completion_particle();     // counts the celebration, sixth one as the table says; "Glodstar.plist"
-    void star_particle();           // "dressup_particle2.plist" sparkle at (80, 149); the caller moves it
+    void set_gold(float dt = 0);  // star of currentTool, completion_particle, happy face, burst at icon
+    void completion_particle();   // counts the celebration, sixth one as the table says; "Glodstar.plist"
+    void star_particle();         // "dressup_particle2.plist" sparkle at (80, 149); the caller moves it
     // Shows the star of tool k, celebrates, and moves the star burst to tool k's icon.
     void awardStar(int k);
     // The icon of tool k back to its box picture, with the press pulse (effect 8, d, delay 0.1 s).
@@ -104,14 +104,14 @@ class TreatmentFrame : public MonsterScene {
     void keyBackClicked() override;  // the title scene at once
 
     // --- Scene hooks -----------------------------------------------------------------------------------
-    virtual void toolTaken(int k) {}     // extras after the frame took tool k (toolState is k + 1)
+    virtual void toolTaken(int k) {}           // extras after the frame took tool k (toolState is k + 1)
     virtual bool toolUnfinished(int k) const;  // voice and arrow on taking; default: its star is hidden
-    virtual void toolBegan() {}          // touch began while toolState was not 0
-    virtual void toolMoved() {}          // touch moved, after the frame part
-    virtual void toolEnded() {}          // touch ended, after the frame part
+    virtual void toolBegan() {}                // touch began while toolState was not 0
+    virtual void toolMoved() {}                // touch moved, after the frame part
+    virtual void toolEnded() {}                // touch ended, after the frame part
     virtual bool holdsIdleTimer() const { return false; }  // true: touch end does not re-arm the idle timer
-    virtual void sixthCelebration() {}   // SixthCompletion::Celebrate
-    virtual void stopToolSounds() {}     // the scene's looping tool sounds, when the scene is left
+    virtual void sixthCelebration() {}                     // SixthCompletion::Celebrate
+    virtual void stopToolSounds() {}  // the scene's looping tool sounds, when the scene is left
     // The scene a navigation slot leads to (autoreleased), or null to stay. Home and Selection here.
     virtual stage::Scene* sceneFor(MenuRole role);
 
