@@ -148,6 +148,18 @@ void TouchDispatcher::handleTouches(TouchPhase phase, const std::vector<int>& id
         logError("TOUCH: %zu ids but %zu points; event dropped", ids.size(), viewPoints.size());
         return;
     }
+    if (phase == TouchPhase::Began) {
+        // The host lost the end of these touches: cancel them before they start over, so that whoever
+        // holds one (a menu tracking it) lets go of it and can take the new one.
+        TouchSet stale;
+        for (int id : ids) {
+            auto it = active_.find(id);
+            if (it == active_.end()) continue;
+            stale.push_back(it->second);
+            active_.erase(it);
+        }
+        if (!stale.empty()) finishTouches(stale);
+    }
     TouchSet touches;
     touches.reserve(ids.size());
     for (size_t i = 0; i < ids.size(); ++i) {
@@ -155,8 +167,8 @@ void TouchDispatcher::handleTouches(TouchPhase phase, const std::vector<int>& id
         auto it = active_.find(ids[i]);
         if (phase == TouchPhase::Began) {
             if (it != active_.end()) {
-                // The host lost the end of this touch; finish it quietly and start over.
-                muted_.erase(std::remove(muted_.begin(), muted_.end(), it->second), muted_.end());
+                // The same id twice in one event: the first one ends here, unheard.
+                forget(it->second);
                 it->second->release();
                 active_.erase(it);
             }
@@ -181,9 +193,9 @@ void TouchDispatcher::handleTouches(TouchPhase phase, const std::vector<int>& id
     if (dispatchEvents_ && !heard.empty()) dispatch(phase, heard);
     if (phase == TouchPhase::Ended || phase == TouchPhase::Cancelled) {
         for (Touch* t : touches) {
-            muted_.erase(std::remove(muted_.begin(), muted_.end(), t), muted_.end());
             auto it = active_.find(t->getId());
             if (it != active_.end() && it->second == t) {
+                forget(t);
                 active_.erase(it);
                 t->release();
             }
@@ -196,14 +208,25 @@ void TouchDispatcher::cancelAllTouches() {
     if (active_.empty()) return;
     TouchSet touches;
     for (auto& [id, t] : active_) touches.push_back(t);
-    std::map<int, Touch*> ended;
-    ended.swap(active_);
+    active_.clear();
+    finishTouches(touches);
+}
+
+void TouchDispatcher::finishTouches(const TouchSet& touches) {
     TouchSet heard;
     for (Touch* t : touches)
         if (std::find(muted_.begin(), muted_.end(), t) == muted_.end()) heard.push_back(t);
-    muted_.clear();
     if (dispatchEvents_ && !heard.empty()) dispatch(TouchPhase::Cancelled, heard);
-    for (auto& [id, t] : ended) t->release();
+    for (Touch* t : touches) {
+        forget(t);
+        t->release();
+    }
+}
+
+void TouchDispatcher::forget(const Touch* touch) {
+    muted_.erase(std::remove(muted_.begin(), muted_.end(), touch), muted_.end());
+    for (auto* list : {&handlers_, &pending_})
+        for (auto& h : *list) h->claimed.erase(std::remove(h->claimed.begin(), h->claimed.end(), touch), h->claimed.end());
 }
 
 void TouchDispatcher::dispatch(TouchPhase phase, const TouchSet& touches) {

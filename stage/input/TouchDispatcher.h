@@ -48,8 +48,8 @@ class TouchDispatcher {
     bool isDispatchEvents() const { return dispatchEvents_; }
 
     // Host input. ids and points run in parallel; points in view coordinates (frame pixels, top-left
-    // origin); toGL converts them to window points. An id that began twice restarts; moved, ended or
-    // cancelled of an unknown id is ignored.
+    // origin); toGL converts them to window points. An id that began twice restarts: the old touch is
+    // cancelled first (the host lost its end); moved, ended or cancelled of an unknown id is ignored.
     using ToGL = Vec2 (*)(Vec2 viewPoint, const void* context);
     void handleTouches(TouchPhase phase, const std::vector<int>& ids, const std::vector<Vec2>& viewPoints,
                        ToGL toGL, const void* context);
@@ -74,6 +74,10 @@ class TouchDispatcher {
     void remove(const StandardTouchDelegate* s, const TargetedTouchDelegate* t);
     void sweep();
     void sortHandlers();
+    // Touches already taken out of active_: a cancelled event to whoever may hear them, then released.
+    void finishTouches(const TouchSet& touches);
+    // Drops every reference to a touch about to be released (claims, the muted list).
+    void forget(const Touch* touch);
 
     std::vector<std::unique_ptr<Handler>> handlers_;  // sorted: priority, targeted first, order
     std::vector<std::unique_ptr<Handler>> pending_;   // added during a dispatch

@@ -187,6 +187,20 @@ TEST_F(MenuTouch, ACallbackThatReplacesTheSceneOrRemovesTheMenuIsSafe) {
     EXPECT_EQ(log_, (std::vector<std::string>{"layer began", "layer ended"})) << "a removed menu takes nothing";
 }
 
+TEST_F(MenuTouch, ATouchThatBeginsAgainWithoutItsEndFreesTheMenuForTheNewOne) {
+    // The host lost the end of the first touch on a; the same id begins again. The menu lets go of the
+    // lost touch and tracks the new one, which fires a; the layer below hears neither.
+    touch(TouchPhase::Began, {100, 100});
+    ASSERT_EQ(menu_->getState(), MenuState::TrackingTouch);
+    touch(TouchPhase::Began, {100, 100});
+    touch(TouchPhase::Ended, {100, 100});
+    EXPECT_EQ(log_, std::vector<std::string>{"a"});
+    EXPECT_EQ(menu_->getState(), MenuState::Waiting);
+    log_.clear();
+    tap({200, 100});
+    EXPECT_EQ(log_, std::vector<std::string>{"b"}) << "the menu still answers";
+}
+
 struct Target : Ref {
     int fired = 0;
     Ref* sender = nullptr;
