@@ -425,13 +425,12 @@ ZavImage* TreatmentFrame::slotItem(MenuRole role) const {
 void TreatmentFrame::xtTouchesBegan(Vec2 position) {
     if (leaving_) return;
     touchPoint = position;
-    if (dragHidesMenu == 0 && touchMenu(touchPoint)) {
-        if (leaving_) return;
-    }
+    if (dragHidesMenu == 0) touchMenu(touchPoint);
+    if (leaving_) return;  // a menu item started a scene change
     cancelIdleOnTouch();
     if (toolState == 0) {
         for (int k = 0; k < kToolCount; ++k) {
-            if (icons[k] && icons[k]->boundingBox().containsPoint(touchPoint)) {
+            if (icons[k] && sceneBox(icons[k]).containsPoint(touchPoint)) {
                 takeTool(k);
                 break;
             }
@@ -475,6 +474,7 @@ void TreatmentFrame::xtTouchesEnded(Vec2 position) {
 
 void TreatmentFrame::keyBackClicked() {
     stage::logInfo("Back Key Click");
+    if (leaving_) return;  // a scene change is already on its way
     stopToolSounds();
     leaving_ = true;
     ZavNavigation::presentView(MainView::scene());

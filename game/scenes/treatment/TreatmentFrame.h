@@ -148,7 +148,7 @@ class TreatmentFrame : public MonsterScene {
     TreatmentFrame(const MonsterSceneConfig& config, const TreatmentTable& table);
 
   private:
-    bool touchMenu(stage::Vec2 p);  // true when the touch hit an item of the menu
+    bool touchMenu(stage::Vec2 p);  // the menu's part of a touch; true when it hit the toggle or an item
     void toggleMenu();
     void navigate(int slot);
     void toggleSound();
