@@ -193,6 +193,43 @@ TEST_F(Title, LogoReactsOnlyAfterItsEntryAndRestartsItsVoiceOnlyWhenDone) {
     EXPECT_EQ(runningClass(), "MainView");
 }
 
+TEST_F(Title, OneTouchIsTheSpeakersThenTheReadyLogosThenPlays) {
+    struct Case {
+        const char* what;
+        int waitMs;        // after launch
+        bool locked;       // the logo's reaction jump is running
+        float x, y;        // design point of the touch
+        bool toggles;      // the sound changes
+        bool logoReacts;   // its voice restarts
+        bool playPressed;  // the selection follows
+    };
+    const Case cases[] = {
+        {"logo not ready, over play", 900, false, 360, 250, false, false, true},
+        {"logo ready, over play", 1200, false, 360, 250, false, true, false},
+        {"logo locked, over play", 1200, true, 360, 250, false, false, false},
+        {"speaker over the logo", 1200, false, 140, 870, true, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        resetAll();
+        SceneTest::SetUp();
+        all_sound = 3;
+        // A logo tall enough to cover both the play button and the speaker.
+        gametest::addTestPicture("mainscreen_fezzy-doctor.png", 720, 1100);
+        MainView* title = launch();
+        quietIdleTimers(title);
+        waitMs(c.waitMs);
+        ASSERT_TRUE(title->titleLogo->boundingBox().containsPoint(zav::designPoint(c.x, c.y)));
+        title->jumpLocked = c.locked ? 1 : 0;
+        tapDesign(c.x, c.y);
+        EXPECT_EQ(all_sound == 0, c.toggles);
+        EXPECT_EQ(played("title.m4a"), c.logoReacts ? 2 : 1);
+        EXPECT_EQ(played("Fezzy_Button.m4a"), c.toggles || c.logoReacts || c.playPressed ? 1 : 0);
+        waitMs(500);
+        EXPECT_EQ(runningClass(), c.playPressed ? "SelectView" : "MainView");
+    }
+}
+
 TEST_F(Title, PlayPressedTwiceWithinItsDelayChangesSceneOnceAtTheFirstTime) {
     MainView* title = launch();
     quietIdleTimers(title);
