@@ -93,7 +93,11 @@ MenuItem* Menu::itemForTouch(Touch* touch) const {
     for (size_t i = children_.size(); i-- > 0;) {
         auto* item = dynamic_cast<MenuItem*>(children_[i]);
         if (!item || !item->isVisible() || !item->isEnabled()) continue;
-        const Vec2 local = item->convertToNodeSpace(p);
+        // An item (or an ancestor) scaled to 0 covers no area; a singular transform has no inverse to
+        // bring the touch into the item's space.
+        const AffineTransform toWorld = item->nodeToWorldTransform();
+        if (toWorld.a * toWorld.d - toWorld.b * toWorld.c == 0) continue;
+        const Vec2 local = toWorld.inverse().apply(p);
         const Size s = item->getContentSize();
         if (Rect(0, 0, s.width, s.height).containsPoint(local)) return item;
     }

@@ -187,6 +187,27 @@ TEST_F(MenuTouch, ACallbackThatReplacesTheSceneOrRemovesTheMenuIsSafe) {
     EXPECT_EQ(log_, (std::vector<std::string>{"layer began", "layer ended"})) << "a removed menu takes nothing";
 }
 
+TEST_F(MenuTouch, AnItemScaledToNothingIsNotHitAnywhere) {
+    // Items about to pop in start at scale 0; a tap where the item's unscaled rectangle would land if its
+    // transform were ignored (the window's bottom-left corner) must not fire it.
+    a_->setPosition(0, 0);
+    menu_->setPosition(0, 0);
+    struct Case { const char* name; Node* shrunk; };
+    const Case cases[] = {{"the item", a_}, {"its menu", menu_}};
+    for (const Case& c : cases) {
+        log_.clear();
+        c.shrunk->setScale(0);
+        tap({10, 10});
+        tap({0, 0});
+        EXPECT_EQ(log_, (std::vector<std::string>{"layer began", "layer ended", "layer began", "layer ended"}))
+            << c.name;
+        c.shrunk->setScale(1);
+    }
+    log_.clear();
+    tap({10, 10});
+    EXPECT_EQ(log_, std::vector<std::string>{"a"}) << "grown back, it is hit again";
+}
+
 TEST_F(MenuTouch, ATouchThatBeginsAgainWithoutItsEndFreesTheMenuForTheNewOne) {
     // The host lost the end of the first touch on a; the same id begins again. The menu lets go of the
     // lost touch and tracks the new one, which fires a; the layer below hears neither.
