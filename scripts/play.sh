@@ -33,8 +33,14 @@ trap stop_promo EXIT
 promo="$(find "$build" -type f -name fezzy-promo -perm -u+x 2>/dev/null | head -n 1 || true)"
 if [ -n "$promo" ]; then
   echo "play: starting the promotion service $promo" >&2
-  "$promo" &
+  promo_log="$build/fezzy-promo.log"
+  "$promo" >"$promo_log" 2>&1 &
   promo_pid=$!
+  # The title asks the service as soon as it is built: wait (at most 3 s) until it listens.
+  for _ in $(seq 30); do
+    if grep -q "PROMO: serving" "$promo_log" 2>/dev/null || ! kill -0 "$promo_pid" 2>/dev/null; then break; fi
+    sleep 0.1
+  done
 fi
 
 run_tour() {
