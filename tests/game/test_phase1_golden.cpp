@@ -73,7 +73,7 @@ TEST_F(Phase1Golden, AllSixStars) {
     playAll();
     ASSERT_EQ(stars(), 6);
     wait(3);
-    // The next item pulses for ever: shoot it at the top of a beat so the frame is the same on every run.
+    // The next item pulses for ever; on the virtual clock every run shoots it at the same point of a beat.
     expectGolden("phase1_all_stars");
 }
 
