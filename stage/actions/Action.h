@@ -9,6 +9,8 @@
 // Life of a run: startWithTarget(node) when it is run (the action reads the node's state then), step(dt)
 // once a frame, stop() exactly once when it ends or is stopped.
 
+#include <cstdint>
+
 #include "stage/base/Ref.h"
 
 namespace stage {
@@ -45,8 +47,8 @@ class Action : public Ref {
   private:
     friend class ActionManager;
     bool scheduled_ = false;
-    bool zeroFirstStep_ =
-        false;  // run during a frame before the actions stepped: starts at this frame's time
+    // Run during a frame before the actions stepped: in that frame its first step counts no time (0: none).
+    uint64_t zeroStepFrame_ = 0;
 };
 
 // An action that finishes after a fixed time.

@@ -169,7 +169,8 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
     action->scheduled_ = true;
     // Run in a frame whose actions have not stepped yet (from a timer, say): it starts at this frame's
     // time, so its first step counts no time. Run between frames, it gets the next frame's whole dt.
-    action->zeroFirstStep_ = Clock::instance().frames() > impl_->lastStepFrame;
+    const uint64_t now = Clock::instance().frames();
+    action->zeroStepFrame_ = now > impl_->lastStepFrame ? now : 0;
     r->actions.push_back(action);
     ++r->live;
     ++impl_->totalLive;
@@ -321,8 +322,9 @@ void ActionManager::update(float dt) {
         for (size_t i = 0; i < actionCount && !r->paused; ++i) {
             Action* a = r->actions[i];
             if (!a) continue;
-            const bool zero = a->zeroFirstStep_;
-            a->zeroFirstStep_ = false;
+            // Only in the frame it was run in; a paused node's actions wait with their whole dt.
+            const bool zero = a->zeroStepFrame_ != 0 && a->zeroStepFrame_ == m.lastStepFrame;
+            a->zeroStepFrame_ = 0;
             a->step(zero ? 0.f : dt);
             // The step may have removed this action (its entry is then null) or others.
             if (r->actions[i] == a && a->isDone()) m.detach(r, i, nullptr);
