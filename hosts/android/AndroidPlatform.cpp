@@ -23,12 +23,33 @@ JNIEnv* currentEnv() {
     return nullptr;
 }
 
+// What a throwable says of itself (its toString()), or "?" when that cannot be had.
+std::string describe(JNIEnv* env, jthrowable thrown) {
+    std::string text = "?";
+    jclass cls = env->GetObjectClass(thrown);
+    jmethodID toString = cls ? env->GetMethodID(cls, "toString", "()Ljava/lang/String;") : nullptr;
+    jobject s = toString ? env->CallObjectMethod(thrown, toString) : nullptr;
+    if (env->ExceptionCheck()) {
+        env->ExceptionClear();
+    } else if (s) {
+        if (const char* chars = env->GetStringUTFChars(static_cast<jstring>(s), nullptr)) {
+            text = chars;
+            env->ReleaseStringUTFChars(static_cast<jstring>(s), chars);
+        }
+    }
+    if (s) env->DeleteLocalRef(s);
+    if (cls) env->DeleteLocalRef(cls);
+    return text;
+}
+
 // Logs and clears a pending Java exception; true when there was one.
 bool clearException(JNIEnv* env, const char* what, const std::string& name) {
     if (!env->ExceptionCheck()) return false;
-    stage::logError("JNI: %s %s threw; cleared", what, name.c_str());
-    env->ExceptionDescribe();  // the exception's own text, on standard error / logcat
-    env->ExceptionClear();
+    jthrowable thrown = env->ExceptionOccurred();
+    env->ExceptionClear();  // before any other call: JNI allows almost none with an exception pending
+    const std::string text = thrown ? describe(env, thrown) : "?";
+    if (thrown) env->DeleteLocalRef(thrown);
+    stage::logError("JNI: %s %s threw %s; cleared", what, name.c_str(), text.c_str());
     return true;
 }
 

@@ -70,6 +70,18 @@ public final class JniEntryTest {
             check(Vorplent.getInstanceCalls == before + 1,
                   "the back key on the title called Vorplent.getInstance() once (calls: "
                       + (Vorplent.getInstanceCalls - before) + ")");
+
+            // An exception thrown by the activity stays on the native side: cleared there, never rethrown.
+            Vorplent.throwNext = true;
+            boolean survived = true;
+            try {
+                FezzyNative.nativeKeyBack();
+                frames(1);
+            } catch (RuntimeException e) {
+                survived = false;
+            }
+            check(survived && Vorplent.getInstanceCalls == before + 2,
+                  "an exception thrown by getInstance() is cleared by the library");
         }
         frames(1);
         check(FezzyNative.openedUrls.isEmpty(), "the title opened no URL by itself");
