@@ -323,8 +323,11 @@ void ActionManager::update(float dt) {
             Action* a = r->actions[i];
             if (!a) continue;
             // Only in the frame it was run in; a paused node's actions wait with their whole dt.
-            const bool zero = a->zeroStepFrame_ != 0 && a->zeroStepFrame_ == m.lastStepFrame;
-            a->zeroStepFrame_ = 0;
+            bool zero = false;
+            if (a->zeroStepFrame_ != 0) {
+                zero = a->zeroStepFrame_ == m.lastStepFrame;
+                a->zeroStepFrame_ = 0;
+            }
             a->step(zero ? 0.f : dt);
             // The step may have removed this action (its entry is then null) or others.
             if (r->actions[i] == a && a->isDone()) m.detach(r, i, nullptr);
