@@ -5,6 +5,7 @@
 
 #include "game/toolkit/ZavDesign.h"
 #include "stage/actions/ActionManager.h"
+#include "stage/nodes/ParticleSystem.h"
 
 namespace {
 
@@ -230,6 +231,81 @@ TEST_F(TreatmentFrameTest, BackKeyGoesHomeAtOnceAndStopsALoopingToolSound) {
     frames(1);
     EXPECT_EQ(runningLayer(), "MainView");
     EXPECT_FALSE(playing("01 shope.m4a"));
+}
+
+}  // namespace
+
+namespace {
+
+// A frame with five tools whose sixth celebration is the scene's own, as a later phase builds it.
+class FiveToolScene : public TreatmentFrame {
+  public:
+    STAGE_CREATE_FUNC(FiveToolScene)
+    static TreatmentTable fiveTools() {
+        TreatmentTable t = HelloWorld::phaseTable();
+        t.toolCount = 5;
+        t.sixth = SixthCompletion::Celebrate;
+        t.returnStart = {70, 885};
+        t.burstAt = {400, 420};
+        return t;
+    }
+    bool init() override {
+        if (!MonsterScene::init()) return false;
+        setTouchEnabled(true);
+        buildRig();
+        buildFrame();
+        startResting();
+        buildMenu();
+        return true;
+    }
+    void sixthCelebration() override { ++celebrations; }
+    void toolEnded() override {
+        if (toolState >= 1 && toolState <= 5) button_start();
+    }
+    int celebrations = 0;
+
+  protected:
+    FiveToolScene() : TreatmentFrame(MonsterSceneConfig::phase2(), fiveTools()) {}
+};
+
+class FiveToolFrame : public Phase1Test {
+  protected:
+    void SetUp() override {
+        startScene(3);
+        if (HasFatalFailure()) return;
+        stage::Scene* next = stage::Scene::create();
+        frame = FiveToolScene::create();
+        next->addChild(frame);
+        stage::Director::getInstance()->replaceScene(next);
+        frames(1);
+        wait(3.5);
+    }
+    FiveToolScene* frame = nullptr;
+};
+
+TEST_F(FiveToolFrame, BoxHoldsItsToolsAndTheSixthCelebrationIsTheScenes) {
+    for (int k = 0; k < 5; ++k) {
+        ASSERT_NE(frame->icons[k], nullptr);
+        EXPECT_TRUE(frame->icons[k]->isVisible());
+        EXPECT_NEAR(frame->scenePoint(frame->icons[k]).y, zav::designY(770 - 120 * k), 1);
+    }
+    EXPECT_EQ(frame->icons[5], nullptr);
+    EXPECT_EQ(frame->returnSprite[5], nullptr);
+    EXPECT_NEAR(frame->returnSprite[0]->getPosition().x, zav::designX(70), 0.5f);
+    // A take and a release still work with the fifth tool.
+    const Vec2 icon = frame->scenePoint(frame->icons[4]);
+    down(icon);
+    frames(1);
+    EXPECT_EQ(frame->toolState, 5);
+    up(icon);
+    wait(0.2);
+    EXPECT_EQ(frame->toolState, 0);
+    for (int i = 0; i < 6; ++i) frame->completion_particle();
+    EXPECT_EQ(frame->celebrations, 1);
+    EXPECT_EQ(frame->completedCount, 7);
+    EXPECT_EQ(frame->menuItems[3]->getNumberOfRunningActions(), 0u);
+    ASSERT_NE(frame->starBurst, nullptr);
+    EXPECT_EQ(frame->starBurst->getPosition(), zav::designPoint(400, 420));
 }
 
 }  // namespace

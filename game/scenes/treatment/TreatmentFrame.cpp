@@ -42,7 +42,16 @@ constexpr const char* kButton = "Fezzy_Button.m4a";
 }  // namespace
 
 TreatmentFrame::TreatmentFrame(const MonsterSceneConfig& config, const TreatmentTable& table)
-    : MonsterScene(config), table_(table) {}
+    : MonsterScene(config), table_(table) {
+    if (table_.toolCount < 1 || table_.toolCount > kToolCount) {
+        stage::logError("TREATMENT: %d tools do not fit the box; using %d", table_.toolCount, kToolCount);
+        table_.toolCount = kToolCount;
+    }
+}
+
+Vec2 TreatmentFrame::starBurstPoint() const {
+    return designPoint(table_.burstAt.x, table_.burstAt.y);
+}
 
 bool TreatmentFrame::toolUnfinished(int k) const {
     return star[k] && !star[k]->isVisible();
@@ -107,7 +116,7 @@ void TreatmentFrame::buildFrame() {
     thread->applyAnchorPoint(0, 1);
     thread->applyScaleX(zav::designScaleX(1));
     thread->applyScaleY(0);
-    for (int k = 0; k < kToolCount; ++k) {
+    for (int k = 0; k < tools(); ++k) {
         icons[k] =
             ZavImage::imageAdd(boxLayer, table_.boxIcons[k], zav::designX(kIconX), zav::designY(kIconStartY));
         icons[k]->applyScale(designScale(1));
@@ -125,11 +134,13 @@ void TreatmentFrame::buildFrame() {
         p->applyScaleY(zav::designScaleY(1));
     }
     for (int k = 0; k < kToolCount; ++k) {
-        returnSprite[k] = ZavImage::imageAdd(table_.returnPictures[k]);
-        returnSprite[k]->setPosition(designPoint(90, 885));
-        returnSprite[k]->applyScale(designScale(1));
-        returnSprite[k]->applyHidden(true);
-        addChild(returnSprite[k], 6);
+        if (k < tools()) {
+            returnSprite[k] = ZavImage::imageAdd(table_.returnPictures[k]);
+            returnSprite[k]->setPosition(designPoint(table_.returnStart.x, table_.returnStart.y));
+            returnSprite[k]->applyScale(designScale(1));
+            returnSprite[k]->applyHidden(true);
+            addChild(returnSprite[k], 6);
+        }
         const Vec2 at = table_.indicators[character - 1][k];
         indicatorArrow[k] = ZavImage::imageAdd("playarea_arrow_3.png");
         indicatorArrow[k]->setPosition(designPoint(at.x, at.y));
@@ -287,12 +298,12 @@ bool TreatmentFrame::touchMenu(Vec2 p) {
 void TreatmentFrame::tool_entry(float) {
     ZavSound::playEffect("Box _Open.m4a");
     boxClosed->applyHidden(true);
-    for (ZavImage* icon : icons) icon->applyHidden(false);
+    for (int k = 0; k < tools(); ++k) icons[k]->applyHidden(false);
     thread->applyAction(ZavEaseElasticOut::applyEaseElasticOut(
         ZavScaleTo::applyScale(2, zav::designScaleX(1), zav::designScaleY(0.8f)), 1));
     boxPicture->applyAction(ZavEaseElasticOut::applyEaseElasticOut(
         ZavMoveTo::applyMove(2, zav::designX(173), zav::designY(80)), 1));
-    for (int k = 0; k < kToolCount; ++k) {
+    for (int k = 0; k < tools(); ++k) {
         icons[k]->applyAction(ZavEaseElasticOut::applyEaseElasticOut(
             ZavMoveTo::applyMove(kIconFall[k], zav::designX(kIconX), zav::designY(kIconY[k])), 1));
     }
@@ -332,7 +343,7 @@ void TreatmentFrame::hideIndicator(int k) {
 }
 
 void TreatmentFrame::button_start() {
-    if (toolState < 1 || toolState > kToolCount) {
+    if (toolState < 1 || toolState > tools()) {
         stage::logWarning("TREATMENT: no tool in hand to send back (state %d)", toolState);
         return;
     }
@@ -383,7 +394,7 @@ void TreatmentFrame::completion_particle() {
     ZavSound::playEffect("Shoe Change.m4a");
     starBurst = stage::ParticleSystem::create("Glodstar.plist");
     if (starBurst) {
-        starBurst->setPosition(designPoint(80, 149));
+        starBurst->setPosition(starBurstPoint());
         starBurst->setScaleX(zav::designScaleX(1));
         starBurst->setScaleY(zav::designScaleY(1));
         addChild(starBurst, 5);
@@ -429,7 +440,7 @@ void TreatmentFrame::xtTouchesBegan(Vec2 position) {
     if (leaving_) return;  // a menu item started a scene change
     cancelIdleOnTouch();
     if (toolState == 0) {
-        for (int k = 0; k < kToolCount; ++k) {
+        for (int k = 0; k < tools(); ++k) {
             if (icons[k] && sceneBox(icons[k]).containsPoint(touchPoint)) {
                 takeTool(k);
                 break;

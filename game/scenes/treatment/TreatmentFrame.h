@@ -56,6 +56,7 @@ struct MenuSlot {
 
 // Everything a treatment scene hands to the frame.
 struct TreatmentTable {
+    int toolCount = kToolCount;                   // tools in the box, 1..6 (the box always has six stars)
     const char* boxIcons[kToolCount] = {};        // icon pictures in box order
     const char* returnPictures[kToolCount] = {};  // the tool's picture flying back into the box
     const char* takenIcon = "";                   // the icon of a tool in hand
@@ -65,6 +66,8 @@ struct TreatmentTable {
     MenuMove soundOpen, soundClose;
     stage::Vec2 indicators[4][kToolCount];  // design points per monster (1..4) and tool
     SixthCompletion sixth = SixthCompletion::PulseNext;
+    stage::Vec2 returnStart{90, 885};  // design point where the return sprites wait
+    stage::Vec2 burstAt{80, 149};      // design point where a new star burst is created
 };
 
 class TreatmentFrame : public MonsterScene {
@@ -114,6 +117,8 @@ class TreatmentFrame : public MonsterScene {
     virtual void stopToolSounds() {}  // the scene's looping tool sounds, when the scene is left
     // The scene a navigation slot leads to (autoreleased), or null to stay. Home and Selection here.
     virtual stage::Scene* sceneFor(MenuRole role);
+    // Where completion_particle creates the star burst (window points); default the table's burstAt.
+    virtual stage::Vec2 starBurstPoint() const;
 
     // --- Helpers ---------------------------------------------------------------------------------------
     // A node's bounding box in the scene's space (through its parents' transforms).
@@ -121,6 +126,7 @@ class TreatmentFrame : public MonsterScene {
     // A node's position in the scene's space.
     stage::Vec2 scenePoint(const stage::Node* node) const;
     const TreatmentTable& table() const { return table_; }
+    int tools() const { return table_.toolCount; }
 
     // --- Frame members ---------------------------------------------------------------------------------
     int menuState = 0;  // 0 closed, 2 opening, 1 open, -2 closing
@@ -134,12 +140,12 @@ class TreatmentFrame : public MonsterScene {
     ZavLayer* boxLayer = nullptr;
     ZavImage* boxPicture = nullptr;  // the falling box
     ZavImage* thread = nullptr;
-    ZavImage* boxOpenTop = nullptr;  // "phase1_toolbox_Open1.png" on the scene
-    ZavImage* boxClosed = nullptr;   // "phase1_toolbox_Close.png" on the scene
-    ZavImage* icons[kToolCount] = {};
+    ZavImage* boxOpenTop = nullptr;    // "phase1_toolbox_Open1.png" on the scene
+    ZavImage* boxClosed = nullptr;     // "phase1_toolbox_Close.png" on the scene
+    ZavImage* icons[kToolCount] = {};  // null beyond tools()
     ZavImage* star[kToolCount] = {};
     stage::Node* dragSprite[kToolCount] = {};  // set by the scene before buildFrame
-    ZavImage* returnSprite[kToolCount] = {};
+    ZavImage* returnSprite[kToolCount] = {};   // null beyond tools()
     ZavImage* indicatorArrow[kToolCount] = {};
     stage::ParticleSystem* starBurst = nullptr;  // the latest "Glodstar.plist"
     stage::ParticleSystem* sparkle = nullptr;    // the latest "dressup_particle2.plist"
