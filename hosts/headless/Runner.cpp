@@ -1,5 +1,7 @@
 #include "hosts/headless/Runner.h"
 
+#include <GLES2/gl2.h>
+
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -174,7 +176,12 @@ bool Runner::execute(const Command& c) {
 
 void Runner::frames(long long n) {
     stage::Director* director = stage::Director::getInstance();
-    for (long long i = 0; i < n; ++i) director->mainLoopStep();
+    for (long long i = 0; i < n; ++i) {
+        director->mainLoopStep();
+        // Handing each frame to the driver, as a display would, keeps it from queueing frame after frame
+        // (memory grows without end otherwise); a flush lets it draw while the next frame is built.
+        if (surface_ && director->isAnimating()) glFlush();
+    }
 }
 
 void Runner::wait(double seconds) { frames(framesFor(seconds)); }
