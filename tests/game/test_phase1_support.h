@@ -36,6 +36,16 @@ class Phase1Test : public ::testing::Test {
     // Starts the runner (with a GL surface when gl) and puts HelloWorld for the monster on at once, then
     // lets the tool box drop in (3.5 s).
     void startScene(int monster, bool gl = false) {
+        startRunner(gl);
+        if (HasFatalFailure() || IsSkipped()) return;
+        all_character = monster;
+        stage::Director::getInstance()->replaceScene(HelloWorld::scene());
+        frames(1);
+        ASSERT_NE(scene(), nullptr);
+        wait(3.5);
+    }
+    // The runner only: the game launched on its title.
+    void startRunner(bool gl = false) {
         namespace fs = std::filesystem;
         out_ = fs::path(FEZZY_TEST_BINARY_DIR) / "phase1_out" /
                ::testing::UnitTest::GetInstance()->current_test_info()->name();
@@ -54,11 +64,6 @@ class Phase1Test : public ::testing::Test {
                 GTEST_SKIP() << runner_->error();
             FAIL() << runner_->error();
         }
-        all_character = monster;
-        stage::Director::getInstance()->replaceScene(HelloWorld::scene());
-        frames(1);
-        ASSERT_NE(scene(), nullptr);
-        wait(3.5);
     }
     void TearDown() override { runner_.reset(); }
 
@@ -144,12 +149,14 @@ class Phase1Test : public ::testing::Test {
 
     // Moves at p, a frame apart, until done() holds or max moves; true when it held.
     template <class Done>
-    bool rubUntil(stage::Vec2 p, Done done, int max = 600) {
+    bool rubUntil(stage::Vec2 p, Done done, int max = 600, int extra = -1) {
         for (int i = 0; i < max && !done(); ++i) {
             move(p);
             frames(1);
         }
-        return done();
+        const bool held = done();
+        rub(p, extra < 0 ? pad_ : extra);
+        return held;
     }
     // Frames until done() holds or max frames.
     template <class Done>
@@ -257,7 +264,8 @@ class Phase1Test : public ::testing::Test {
         take(5);
         const stage::Vec2 arrowAt = s->scenePoint(s->arrow[which]);
         slide(iconPoint(5), arrowAt);
-        rubUntil(arrowAt, [&] { return s->holdingArrow == 1; });
+        rubUntil(
+            arrowAt, [&] { return s->holdingArrow == 1; }, 600, pad_ * 3);
         const stage::Vec2 plate = zav::designPoint(650, 218) - zav::designPoint(150, 135);
         slide(arrowAt, plate);
         rubUntil(plate, [&] { return s->holdingArrow == 0; });
@@ -315,6 +323,9 @@ class Phase1Test : public ::testing::Test {
     std::unique_ptr<hosts::Runner> runner_;
     std::filesystem::path out_;
     std::string* record_ = nullptr;
+    // Extra moves after each rub has done its work (a script made with them stays good if the monster
+    // rests a little later or sits a little lower on a replay); 0 for exact counts.
+    int pad_ = 0;
     int lastFrames_ = 0;
     size_t lastFramesAt_ = 0, lastFramesEnd_ = 0;
 };

@@ -1,5 +1,6 @@
-// The headless tour of phase 1 (scripts/phase1-tour.txt): the script, run by the runner on monster 1's
-// phase-1 scene, finishes all six tools and leaves the next item pulsing; the next item then leads on.
+// The headless tour of phase 1 (scripts/phase1-tour.txt): the script, run by the runner from launch through
+// the title and the selection, finishes all six tools of monster 1 and leaves the next item pulsing; the
+// next item then leads on.
 // FEZZY_UPDATE_TOUR=1 writes the script afresh from the scenario helpers' own play (look at it before
 // committing).
 #include <fstream>
@@ -14,18 +15,32 @@ using phase1test::Phase1Test;
 const std::string kTour = std::string(FEZZY_TEST_SOURCE_DIR) + "/../scripts/phase1-tour.txt";
 
 const char* const kHeader =
-    "# Phase 1 played to the end for monster 1, in the headless runner's script language (design units).\n"
-    "# Starts on monster 1's phase-1 scene 3.5 s after it was built, with the tool box dropped in; ends "
-    "with\n"
-    "# six gold stars and the next item pulsing. The last lines tap next, which leads to phase 2.\n";
+    "# Phase 1 played to the end for monster 1, in the headless runner's script language (design units),\n"
+    "# from launch: play on the title, next on the selection (monster 1 is chosen there by default), then\n"
+    "# every tool until six gold stars show and the next item pulses. The last lines tap next: phase 2.\n"
+    "#   fezzy-headless scripts/phase1-tour.txt\n";
+
+// Title and selection, then the phase-1 scene with its tool box dropped in.
+const char* const kToPhase1 =
+    "# title: play\n"
+    "wait 2\n"
+    "tap 360 225\n"
+    "wait 2.5\n"
+    "# selection: next\n"
+    "tap 630 880\n"
+    "wait 4.5\n";
 
 class Phase1Tour : public Phase1Test {};
 
 TEST_F(Phase1Tour, ScriptFinishesEveryToolAndLeadsOn) {
-    startScene(1);
+    startRunner();
     if (HasFatalFailure()) return;
     if (const char* update = std::getenv("FEZZY_UPDATE_TOUR"); update && std::string_view(update) == "1") {
-        std::string script = kHeader;
+        std::string script = std::string(kHeader) + kToPhase1;
+        ASSERT_TRUE(runner_->runScript(kToPhase1)) << runner_->error();
+        ASSERT_NE(scene(), nullptr) << runningLayer();
+        ASSERT_EQ(scene()->character, 1);
+        pad_ = 30;
         recordTo(&script);
         playAll();
         note("next");
