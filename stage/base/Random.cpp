@@ -1,5 +1,7 @@
 #include "stage/base/Random.h"
 
+#include <cmath>
+
 namespace stage {
 
 Random& Random::instance() {
@@ -26,7 +28,12 @@ uint32_t Random::next() {
 }
 
 float Random::nextFloat(float a, float b) {
-    return a + b * static_cast<float>(static_cast<double>(next()) / 4294967296.0);
+    const float f = a + b * static_cast<float>(static_cast<double>(next()) / 4294967296.0);
+    // A draw within 2^-25 of the top rounds to 1 in float, and a + b itself would come out: the range is
+    // half-open, so such a draw gives the float just inside the end.
+    const float end = a + b;
+    if ((b > 0 && !(f < end)) || (b < 0 && !(f > end))) return std::nextafter(end, a);
+    return f;
 }
 
 float Random::minusOneToOne() { return nextFloat(-1.0f, 2.0f); }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "stage/base/Geometry.h"
 #include "stage/base/Log.h"
 #include "stage/base/Random.h"
@@ -58,6 +60,24 @@ TEST(Random, SameSeedSameSequence) {
         EXPECT_GE(f, 2.0f);
         EXPECT_LE(f, 5.0f);
     }
+}
+
+TEST(Random, FloatsStayBelowTheEndOfTheirRangeEvenForTheTopDraws) {
+    // Seed 25407527 draws 4294967200 first, 96 below 2^32: in float that fraction rounds to 1.
+    struct Case { float a, b; };
+    const Case cases[] = {{0, 1}, {3, 4}, {-1, 2}, {10, -2}};
+    auto& r = stage::Random::instance();
+    for (const Case& c : cases) {
+        r.seed(25407527);
+        const float f = r.nextFloat(c.a, c.b);
+        const float lo = std::min(c.a, c.a + c.b), hi = std::max(c.a, c.a + c.b);
+        EXPECT_GE(f, lo) << c.a << " + " << c.b;
+        EXPECT_LE(f, hi) << c.a << " + " << c.b;
+        EXPECT_NE(f, c.a + c.b) << c.a << " + " << c.b << ": the end itself is outside";
+        EXPECT_NEAR(f, c.a + c.b, 1e-5) << c.a << " + " << c.b;
+    }
+    r.seed(25407527);
+    EXPECT_LT(r.minusOneToOne(), 1.0f);
 }
 
 TEST(Log, TailKeepsFormattedLines) {
