@@ -55,8 +55,12 @@ bool clearException(JNIEnv* env, const char* what, const std::string& name) {
 
 }  // namespace
 
-JavaVM* javaVm() { return vmSlot(); }
-void setJavaVm(JavaVM* vm) { vmSlot() = vm; }
+JavaVM* javaVm() {
+    return vmSlot();
+}
+void setJavaVm(JavaVM* vm) {
+    vmSlot() = vm;
+}
 
 bool AndroidPlatform::invokeStaticMethod(const StaticCall& call) {
     JNIEnv* env = currentEnv();
@@ -71,8 +75,8 @@ bool AndroidPlatform::invokeStaticMethod(const StaticCall& call) {
     }
     jmethodID id = env->GetStaticMethodID(cls, call.method.c_str(), call.signature.c_str());
     if (clearException(env, "GetStaticMethodID", call.method) || !id) {
-        stage::logError("JNI: static method %s %s not found on %s", call.method.c_str(), call.signature.c_str(),
-                        call.className.c_str());
+        stage::logError("JNI: static method %s %s not found on %s", call.method.c_str(),
+                        call.signature.c_str(), call.className.c_str());
         env->DeleteLocalRef(cls);
         return false;
     }

@@ -1,7 +1,8 @@
 // The entry points a mobile activity calls, on the Java class com.drevmark.fezzy.FezzyNative:
 //
 //   static native int     nativeLoadVersion();                      the version JNI_OnLoad returned (0x10004)
-//   static native void    nativeSetPaths(String assets, String data); asset and writable folders (before init;
+//   static native void    nativeSetPaths(String assets, String data); asset and writable folders (before
+//   init;
 //                                                                     null or "" keeps the default)
 //   static native void    nativeInit(int width, int height);        surface ready, size in pixels: the first
 //                                                                     call launches, later ones re-create
@@ -15,7 +16,8 @@
 //   static native void    nativeOnResume();                         it comes back
 //   static native boolean nativeUseHeadlessSurface(int w, int h);   a surfaceless EGL frame for checks on a
 //                                                                     desktop JVM; called again it re-creates
-//                                                                     the context, as a phone losing its surface
+//                                                                     the context, as a phone losing its
+//                                                                     surface
 //
 // The calls back into Java are listed in AndroidPlatform.h. Everything runs on the GL thread.
 
@@ -79,7 +81,8 @@ void setUpServicesOnce() {
     stage::Settings settings;
     std::vector<std::string> errors;
     // The activity cannot pass flags; the environment may still set the usual keys.
-    if (!stage::applySettingsEnvironment([](const char* name) { return std::getenv(name); }, settings, errors)) {
+    if (!stage::applySettingsEnvironment([](const char* name) { return std::getenv(name); }, settings,
+                                         errors)) {
         for (const std::string& e : errors) stage::logError("%s (ignored)", e.c_str());
     }
     if (!s.assetDir.empty()) settings.assetDir = s.assetDir;
@@ -127,7 +130,9 @@ JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void* /*reserved*/) {
     return kJniVersion;
 }
 
-FEZZY_JNI(jint, nativeLoadVersion)(JNIEnv*, jclass) { return state().loadVersion; }
+FEZZY_JNI(jint, nativeLoadVersion)(JNIEnv*, jclass) {
+    return state().loadVersion;
+}
 
 FEZZY_JNI(void, nativeSetPaths)(JNIEnv* env, jclass, jstring assets, jstring data) {
     NativeState& s = state();
@@ -201,8 +206,12 @@ FEZZY_JNI(jboolean, nativeKeyBack)(JNIEnv*, jclass) {
     return stage::Director::getInstance()->handleBackKey() ? JNI_TRUE : JNI_FALSE;
 }
 
-FEZZY_JNI(void, nativeOnPause)(JNIEnv*, jclass) { game::enterBackground(); }
+FEZZY_JNI(void, nativeOnPause)(JNIEnv*, jclass) {
+    game::enterBackground();
+}
 
-FEZZY_JNI(void, nativeOnResume)(JNIEnv*, jclass) { game::enterForeground(); }
+FEZZY_JNI(void, nativeOnResume)(JNIEnv*, jclass) {
+    game::enterForeground();
+}
 
 }  // extern "C"

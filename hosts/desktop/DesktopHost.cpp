@@ -127,7 +127,9 @@ bool DesktopHost::open() {
     return true;
 }
 
-double DesktopHost::now() const { return stage::Clock::instance().now(); }
+double DesktopHost::now() const {
+    return stage::Clock::instance().now();
+}
 
 int DesktopHost::run() {
     stage::Director* director = stage::Director::getInstance();
@@ -188,7 +190,8 @@ void DesktopHost::mouse(stage::TouchPhase phase, int x, int y, bool ctrl) {
     if (mirrored_) {
         // The second finger mirrors the first through the frame's centre: a pinch about the centre.
         ids.push_back(kMirrorTouch);
-        points.push_back({static_cast<float>(surface_->width()) - p.x, static_cast<float>(surface_->height()) - p.y});
+        points.push_back(
+            {static_cast<float>(surface_->width()) - p.x, static_cast<float>(surface_->height()) - p.y});
     }
     sendTouches(phase, ids, points);
     if (phase == stage::TouchPhase::Ended) {
@@ -212,7 +215,8 @@ void DesktopHost::finger(stage::TouchPhase phase, long long fingerId, float nx, 
     }
     if (fingers_.empty()) nextFingerId_ = 2;
     // Finger positions are fractions of the window.
-    const stage::Vec2 p{nx * static_cast<float>(surface_->width()), ny * static_cast<float>(surface_->height())};
+    const stage::Vec2 p{nx * static_cast<float>(surface_->width()),
+                        ny * static_cast<float>(surface_->height())};
     sendTouches(phase, {id}, {p});
 }
 
@@ -312,7 +316,8 @@ void DesktopHost::handleEvent(const SDL_Event& e) {
             } else if (key == SDLK_F12) {
                 const std::string path = nextScreenshotPath();
                 if (saveScreenshot(path))
-                    recorder_.command(now(), CommandKind::Shot, std::filesystem::path(path).filename().string());
+                    recorder_.command(now(), CommandKind::Shot,
+                                      std::filesystem::path(path).filename().string());
             }
             break;
         }
@@ -329,13 +334,16 @@ void DesktopHost::handleEvent(const SDL_Event& e) {
             mouse(stage::TouchPhase::Ended, e.button.x, e.button.y, false);
             break;
         case SDL_FINGERDOWN:
-            finger(stage::TouchPhase::Began, static_cast<long long>(e.tfinger.fingerId), e.tfinger.x, e.tfinger.y);
+            finger(stage::TouchPhase::Began, static_cast<long long>(e.tfinger.fingerId), e.tfinger.x,
+                   e.tfinger.y);
             break;
         case SDL_FINGERMOTION:
-            finger(stage::TouchPhase::Moved, static_cast<long long>(e.tfinger.fingerId), e.tfinger.x, e.tfinger.y);
+            finger(stage::TouchPhase::Moved, static_cast<long long>(e.tfinger.fingerId), e.tfinger.x,
+                   e.tfinger.y);
             break;
         case SDL_FINGERUP:
-            finger(stage::TouchPhase::Ended, static_cast<long long>(e.tfinger.fingerId), e.tfinger.x, e.tfinger.y);
+            finger(stage::TouchPhase::Ended, static_cast<long long>(e.tfinger.fingerId), e.tfinger.x,
+                   e.tfinger.y);
             break;
         default:
             break;

@@ -53,7 +53,8 @@ class DesktopHost {
     void handleEvent(const SDL_Event& e);
     void mouse(stage::TouchPhase phase, int x, int y, bool ctrl);
     void finger(stage::TouchPhase phase, long long fingerId, float nx, float ny);
-    void sendTouches(stage::TouchPhase phase, const std::vector<int>& ids, const std::vector<stage::Vec2>& view);
+    void sendTouches(stage::TouchPhase phase, const std::vector<int>& ids,
+                     const std::vector<stage::Vec2>& view);
     void goBackground();
     void goForeground();
     void updateFrameSize();

@@ -46,11 +46,15 @@ bool& liveRunner() {
     return live;
 }
 
-long long framesFor(double seconds) { return std::llround(seconds * 60.0); }
+long long framesFor(double seconds) {
+    return std::llround(seconds * 60.0);
+}
 
 }  // namespace
 
-std::string defaultAssetDir() { return FEZZY_PACK_DIR; }
+std::string defaultAssetDir() {
+    return FEZZY_PACK_DIR;
+}
 
 Runner::Runner(RunnerOptions options) : options_(std::move(options)) {}
 
@@ -92,7 +96,8 @@ bool Runner::start() {
     if (s.assetDir.empty()) s.assetDir = defaultAssetDir();
     std::error_code ec;
     if (s.assetDir.empty() || !std::filesystem::is_directory(s.assetDir, ec))
-        return fail("RUNNER: asset folder \"" + s.assetDir + "\" does not exist (build the fezzy-pack target or pass --assets)");
+        return fail("RUNNER: asset folder \"" + s.assetDir +
+                    "\" does not exist (build the fezzy-pack target or pass --assets)");
     if (s.frameWidth <= 0 || s.frameHeight <= 0) return fail("RUNNER: bad frame size");
     if (!s.seed) s.seed = kDefaultSeed;
 
@@ -155,20 +160,48 @@ bool Runner::execute(const Command& c) {
     bool ok = true;
     const std::vector<double>& n = c.numbers;
     switch (c.kind) {
-        case CommandKind::Wait: wait(n.at(0)); break;
-        case CommandKind::Frames: frames(c.count); break;
-        case CommandKind::Down: touch(stage::TouchPhase::Began, n.at(0), n.at(1), c.touchId); break;
-        case CommandKind::Move: touch(stage::TouchPhase::Moved, n.at(0), n.at(1), c.touchId); break;
-        case CommandKind::Up: touch(stage::TouchPhase::Ended, n.at(0), n.at(1), c.touchId); break;
-        case CommandKind::Tap: tap(n.at(0), n.at(1)); break;
-        case CommandKind::Drag: drag(n.at(0), n.at(1), n.at(2), n.at(3), n.at(4)); break;
-        case CommandKind::Back: back(); break;
-        case CommandKind::Background: background(); break;
-        case CommandKind::Foreground: foreground(); break;
-        case CommandKind::SurfaceLost: ok = surfaceLost(); break;
-        case CommandKind::WaitHttp: waitHttp(n.at(0)); break;  // a timeout is logged, not fatal
-        case CommandKind::Shot: ok = shot(c.path); break;
-        case CommandKind::Dump: ok = writeDump(c.path); break;
+        case CommandKind::Wait:
+            wait(n.at(0));
+            break;
+        case CommandKind::Frames:
+            frames(c.count);
+            break;
+        case CommandKind::Down:
+            touch(stage::TouchPhase::Began, n.at(0), n.at(1), c.touchId);
+            break;
+        case CommandKind::Move:
+            touch(stage::TouchPhase::Moved, n.at(0), n.at(1), c.touchId);
+            break;
+        case CommandKind::Up:
+            touch(stage::TouchPhase::Ended, n.at(0), n.at(1), c.touchId);
+            break;
+        case CommandKind::Tap:
+            tap(n.at(0), n.at(1));
+            break;
+        case CommandKind::Drag:
+            drag(n.at(0), n.at(1), n.at(2), n.at(3), n.at(4));
+            break;
+        case CommandKind::Back:
+            back();
+            break;
+        case CommandKind::Background:
+            background();
+            break;
+        case CommandKind::Foreground:
+            foreground();
+            break;
+        case CommandKind::SurfaceLost:
+            ok = surfaceLost();
+            break;
+        case CommandKind::WaitHttp:
+            waitHttp(n.at(0));
+            break;  // a timeout is logged, not fatal
+        case CommandKind::Shot:
+            ok = shot(c.path);
+            break;
+        case CommandKind::Dump:
+            ok = writeDump(c.path);
+            break;
     }
     currentLine_ = 0;
     return ok;
@@ -184,7 +217,9 @@ void Runner::frames(long long n) {
     }
 }
 
-void Runner::wait(double seconds) { frames(framesFor(seconds)); }
+void Runner::wait(double seconds) {
+    frames(framesFor(seconds));
+}
 
 stage::Vec2 Runner::designToView(double x, double y) {
     stage::Director* director = stage::Director::getInstance();
@@ -227,12 +262,17 @@ void Runner::back() {
     if (!stage::Director::getInstance()->handleBackKey()) stage::logInfo("RUNNER: back key taken by nobody");
 }
 
-void Runner::background() { game::enterBackground(); }
+void Runner::background() {
+    game::enterBackground();
+}
 
-void Runner::foreground() { game::enterForeground(); }
+void Runner::foreground() {
+    game::enterForeground();
+}
 
 bool Runner::surfaceLost() {
-    if (surface_ && !surface_->recreateContext()) return fail("RUNNER: the GL context could not be made again");
+    if (surface_ && !surface_->recreateContext())
+        return fail("RUNNER: the GL context could not be made again");
     const stage::Settings& s = options_.settings;
     game::surfaceReady(s.frameWidth, s.frameHeight);
     return true;
@@ -264,7 +304,9 @@ bool Runner::shot(const std::string& path) {
     return true;
 }
 
-nlohmann::json Runner::dump() { return dumpState(logMark_); }
+nlohmann::json Runner::dump() {
+    return dumpState(logMark_);
+}
 
 bool Runner::writeDump(const std::string& path) {
     const std::string text = dump().dump(2) + "\n";

@@ -68,18 +68,18 @@ class Runner {
     bool execute(const Command& command);
 
     // --- Steps (what the commands do) ---
-    void frames(long long n);                                    // n frames of 1/60 s
-    void wait(double seconds);                                   // rounded to whole frames
+    void frames(long long n);                                             // n frames of 1/60 s
+    void wait(double seconds);                                            // rounded to whole frames
     void touch(stage::TouchPhase phase, double x, double y, int id = 0);  // design units
-    void tap(double x, double y);                                // down, one frame, up
+    void tap(double x, double y);                                         // down, one frame, up
     void drag(double x1, double y1, double x2, double y2, double seconds);
-    void back();                                                 // the platform back key
+    void back();  // the platform back key
     void background();
     void foreground();
-    bool surfaceLost();  // the context is made again, then the native init entry runs again
-    bool waitHttp(double seconds);  // real seconds; false (logged) when requests are still pending
-    bool shot(const std::string& path);       // PNG of the frame as a player sees it
-    nlohmann::json dump();                    // the state; the log part holds the lines since the last dump
+    bool surfaceLost();                  // the context is made again, then the native init entry runs again
+    bool waitHttp(double seconds);       // real seconds; false (logged) when requests are still pending
+    bool shot(const std::string& path);  // PNG of the frame as a player sees it
+    nlohmann::json dump();               // the state; the log part holds the lines since the last dump
     bool writeDump(const std::string& path);  // "-": standard output
 
     const std::string& error() const { return error_; }

@@ -87,7 +87,8 @@ class LineParser {
     }
 
     bool number(const std::string& name, const std::string& word, const char* what, double& out) {
-        if (!toNumber(word, out)) return fail("\"" + name + "\": " + what + " \"" + word + "\" is not a number");
+        if (!toNumber(word, out))
+            return fail("\"" + name + "\": " + what + " \"" + word + "\" is not a number");
         return true;
     }
 
@@ -155,11 +156,13 @@ std::optional<Command> parseLine(const std::string& text, int lineNumber, std::o
         case CommandKind::Up: {
             ok = p.arity(name, args, 2, 3, "X Y [ID]");
             c.numbers.resize(2);
-            ok = ok && p.number(name, args[0], "X", c.numbers[0]) && p.number(name, args[1], "Y", c.numbers[1]);
+            ok = ok && p.number(name, args[0], "X", c.numbers[0]) &&
+                 p.number(name, args[1], "Y", c.numbers[1]);
             if (ok && args.size() == 3) {
                 long long id = 0;
                 if (!toCount(args[2], id) || id > kMaxTouchId)
-                    ok = p.fail("\"" + name + "\": touch id \"" + args[2] + "\" must be a whole number 0 .. 1000");
+                    ok = p.fail("\"" + name + "\": touch id \"" + args[2] +
+                                "\" must be a whole number 0 .. 1000");
                 c.touchId = static_cast<int>(id);
             }
             break;
@@ -167,7 +170,8 @@ std::optional<Command> parseLine(const std::string& text, int lineNumber, std::o
         case CommandKind::Tap: {
             ok = p.arity(name, args, 2, 2, "X Y");
             c.numbers.resize(2);
-            ok = ok && p.number(name, args[0], "X", c.numbers[0]) && p.number(name, args[1], "Y", c.numbers[1]);
+            ok = ok && p.number(name, args[0], "X", c.numbers[0]) &&
+                 p.number(name, args[1], "Y", c.numbers[1]);
             break;
         }
         case CommandKind::Drag: {

@@ -12,7 +12,9 @@ namespace {
 constexpr double kHalfFrame = 0.5 / 60.0;
 }
 
-ScriptRecorder::~ScriptRecorder() { close(); }
+ScriptRecorder::~ScriptRecorder() {
+    close();
+}
 
 bool ScriptRecorder::open(const std::string& path, double now, int frameWidth, int frameHeight) {
     close();
@@ -62,11 +64,17 @@ void ScriptRecorder::touch(double now, stage::TouchPhase phase, stage::Vec2 view
     waitUntil(now);
     Command c;
     switch (phase) {
-        case stage::TouchPhase::Began: c.kind = CommandKind::Down; break;
-        case stage::TouchPhase::Moved: c.kind = CommandKind::Move; break;
+        case stage::TouchPhase::Began:
+            c.kind = CommandKind::Down;
+            break;
+        case stage::TouchPhase::Moved:
+            c.kind = CommandKind::Move;
+            break;
         // A cancelled touch replays as lifted: the script language has no cancel.
         case stage::TouchPhase::Ended:
-        case stage::TouchPhase::Cancelled: c.kind = CommandKind::Up; break;
+        case stage::TouchPhase::Cancelled:
+            c.kind = CommandKind::Up;
+            break;
     }
     const stage::Vec2 design = Runner::viewToDesign(viewPoint);
     c.numbers = {design.x, design.y};
@@ -84,7 +92,9 @@ void ScriptRecorder::command(double now, CommandKind kind, const std::string& pa
     writeLine(formatCommand(c));
 }
 
-void ScriptRecorder::comment(const std::string& text) { writeLine("# " + text); }
+void ScriptRecorder::comment(const std::string& text) {
+    writeLine("# " + text);
+}
 
 void ScriptRecorder::writeLine(const std::string& line) {
     if (!file_) return;

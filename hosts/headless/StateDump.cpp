@@ -36,7 +36,9 @@ double r4(double v) {
     return r == 0 ? 0.0 : r;  // no "-0.0"
 }
 
-json pair(float a, float b) { return json::array({r4(a), r4(b)}); }
+json pair(float a, float b) {
+    return json::array({r4(a), r4(b)});
+}
 
 json rect(const stage::Rect& r) {
     return json::array({r4(r.origin.x), r4(r.origin.y), r4(r.size.width), r4(r.size.height)});

@@ -10,10 +10,9 @@
 //   window         [320, 480]: the window in points;  frame_size: [w, h], the surface in pixels
 //   tree           the running scene's nodes (see dumpNode; during a transition the incoming scene's), null
 //                  when no scene runs
-//   audio          {music {file, loop, state}, music_volume, effects_volume, effects [{id, file, loop, state, time}]}
-//   platform       {opened_urls, static_calls [{class, method, signature}]}
-//   http           [{url, tag, state}]
-//   log            the log lines since the previous dump ("[info] text", as on standard error)
+//   audio          {music {file, loop, state}, music_volume, effects_volume, effects [{id, file, loop, state,
+//   time}]} platform       {opened_urls, static_calls [{class, method, signature}]} http           [{url,
+//   tag, state}] log            the log lines since the previous dump ("[info] text", as on standard error)
 
 #include <cstdint>
 #include <nlohmann/json.hpp>

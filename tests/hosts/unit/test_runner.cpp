@@ -85,7 +85,8 @@ TEST_F(RunnerTest, TinyScriptWritesAShotAndADump) {
     // The launch lines are in the first dump.
     bool launchLogged = false;
     for (const json& line : state["log"])
-        launchLogged |= line.get<std::string>().find("designResolutionSize: (320.000000, 480.000000)") != std::string::npos;
+        launchLogged |= line.get<std::string>().find("designResolutionSize: (320.000000, 480.000000)") !=
+                        std::string::npos;
     EXPECT_TRUE(launchLogged);
 }
 
@@ -93,8 +94,9 @@ TEST_F(RunnerTest, LifecycleCommandsKeepTheScene) {
     hosts::Runner runner(options());
     start(runner);
     if (IsSkipped() || HasFatalFailure()) return;
-    ASSERT_TRUE(runner.runScript("frames 3\nbackground\nframes 5\nsurface-lost\nforeground\nframes 2\nback\n"
-                                 "shot after.png\n"))
+    ASSERT_TRUE(
+        runner.runScript("frames 3\nbackground\nframes 5\nsurface-lost\nforeground\nframes 2\nback\n"
+                         "shot after.png\n"))
         << runner.error();
     const json state = runner.dump();
     EXPECT_EQ(state["scene"], "MainView");
@@ -166,13 +168,11 @@ TEST_P(RunnerCoordinates, DesignUnitsGoThroughTheNoBorderFit) {
 
 // 640 x 960 is the window scaled by 2 exactly; 768 x 1024 (3:4) scales by 2.4 and crops 64 pixels at the top
 // and bottom; 1080 x 1920 (9:16) scales by 4 and crops 100 pixels at the left and right.
-INSTANTIATE_TEST_SUITE_P(Frames, RunnerCoordinates,
-                         ::testing::Values(FramePoint{640, 960, 384, 512, 320, 480},
-                                           FramePoint{640, 960, 0, 0, 0, 960},
-                                           FramePoint{640, 960, 768, 1024, 640, 0},
-                                           FramePoint{768, 1024, 384, 512, 384, 512},
-                                           FramePoint{768, 1024, 0, 0, 0, 1088},
-                                           FramePoint{1080, 1920, 0, 1024, -100, 0},
-                                           FramePoint{1080, 1920, 768, 0, 1180, 1920}));
+INSTANTIATE_TEST_SUITE_P(
+    Frames, RunnerCoordinates,
+    ::testing::Values(FramePoint{640, 960, 384, 512, 320, 480}, FramePoint{640, 960, 0, 0, 0, 960},
+                      FramePoint{640, 960, 768, 1024, 640, 0}, FramePoint{768, 1024, 384, 512, 384, 512},
+                      FramePoint{768, 1024, 0, 0, 0, 1088}, FramePoint{1080, 1920, 0, 1024, -100, 0},
+                      FramePoint{1080, 1920, 768, 0, 1180, 1920}));
 
 }  // namespace

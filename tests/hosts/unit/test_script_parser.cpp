@@ -39,26 +39,25 @@ TEST_P(ScriptParserGood, ParsesEveryCommand) {
 
 INSTANTIATE_TEST_SUITE_P(
     Commands, ScriptParserGood,
-    ::testing::Values(
-        GoodLine{"wait 1.5", CommandKind::Wait, {1.5}, 0, 0, ""},
-        GoodLine{"  wait\t0  ", CommandKind::Wait, {0}, 0, 0, ""},
-        GoodLine{"frames 120", CommandKind::Frames, {}, 120, 0, ""},
-        GoodLine{"frames 0", CommandKind::Frames, {}, 0, 0, ""},
-        GoodLine{"down 384 512", CommandKind::Down, {384, 512}, 0, 0, ""},
-        GoodLine{"down -10 1100.5 2", CommandKind::Down, {-10, 1100.5}, 0, 2, ""},
-        GoodLine{"move 1e2 3 1", CommandKind::Move, {100, 3}, 0, 1, ""},
-        GoodLine{"up 0 0", CommandKind::Up, {0, 0}, 0, 0, ""},
-        GoodLine{"tap 100 200", CommandKind::Tap, {100, 200}, 0, 0, ""},
-        GoodLine{"drag 10 20 30 40 0.5", CommandKind::Drag, {10, 20, 30, 40, 0.5}, 0, 0, ""},
-        GoodLine{"back", CommandKind::Back, {}, 0, 0, ""},
-        GoodLine{"background", CommandKind::Background, {}, 0, 0, ""},
-        GoodLine{"foreground", CommandKind::Foreground, {}, 0, 0, ""},
-        GoodLine{"surface-lost", CommandKind::SurfaceLost, {}, 0, 0, ""},
-        GoodLine{"wait-http", CommandKind::WaitHttp, {5}, 0, 0, ""},
-        GoodLine{"wait-http 2", CommandKind::WaitHttp, {2}, 0, 0, ""},
-        GoodLine{"shot shots/title 1.png", CommandKind::Shot, {}, 0, 0, "shots/title 1.png"},
-        GoodLine{"dump -", CommandKind::Dump, {}, 0, 0, "-"},
-        GoodLine{"dump out/state.json", CommandKind::Dump, {}, 0, 0, "out/state.json"}));
+    ::testing::Values(GoodLine{"wait 1.5", CommandKind::Wait, {1.5}, 0, 0, ""},
+                      GoodLine{"  wait\t0  ", CommandKind::Wait, {0}, 0, 0, ""},
+                      GoodLine{"frames 120", CommandKind::Frames, {}, 120, 0, ""},
+                      GoodLine{"frames 0", CommandKind::Frames, {}, 0, 0, ""},
+                      GoodLine{"down 384 512", CommandKind::Down, {384, 512}, 0, 0, ""},
+                      GoodLine{"down -10 1100.5 2", CommandKind::Down, {-10, 1100.5}, 0, 2, ""},
+                      GoodLine{"move 1e2 3 1", CommandKind::Move, {100, 3}, 0, 1, ""},
+                      GoodLine{"up 0 0", CommandKind::Up, {0, 0}, 0, 0, ""},
+                      GoodLine{"tap 100 200", CommandKind::Tap, {100, 200}, 0, 0, ""},
+                      GoodLine{"drag 10 20 30 40 0.5", CommandKind::Drag, {10, 20, 30, 40, 0.5}, 0, 0, ""},
+                      GoodLine{"back", CommandKind::Back, {}, 0, 0, ""},
+                      GoodLine{"background", CommandKind::Background, {}, 0, 0, ""},
+                      GoodLine{"foreground", CommandKind::Foreground, {}, 0, 0, ""},
+                      GoodLine{"surface-lost", CommandKind::SurfaceLost, {}, 0, 0, ""},
+                      GoodLine{"wait-http", CommandKind::WaitHttp, {5}, 0, 0, ""},
+                      GoodLine{"wait-http 2", CommandKind::WaitHttp, {2}, 0, 0, ""},
+                      GoodLine{"shot shots/title 1.png", CommandKind::Shot, {}, 0, 0, "shots/title 1.png"},
+                      GoodLine{"dump -", CommandKind::Dump, {}, 0, 0, "-"},
+                      GoodLine{"dump out/state.json", CommandKind::Dump, {}, 0, 0, "out/state.json"}));
 
 struct BadLine {
     const char* text;
@@ -79,31 +78,19 @@ TEST_P(ScriptParserBad, RefusesWithLineNumberAndReason) {
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, ScriptParserBad,
-    ::testing::Values(BadLine{"jump 3", "unknown command \"jump\""},
-                      BadLine{"Wait 1", "unknown command \"Wait\""},
-                      BadLine{"wait", "takes SECONDS"},
-                      BadLine{"wait 1 2", "takes SECONDS"},
-                      BadLine{"wait soon", "is not a number"},
-                      BadLine{"wait -1", "must lie in"},
-                      BadLine{"wait nan", "is not a number"},
-                      BadLine{"wait inf", "is not a number"},
-                      BadLine{"frames 1.5", "not a frame count"},
-                      BadLine{"frames -3", "not a frame count"},
-                      BadLine{"frames 99999999999999999999", "not a frame count"},
-                      BadLine{"down 1", "takes X Y [ID]"},
-                      BadLine{"down 1 2 3 4", "takes X Y [ID]"},
-                      BadLine{"move 1 y", "Y \"y\" is not a number"},
-                      BadLine{"up 1 2 -1", "touch id"},
-                      BadLine{"up 1 2 0.5", "touch id"},
-                      BadLine{"tap 1 2 3", "takes X Y"},
-                      BadLine{"drag 1 2 3 4", "takes X1 Y1 X2 Y2 SECONDS"},
-                      BadLine{"drag 1 2 3 4 -0.5", "must lie in"},
-                      BadLine{"back now", "no arguments"},
-                      BadLine{"surface-lost 1", "no arguments"},
-                      BadLine{"wait-http 1 2", "[SECONDS]"},
-                      BadLine{"shot", "takes FILE"},
-                      BadLine{"shot -", "only for dump"},
-                      BadLine{"dump   ", "takes FILE"}));
+    ::testing::Values(
+        BadLine{"jump 3", "unknown command \"jump\""}, BadLine{"Wait 1", "unknown command \"Wait\""},
+        BadLine{"wait", "takes SECONDS"}, BadLine{"wait 1 2", "takes SECONDS"},
+        BadLine{"wait soon", "is not a number"}, BadLine{"wait -1", "must lie in"},
+        BadLine{"wait nan", "is not a number"}, BadLine{"wait inf", "is not a number"},
+        BadLine{"frames 1.5", "not a frame count"}, BadLine{"frames -3", "not a frame count"},
+        BadLine{"frames 99999999999999999999", "not a frame count"}, BadLine{"down 1", "takes X Y [ID]"},
+        BadLine{"down 1 2 3 4", "takes X Y [ID]"}, BadLine{"move 1 y", "Y \"y\" is not a number"},
+        BadLine{"up 1 2 -1", "touch id"}, BadLine{"up 1 2 0.5", "touch id"},
+        BadLine{"tap 1 2 3", "takes X Y"}, BadLine{"drag 1 2 3 4", "takes X1 Y1 X2 Y2 SECONDS"},
+        BadLine{"drag 1 2 3 4 -0.5", "must lie in"}, BadLine{"back now", "no arguments"},
+        BadLine{"surface-lost 1", "no arguments"}, BadLine{"wait-http 1 2", "[SECONDS]"},
+        BadLine{"shot", "takes FILE"}, BadLine{"shot -", "only for dump"}, BadLine{"dump   ", "takes FILE"}));
 
 TEST(ScriptParser, SkipsBlanksAndCommentsAndNumbersLinesFromOne) {
     const std::string script = "# title tour\n\n   \n  # indented comment\nframes 2\r\ntap 1 2\n";
@@ -127,9 +114,9 @@ TEST(ScriptParser, StopsAtTheFirstBadLine) {
 }
 
 TEST(ScriptParser, FormattedCommandsParseBackToTheSame) {
-    const char* lines[] = {"wait 0.25",      "frames 3",     "down 12.5 -3 2",  "move 100 200",
-                           "up 1 2 1",       "tap 384 512",  "drag 1 2 3 4 0.5", "back",
-                           "surface-lost",   "wait-http 2",  "shot a b.png",    "dump -"};
+    const char* lines[] = {"wait 0.25",    "frames 3",    "down 12.5 -3 2",   "move 100 200",
+                           "up 1 2 1",     "tap 384 512", "drag 1 2 3 4 0.5", "back",
+                           "surface-lost", "wait-http 2", "shot a b.png",     "dump -"};
     for (const char* line : lines) {
         std::optional<hosts::ParseError> error;
         std::optional<Command> c = hosts::parseLine(line, 1, error);

@@ -88,7 +88,8 @@ class StateDump : public ::testing::Test {
         stage::ProgressTimer* bar = stage::ProgressTimer::create(stage::Sprite::create("sub/box.png"));
         bar->setPercentage(42.5f);
         layer->addChild(bar);
-        stage::ParticleSystem* particles = stage::ParticleSystem::createWithConfig(stage::ParticleConfig{}, nullptr);
+        stage::ParticleSystem* particles =
+            stage::ParticleSystem::createWithConfig(stage::ParticleConfig{}, nullptr);
         particles->setLife(-1);
         layer->addChild(particles);
         layer->addChild(stage::Label::create("Hello", "angrybirdsregular", 20));
@@ -179,8 +180,8 @@ TEST_F(StateDump, WholeStateHasEveryFieldAndTheLogSinceThePreviousDump) {
     uint64_t mark = stage::LogTail::instance().lastSequence();
     stage::logInfo("TEST: first line");
     json first = hosts::dumpState(mark);
-    for (const char* key : {"frame", "time", "scene", "in_transition", "globals", "window", "frame_size", "tree",
-                            "audio", "platform", "http", "log"})
+    for (const char* key : {"frame", "time", "scene", "in_transition", "globals", "window", "frame_size",
+                            "tree", "audio", "platform", "http", "log"})
         EXPECT_TRUE(first.contains(key)) << key;
     EXPECT_EQ(first["frame"], 1);
     EXPECT_EQ(first["scene"], "GameLayerForDump");
