@@ -23,3 +23,6 @@ std::string packDir() {
 #include "hosts/headless/Runner.cpp"
 #include "hosts/headless/ScriptParser.cpp"
 #include "hosts/headless/StateDump.cpp"
+#if __has_include("hosts/headless/ScriptRecorder.cpp")
+#include "hosts/headless/ScriptRecorder.cpp"
+#endif
