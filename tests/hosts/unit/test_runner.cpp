@@ -103,7 +103,16 @@ TEST_F(RunnerTest, LifecycleCommandsKeepTheScene) {
     EXPECT_EQ(state["audio"]["music"]["state"], "playing");
     // Frames stand still in the background.
     EXPECT_EQ(state["frame"], 1 + 3 + 2);
-    EXPECT_TRUE(fs::exists(out_ / "after.png"));
+    // The new context drew the pictures again: a lost texture would leave the frame black.
+    stage::Image after;
+    ASSERT_TRUE(after.initWithFile((out_ / "after.png").string()));
+    size_t black = 0;
+    for (int y = 0; y < after.height(); y += 8)
+        for (int x = 0; x < after.width(); x += 8) {
+            const uint8_t* p = after.pixel(x, y);
+            if (p[0] < 8 && p[1] < 8 && p[2] < 8) ++black;
+        }
+    EXPECT_LT(black, 10u);
 }
 
 TEST_F(RunnerTest, ABadLineStopsTheRunBeforeAnythingRuns) {
