@@ -105,6 +105,7 @@ bool Runner::start() {
     owner_ = true;
     resetProcessState();
     logMark_ = stage::LogTail::instance().lastSequence();
+    firstHttpRequest_ = nextHttpRequestId();
 
     stage::FileUtils::getInstance()->setSearchPaths({""});
     stage::setUpServices(s);
@@ -305,7 +306,7 @@ bool Runner::shot(const std::string& path) {
 }
 
 nlohmann::json Runner::dump() {
-    return dumpState(logMark_);
+    return dumpState(logMark_, firstHttpRequest_);
 }
 
 bool Runner::writeDump(const std::string& path) {

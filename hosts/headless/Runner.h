@@ -98,6 +98,7 @@ class Runner {
     bool owner_ = false;    // holds the process state (torn down by the destructor)
     bool started_ = false;  // launched
     uint64_t logMark_ = 0;
+    unsigned firstHttpRequest_ = 0;  // requests of earlier runs stay out of the dumps
     std::string error_;
     int currentLine_ = 0;
     std::unique_ptr<stage::EglHeadlessSurface> surface_;

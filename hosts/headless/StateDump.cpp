@@ -1,5 +1,6 @@
 #include "hosts/headless/StateDump.h"
 
+#include <algorithm>
 #include <cmath>
 #include <deque>
 #include <string_view>
@@ -10,6 +11,7 @@
 #include "stage/core/Director.h"
 #include "stage/core/FileUtils.h"
 #include "stage/core/TransitionScene.h"
+#include "stage/net/HttpClient.h"
 #include "stage/nodes/Label.h"
 #include "stage/nodes/Layer.h"
 #include "stage/nodes/LayerColor.h"
@@ -185,7 +187,14 @@ json dumpGlobals() {
     return out;
 }
 
-json dumpState(uint64_t& logMark) {
+unsigned nextHttpRequestId() {
+    unsigned next = 0;
+    for (const stage::HttpClient::RequestInfo& r : stage::HttpClient::getInstance()->requests())
+        next = std::max(next, r.id + 1);
+    return next;
+}
+
+json dumpState(uint64_t& logMark, unsigned firstHttpRequest) {
     stage::Director* director = stage::Director::getInstance();
     json out;
     out["frame"] = director->getTotalFrames();
@@ -202,7 +211,10 @@ json dumpState(uint64_t& logMark) {
     out["tree"] = settled ? dumpNode(settled) : json(nullptr);
     out["audio"] = rounded(stage::dumpAudioState());
     out["platform"] = stage::dumpPlatformState();
-    out["http"] = stage::dumpHttpState();
+    json http = json::array();
+    for (const stage::HttpClient::RequestInfo& r : stage::HttpClient::getInstance()->requests())
+        if (r.id >= firstHttpRequest) http.push_back({{"url", r.url}, {"tag", r.tag}, {"state", r.state}});
+    out["http"] = std::move(http);
     json log = json::array();
     for (const stage::LogLine& line : stage::LogTail::instance().since(logMark)) {
         log.push_back("[" + std::string(stage::logLevelName(line.level)) + "] " + line.text);

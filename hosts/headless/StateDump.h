@@ -46,7 +46,12 @@ std::string sceneClassName(const stage::Scene* running);
 // {"name": value} for every entry of the game's globals table.
 nlohmann::json dumpGlobals();
 
-// The whole state. `logMark` is the last log sequence already dumped; it moves to the newest line.
-nlohmann::json dumpState(uint64_t& logMark);
+// The whole state. `logMark` is the last log sequence already dumped; it moves to the newest line. The
+// http part lists the requests with an id of at least `firstHttpRequest` (the process-wide client outlives
+// a run).
+nlohmann::json dumpState(uint64_t& logMark, unsigned firstHttpRequest = 0);
+
+// The id the process-wide HTTP client gives its next request (one past the newest it lists).
+unsigned nextHttpRequestId();
 
 }  // namespace hosts

@@ -147,7 +147,10 @@ TEST_F(RunnerTest, OnlyOneRunnerAtATimeAndTheNextLaunchesAfresh) {
     hosts::Runner third(options(false));
     start(third);
     if (HasFatalFailure()) return;
-    EXPECT_EQ(third.dump()["frame"], 1);
+    const json state = third.dump();
+    EXPECT_EQ(state["frame"], 1);
+    // Only this run's title asked for the promotion: the first run's request is not listed again.
+    EXPECT_EQ(state["http"].size(), 1u) << state["http"].dump();
 }
 
 struct FramePoint {
