@@ -56,9 +56,20 @@ TEST_P(Phase1GoldenViews, CloseUpOpen) {
                         : c.tool == 3 ? s->scenePoint(s->lips)
                                       : s->scenePoint(s->hand);
     take(c.tool);
-    slide(s->scenePoint(s->icons[c.tool]), target);
-    up(target);
+    // The finger lifts as soon as the view opens, so the nails are shown before any is cut.
+    const Vec2 from = s->scenePoint(s->icons[c.tool]);
+    Vec2 at = from;
+    for (int i = 1; i <= 60 && s->toolState == c.tool + 1 && !s->overlay->isVisible(); ++i) {
+        at = from + (target - from) * (i / 60.0f);
+        move(at);
+        frames(1);
+    }
+    up(at);
     wait(1.5);
+    EXPECT_TRUE(s->overlay->isVisible());
+    if (c.tool == 4) {
+        EXPECT_EQ(s->nailCount, 0);
+    }
     expectGolden(c.name);
 }
 

@@ -146,7 +146,7 @@ void TreatmentFrame::buildFrame() {
         indicatorArrow[k]->setPosition(designPoint(at.x, at.y));
         indicatorArrow[k]->applyRotation(90);
         indicatorArrow[k]->applyScale(0);
-        addChild(indicatorArrow[k], 8);
+        addChild(indicatorArrow[k], 3);  // under the dark overlay of a close-up view
         if (dragSprite[k]) park(dragSprite[k]);
     }
 }
