@@ -1,19 +1,8 @@
 // Golden screenshots of the four monsters drawn from the generated asset pack on headless GL: at rest,
 // laughing and mid-blink.
 //
-// The game suite links no copy of the golden helper, so this file compiles one under its own names (the
-// helper's header and source are included once here, renamed, so another file may do the same).
-#define matchesGolden monsterMatchesGolden
-#define goldenOutputDir monsterGoldenOutputDir
-#define ScratchDir MonsterScratchDir
-#define HeadlessGl MonsterHeadlessGl
-#define GlTest MonsterGlTest
-#include "../stage/Golden.cpp"
-#undef matchesGolden
-#undef goldenOutputDir
-#undef ScratchDir
-#undef HeadlessGl
-#undef GlTest
+#include "tests/stage/Golden.h"
+#include "tests/game/TestPack.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -28,16 +17,7 @@
 
 namespace {
 
-// The asset pack of this build tree: $FEZZY_PACK_DIR, else the folder the build configured.
-std::string packDir() {
-    if (const char* env = std::getenv("FEZZY_PACK_DIR"); env && *env) return env;
-    std::ifstream cache(std::string(FEZZY_TEST_BINARY_DIR) + "/../../CMakeCache.txt");
-    const std::string key = "FEZZY_PACK_DIR:INTERNAL=";
-    for (std::string line; std::getline(cache, line);) {
-        if (line.rfind(key, 0) == 0) return line.substr(key.size());
-    }
-    return {};
-}
+using gametest::packDir;
 
 enum class Pose { Rest, Laugh, Blink };
 
@@ -53,7 +33,7 @@ class MonsterGolden : public gametest::GameTest, public ::testing::WithParamInte
   protected:
     void SetUp() override {
         GameTest::SetUp();
-        gl_ = stage::test::MonsterHeadlessGl::get();
+        gl_ = stage::test::HeadlessGl::get();
         if (!gl_) {
             const char* allow = std::getenv("FEZZY_SKIP_GL");
             if (allow && std::string(allow) == "1") GTEST_SKIP() << "no headless GL ES 2 (FEZZY_SKIP_GL=1)";
@@ -76,7 +56,7 @@ class MonsterGolden : public gametest::GameTest, public ::testing::WithParamInte
         stage::FileUtils::getInstance()->setSearchPaths({""});
     }
 
-    stage::test::MonsterHeadlessGl* gl_ = nullptr;
+    stage::test::HeadlessGl* gl_ = nullptr;
 };
 
 TEST_P(MonsterGolden, LooksAsRecorded) {
@@ -105,7 +85,7 @@ TEST_P(MonsterGolden, LooksAsRecorded) {
     }
     stage::Image image;
     ASSERT_TRUE(gl_->renderer->screenshot(image));
-    EXPECT_TRUE(stage::test::monsterMatchesGolden(image, shot.name, 24, 400));
+    EXPECT_TRUE(stage::test::matchesGolden(image, shot.name, 24, 400));
 }
 
 const Shot kShots[] = {

@@ -2,10 +2,7 @@
 // pack: at start with the box dropped in, with each close-up view open, and with all six stars.
 // FEZZY_UPDATE_GOLDEN=1 rewrites the references (look at them before committing).
 
-// The shared golden comparison, compiled into this file under a namespace of its own.
-#define test phase1_golden
-#include "../stage/Golden.cpp"
-#undef test
+#include "tests/stage/Golden.h"
 
 #include "test_phase1_support.h"
 
@@ -13,7 +10,7 @@ namespace {
 
 using phase1test::Phase1Test;
 using stage::Vec2;
-namespace golden = stage::phase1_golden;
+namespace golden = stage::test;
 
 // One channel may differ by this much, on at most this many pixels of 614,400 (particles are the likeliest
 // to differ between GL drivers).

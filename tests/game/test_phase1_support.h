@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/game/TestPack.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -29,7 +31,7 @@
 
 namespace phase1test {
 
-std::string packDir();
+using gametest::packDir;
 
 class Phase1Test : public ::testing::Test {
   protected:

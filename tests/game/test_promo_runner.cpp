@@ -23,11 +23,9 @@
 #include "stage/nodes/Label.h"
 #include "stage/nodes/MenuItem.h"
 #include "stage/nodes/Scene.h"
+#include "tests/game/TestPack.h"
 #include "tests/game/test_promo_server.h"
 
-namespace phase1test {
-std::string packDir();  // the generated asset pack of this build (test_phase1_runner_link.cpp)
-}
 
 namespace {
 
@@ -64,7 +62,7 @@ class PromoRunnerTest : public ::testing::Test {
         stage::HttpClient::getInstance()->setLimits(limits);
         hosts::RunnerOptions o;
         o.settings.dataDir = (out / "data").string();
-        o.settings.assetDir = phase1test::packDir();
+        o.settings.assetDir = gametest::packDir();
         o.settings.promoUrl = endpoint;
         o.outputDir = out.string();
         o.gl = false;

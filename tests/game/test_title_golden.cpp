@@ -20,11 +20,8 @@
 #include "stage/render/GLES2Renderer.h"
 #include "stage/render/Image.h"
 
-// The shared golden comparison, compiled into this suite under a namespace of its own so that it cannot
-// clash with another suite file doing the same.
-#define test title_golden
-#include "../stage/Golden.cpp"
-#undef test
+#include "tests/stage/Golden.h"
+#include "tests/game/TestPack.h"
 
 #include "GameTestSupport.h"
 #include "game/app/ZavNavigation.h"
@@ -37,25 +34,14 @@
 
 namespace {
 
-namespace golden = stage::title_golden;
+namespace golden = stage::test;
 
 // Tolerance of one channel, and how many pixels may exceed it (particles and bird wings are the
 // likeliest to differ between GL drivers).
 constexpr int kTolerance = 8;
 constexpr size_t kMaxBadPixels = 2000;  // of 614,400
 
-// The pack folder: FEZZY_PACK_DIR from the environment, else the one this build tree's configuration
-// recorded (a sanitizer tree may use another tree's pack), else the tree's own assets/pack.
-std::string packDir() {
-    if (const char* dir = std::getenv("FEZZY_PACK_DIR"); dir && *dir) return dir;
-    const std::string buildRoot = std::string(FEZZY_TEST_BINARY_DIR) + "/../..";
-    std::ifstream cache(buildRoot + "/CMakeCache.txt");
-    const std::string key = "FEZZY_PACK_DIR:INTERNAL=";
-    for (std::string line; std::getline(cache, line);) {
-        if (line.rfind(key, 0) == 0 && line.size() > key.size()) return line.substr(key.size());
-    }
-    return buildRoot + "/assets/pack";
-}
+using gametest::packDir;
 
 class TitleGolden : public gametest::GameTest {
   protected:
