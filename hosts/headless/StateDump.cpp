@@ -61,16 +61,10 @@ std::string pictureName(const stage::Texture2D* texture) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// The particle definition a system was made from, where the engine keeps it.
-template <class P>
-json particleFile(const P* p) {
-    if constexpr (requires { p->getFile(); }) {
-        return p->getFile();
-    } else if constexpr (requires { p->getPlistFile(); }) {
-        return p->getPlistFile();
-    } else {
-        return nullptr;
-    }
+// The particle definition a system was made from (null for one built from a config in code).
+json particleFile(const stage::ParticleSystem* p) {
+    if (p->getFile().empty()) return nullptr;
+    return p->getFile();
 }
 
 // Rounds every float inside a value the engine built (volumes, start times).

@@ -27,6 +27,7 @@ ParticleSystem* ParticleSystem::create(const std::string& plistFile) {
     auto* system = new ParticleSystem();
     system->init();
     system->autorelease();
+    system->file_ = plistFile;
 
     FileUtils* files = FileUtils::getInstance();
     std::vector<uint8_t> bytes;

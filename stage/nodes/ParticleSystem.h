@@ -26,6 +26,7 @@ public:
     static ParticleSystem* createWithConfig(const ParticleConfig& config, Texture2D* texture);
 
     bool isValid() const { return valid_; }            // false when the definition could not be used
+    const std::string& getFile() const { return file_; }   // the .plist it was made from; empty otherwise
     const ParticleConfig& config() const { return config_; }
 
     // Life of newly emitted particles in seconds; a value <= 0 (the game uses -1) emits nothing visible.
@@ -84,6 +85,7 @@ private:
     float emitCounter_ = 0;
     float elapsed_ = 0;
     bool active_ = true;
+    std::string file_;
     bool valid_ = false;
     bool autoRemoveOnFinish_ = false;
 };

@@ -88,8 +88,8 @@ class StateDump : public ::testing::Test {
         stage::ProgressTimer* bar = stage::ProgressTimer::create(stage::Sprite::create("sub/box.png"));
         bar->setPercentage(42.5f);
         layer->addChild(bar);
-        stage::ParticleSystem* particles =
-            stage::ParticleSystem::createWithConfig(stage::ParticleConfig{}, nullptr);
+        // A definition that is not there still names its file in the dump (and shows nothing).
+        stage::ParticleSystem* particles = stage::ParticleSystem::create("sub/no_such_burst.plist");
         particles->setLife(-1);
         layer->addChild(particles);
         layer->addChild(stage::Label::create("Hello", "angrybirdsregular", 20));
@@ -127,7 +127,7 @@ TEST_F(StateDump, NodeFieldsOfAKnownScene) {
     const json& particles = layer["children"][2];
     EXPECT_EQ(particles["type"], "ParticleSystem");
     EXPECT_EQ(particles["life"], -1);
-    EXPECT_TRUE(particles.contains("file"));
+    EXPECT_EQ(particles["file"], "sub/no_such_burst.plist");
 
     const json& label = layer["children"][3];
     EXPECT_EQ(label["type"], "Label");
