@@ -354,6 +354,48 @@ TEST_F(Title, EveryHighJumpOfPlayMakesTheLogoHopOnceAndLocksItsTouchForASecond) 
     EXPECT_EQ(played("Fezzy_Button.m4a"), 1);
 }
 
+TEST_F(Title, ReactionJumpDuringATapReactionLeavesTheLogoAtItsRestingSize) {
+    // How long after the tap the play button starts its high jump; the logo's hop follows some frames later.
+    struct Case {
+        const char* what;
+        int jumpAfterTapMs;
+        bool midReaction;  // the tap reaction is still running when the hop cuts in
+    };
+    const Case cases[] = {
+        {"while shrinking and squashing", 0, true},
+        {"before the grow back", 700, true},
+        {"before the press pulse", 1200, true},
+        {"after the tap reaction", 2600, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        resetAll();
+        SceneTest::SetUp();
+        MainView* title = launch();
+        quietIdleTimers(title);
+        waitMs(1200);
+        const stage::Vec2 logoHome = title->titleLogo->getPosition();
+        tapWindow(logoHome);
+        ASSERT_EQ(played("Fezzy_Button.m4a"), 1);
+        waitMs(c.jumpAfterTapMs);
+        title->play_button_effect(0);
+        bool busyBeforeHop = false;
+        int frame = 0;
+        for (; frame < 120 && title->jumpLocked == 0; ++frame) {
+            // Whether the tap reaction still runs on the frame before the hop.
+            busyBeforeHop = title->titleLogo->getNumberOfRunningActions() > 0;
+            frames(1);
+        }
+        ASSERT_EQ(title->jumpLocked, 1) << "the play button never reached the marker";
+        EXPECT_EQ(busyBeforeHop, c.midReaction);
+        waitMs(3000);
+        EXPECT_EQ(title->titleLogo->getNumberOfRunningActions(), 0u);
+        EXPECT_FLOAT_EQ(title->titleLogo->getScaleX(), zav::designScaleX(0.8f));
+        EXPECT_FLOAT_EQ(title->titleLogo->getScaleY(), zav::designScaleY(0.8f));
+        expectNear(title->titleLogo->getPosition(), logoHome);
+    }
+}
+
 TEST_F(Title, FlocksOfFourLaunchEverySevenSecondsAndEachBirdLeavesWhenItsFlightEnds) {
     MainView* title = launch();
     EXPECT_TRUE(birdsOn(title).empty());

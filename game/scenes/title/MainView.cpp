@@ -25,6 +25,7 @@
 namespace {
 
 constexpr int kBirdZ = 15;
+constexpr float kLogoRestScale = 0.8f;  // design scaleX and scaleY of the logo after its entry
 constexpr float kBirdFrameSeconds = 0.05f;
 constexpr float kBirdFlightSeconds = 6.0f;
 
@@ -146,7 +147,8 @@ void MainView::title_entry() {
     titleLogo->applyAction(ZavSequence::applySequence(
         ZavRotateBy::applyRotate(0.25f, -30), ZavRotateBy::applyRotate(0.25f, 30),
         ZavRotateBy::applyRotate(0.25f, 30), ZavRotateBy::applyRotate(0.25f, -30), nullptr));
-    titleLogo->applyAction(ZavScaleTo::applyScale(1.0f, zav::designScaleX(0.8f), zav::designScaleY(0.8f)));
+    titleLogo->applyAction(ZavScaleTo::applyScale(1.0f, zav::designScaleX(kLogoRestScale),
+                                                  zav::designScaleY(kLogoRestScale)));
     titleLogo->applyAction(
         ZavEaseBackOut::applyAction(ZavMoveTo::applyMove(1.0f, zav::designX(384), zav::designY(605))));
     ZavSound::playEffect("1Title.m4a");
@@ -169,6 +171,10 @@ void MainView::check_jump(float) {
     if (!playButton->boundingBox().intersectsRect(jumpMarker->boundingBox())) return;
     jumpLocked = 1;
     titleLogo->stopAllActions();
+    // Stopping may cut a tap reaction (shrink, press pulse, squash) short; the logo hops at its resting
+    // size instead of keeping whatever size that reaction had reached.
+    titleLogo->applyScaleX(zav::designScaleX(kLogoRestScale));
+    titleLogo->applyScaleY(zav::designScaleY(kLogoRestScale));
     titleLogo->applyAction(
         ZavEaseBackInOut::applyAction(ZavJumpBy::applyJump(0.5f, 0, 0, zav::designY(20), 1)));
     ZavTimer::ZavScheduleOnce(this, schedule_selector(MainView::check_on), 1.0f);
