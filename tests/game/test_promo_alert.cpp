@@ -58,9 +58,10 @@ class AlertViewTest : public gametest::GameTest {
         runScene(scene);
     }
 
-    AlertView* open(const std::string& message = "FREE for a limited time! Try it Now?") {
+    AlertView* open(const std::string& message = "FREE for a limited time! Try it Now?",
+                    const std::string& title = "Sky Blocks") {
         AlertView* alert =
-            AlertView::create("Sky Blocks", message, "OK", "Cancel", owner,
+            AlertView::create(title, message, "OK", "Cancel", owner,
                               callfuncO_selector(Owner::onFirst), callfuncO_selector(Owner::onSecond));
         owner->addChild(alert, 100);
         return alert;
@@ -139,6 +140,42 @@ TEST_F(AlertViewTest, LongMessageWrapsOntoCentredLines) {
     ASSERT_GT(one.height, 0) << "a font resolves";
     EXPECT_GE(many.height, 2.5f * one.height);
     EXPECT_LE(many.width, kBodyW - 20 + 0.5f);
+}
+
+TEST_F(AlertViewTest, TitleWiderThanTheBodyShrinksUniformlyToFitBesideTheMargin) {
+    constexpr float kRoom = kBodyW - 20;
+    struct Case {
+        const char* title;
+        bool shrinks;
+    };
+    const Case cases[] = {
+        {"Sky Blocks", false},
+        {"Super Monster Doctor: the Dentist Club 2", true},   // 40 characters
+        {"WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW", true},   // 40 of the widest letter
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        AlertView* alert = open("Try it", c.title);
+        waitMs(300);  // the body has settled at scale 1
+        stage::Label* label = alert->titleLabel();
+        EXPECT_EQ(label->getString(), c.title);
+        EXPECT_FLOAT_EQ(label->getFontSize(), 25);
+        EXPECT_EQ(label->getPosition(), (stage::Vec2{kBodyW / 2, kBodyH - 40}));
+        const float width = label->getContentSize().width;
+        ASSERT_GT(width, 0) << "a font resolves";
+        EXPECT_EQ(width > kRoom, c.shrinks);
+        EXPECT_FLOAT_EQ(label->getScaleX(), label->getScaleY()) << "never squashed";
+        if (c.shrinks) {
+            EXPECT_NEAR(label->getScaleX() * width, kRoom, 0.01f) << "as large as the room allows";
+        } else {
+            EXPECT_FLOAT_EQ(label->getScaleX(), 1.0f);
+        }
+        // On the body, the title keeps 10 points free at either side.
+        const stage::Rect box = label->boundingBox();
+        EXPECT_GE(box.minX(), 10 - 0.01f);
+        EXPECT_LE(box.maxX(), kBodyW - 10 + 0.01f);
+        alert->removeFromParent(true);
+    }
 }
 
 TEST_F(AlertViewTest, EachButtonCallsOnlyItsCallbackOnceAndTheAlertGoes) {

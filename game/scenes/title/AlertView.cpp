@@ -21,6 +21,7 @@ constexpr int kBackdropZ = 1000;
 constexpr int kBodyZ = 1001;
 constexpr float kButtonPadding = 7;
 constexpr uint8_t kBackdropOpacity = 225;
+constexpr float kTextMargin = 20;  // points of the body's width left free beside the title and the message
 
 }  // namespace
 
@@ -83,11 +84,17 @@ bool AlertView::init(const std::string& title, const std::string& message, const
     menu_->setPosition(Vec2{bodySize.width / 2, buttonSize.height / 2 + 16});
     body_->addChild(menu_);
 
+    const float room = bodySize.width - kTextMargin;  // the width the title and the message may use
+
     titleLabel_ = Label::create(title, kFont, 25);
     titleLabel_->setPosition(Vec2{bodySize.width / 2, bodySize.height - 40});
+    // The title comes from a remote service and stays on one line: a long one shrinks to the message's width
+    // rather than running off the body and the screen. Without a body picture there is nothing to fit.
+    const float titleWidth = titleLabel_->getContentSize().width;
+    if (room > 0 && titleWidth > room) titleLabel_->setScale(room / titleWidth);
     body_->addChild(titleLabel_);
 
-    const float wrap = bodySize.width - 20 > 1 ? bodySize.width - 20 : 1;
+    const float wrap = room > 1 ? room : 1;
     messageLabel_ = Label::create(message, kFont, 20, Size{wrap, 0}, TextAlignment::Center);
     messageLabel_->setPosition(Vec2{bodySize.width / 2, bodySize.height - 100});
     body_->addChild(messageLabel_);

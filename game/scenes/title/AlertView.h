@@ -2,11 +2,12 @@
 // AlertView: the game's own two-button message box.
 //
 // A red-tinted backdrop ("alertbg.png") and a body picture ("alert_body.png") centred on the alert's
-// position, with the title (font "angrybirdsregular", 25), the message (20, wrapped to the body's width
-// less 20 points, centred lines) and two picture buttons ("alert_button1.png") labelled in black, the first
-// on the left. It pops in (backdrop fades to 225 in 0.1 s; body scales 1.1, 0.9, 1.0 over 0.3 s). Touching
-// a button calls that button's callback on the target with the target as its argument and then removes the
-// alert (with clean-up) within the same frame's actions; a second touch meanwhile does nothing.
+// position, with the title (font "angrybirdsregular", 25, one line, scaled down uniformly when wider than the
+// body less 20 points), the message (20, wrapped to the body's width less 20 points, centred lines) and two
+// picture buttons ("alert_button1.png") labelled in black, the first on the left. It pops in (backdrop fades
+// to 225 in 0.1 s; body scales 1.1, 0.9, 1.0 over 0.3 s). Touching a button calls that button's callback on
+// the target with the target as its argument and then removes the alert (with clean-up) within the same
+// frame's actions; a second touch meanwhile does nothing.
 //
 // The alert is a layer that skips the layer's own set-up, so its content size stays 0 and it scales around
 // its own position (the window centre). It takes no touches itself: only its button menu does, so the owner
