@@ -42,6 +42,7 @@ struct RubCase {
     int tool;
     int movesToClear;  // the move that hides the picture
     int step;          // opacity lowered per move
+    bool drawn;        // dust: rubbed on the dirt as drawn, away from its hit point
 };
 
 class Phase1Rubbing : public Phase1Test, public ::testing::WithParamInterface<RubCase> {
@@ -55,8 +56,14 @@ class Phase1Rubbing : public Phase1Test, public ::testing::WithParamInterface<Ru
         take(tool);
         if (tool == 0) {
             picture = s->dust[2];
-            const Vec2 p = s->dustPoint[2]->getPosition();
+            const Vec2 hit = s->dustPoint[2]->getPosition();
+            const Vec2 p = GetParam().drawn ? centre(s->sceneBox(s->dust[2])) : hit;
             slide(iconPoint(0), p);
+            // On the hit point the soap also touches the drawn dirt (still one step a move); on the drawn
+            // dirt it misses the hit point.
+            const stage::Rect box = s->soap->boundingBox();
+            EXPECT_TRUE(box.intersectsRect(s->sceneBox(s->dust[2])));
+            EXPECT_EQ(box.containsPoint(hit), !GetParam().drawn);
             return p;
         }
         if (tool == 1) {
@@ -94,8 +101,10 @@ TEST_P(Phase1Rubbing, DisappearsOnItsExactMove) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Pictures, Phase1Rubbing,
-                         ::testing::Values(RubCase{"dust", 0, 104, 2}, RubCase{"swelling", 1, 104, 2},
-                                           RubCase{"germs", 3, 236, 1}),
+                         ::testing::Values(RubCase{"dust", 0, 104, 2, false},
+                                           RubCase{"drawnDust", 0, 104, 2, true},
+                                           RubCase{"swelling", 1, 104, 2, false},
+                                           RubCase{"germs", 3, 236, 1, false}),
                          [](const auto& p) { return std::string(p.param.name); });
 
 // --- Soap -------------------------------------------------------------------------------------------
@@ -118,11 +127,12 @@ TEST_F(Phase1Soap, LoopsOnTheFaceOnlyAndFadesOnlyUnderTheSoap) {
     rub(spot, 10);
     EXPECT_TRUE(playing("01 shope.m4a"));
     EXPECT_EQ(started("01 shope.m4a"), 1);  // started once, kept looping
-    // Only spots whose hit point lies under the soap fade, by 2 a move.
+    // Only spots whose hit point lies under the soap or whose drawn dirt it touches fade, by 2 a move.
     const stage::Rect box = s->soap->boundingBox();
     int untouched = 0;
     for (int i = 0; i < 5; ++i) {
-        const bool under = box.containsPoint(s->dustPoint[i]->getPosition());
+        const bool under =
+            box.containsPoint(s->dustPoint[i]->getPosition()) || box.intersectsRect(s->sceneBox(s->dust[i]));
         EXPECT_EQ(s->dust[i]->fetchAlpha(), under ? before[i] - 20 : before[i]) << "spot " << i;
         untouched += !under;
     }

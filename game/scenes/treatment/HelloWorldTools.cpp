@@ -212,9 +212,13 @@ void HelloWorld::soapMoved() {
         soapParticle->setLife(1.0f);
     }
     loop(soap->boundingBox().intersectsRect(sceneBox(face)), soapLooping, soapSound, "01 shope.m4a");
+    // A spot is rubbed when the soap covers its hit point or touches the dirt as drawn on the face: the
+    // drawn dirt sits at fractions of the face picture and need not lie on the hit point. Once a move.
     const stage::Rect box = soap->boundingBox();
     for (int i = 0; i < 5; ++i) {
-        if (dustDone[i] != 0 || !box.containsPoint(dustPoint[i]->getPosition())) continue;
+        if (dustDone[i] != 0) continue;
+        if (!box.containsPoint(dustPoint[i]->getPosition()) && !box.intersectsRect(sceneBox(dust[i])))
+            continue;
         if (dust[i]->fetchAlpha() > kDustFloor) {
             fade(dust[i], kDustStep);
             continue;
