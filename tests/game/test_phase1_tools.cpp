@@ -190,6 +190,7 @@ struct EngageCase {
     const char* name;
     int tool;
     int engaged;
+    bool onBoil;  // ice: laid on the boil as drawn instead of the fixed target point
 };
 
 class Phase1Engaged : public Phase1Test, public ::testing::WithParamInterface<EngageCase> {
@@ -202,11 +203,15 @@ TEST_P(Phase1Engaged, ReleasedInTheOpenViewItStaysAndIsTakenAgain) {
     HelloWorld* s = scene();
     ZavImage* tool = c.tool == 1 ? s->icePack : c.tool == 3 ? s->brush : s->nailCutter;
     ZavLayer* view = c.tool == 1 ? s->skinView : c.tool == 3 ? s->teethView : s->nailView;
-    const Vec2 target = c.tool == 1   ? iceFingerFor(zav::designPoint(413, 558))
+    const Vec2 target = c.onBoil      ? iceFingerFor(centre(s->sceneBox(s->boil)))
+                        : c.tool == 1 ? iceFingerFor(zav::designPoint(413, 558))
                         : c.tool == 3 ? s->scenePoint(s->lips)
                                       : s->scenePoint(s->hand);
     take(c.tool);
     slide(iconPoint(c.tool), target);
+    if (c.onBoil) {
+        EXPECT_FALSE(s->iceHitBox->boundingBox().containsPoint(zav::designPoint(413, 558)));
+    }
     EXPECT_TRUE(s->overlay->isVisible());
     up(target);
     frames(1);
@@ -227,8 +232,10 @@ TEST_P(Phase1Engaged, ReleasedInTheOpenViewItStaysAndIsTakenAgain) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Tools, Phase1Engaged,
-                         ::testing::Values(EngageCase{"ice", 1, 300}, EngageCase{"brush", 3, 303},
-                                           EngageCase{"cutter", 4, 305}),
+                         ::testing::Values(EngageCase{"ice", 1, 300, false},
+                                           EngageCase{"iceOnBoil", 1, 300, true},
+                                           EngageCase{"brush", 3, 303, false},
+                                           EngageCase{"cutter", 4, 305, false}),
                          [](const auto& p) { return std::string(p.param.name); });
 
 class Phase1Finishing : public Phase1Test, public ::testing::WithParamInterface<int> {

@@ -248,7 +248,10 @@ void HelloWorld::iceMoved() {
         }
     }
     const stage::Rect box = iceHitBox->boundingBox();
-    if (skinZoom == 0 && box.containsPoint(designPoint(413, 558))) zooming();
+    // The view opens at the fixed target point or on the boil as drawn (at fractions of the face picture).
+    if (skinZoom == 0 && (box.containsPoint(designPoint(413, 558)) ||
+                          (boil->isVisible() && box.intersectsRect(sceneBox(boil)))))
+        zooming();
     if (skinZoom != 1 || !swelling->isVisible()) return;
     if (!box.containsPoint(scenePoint(swelling))) {
         loop(false, iceLooping, iceSound, nullptr);
