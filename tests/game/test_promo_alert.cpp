@@ -61,8 +61,8 @@ class AlertViewTest : public gametest::GameTest {
     AlertView* open(const std::string& message = "FREE for a limited time! Try it Now?",
                     const std::string& title = "Sky Blocks") {
         AlertView* alert =
-            AlertView::create(title, message, "OK", "Cancel", owner,
-                              callfuncO_selector(Owner::onFirst), callfuncO_selector(Owner::onSecond));
+            AlertView::create(title, message, "OK", "Cancel", owner, callfuncO_selector(Owner::onFirst),
+                              callfuncO_selector(Owner::onSecond));
         owner->addChild(alert, 100);
         return alert;
     }
@@ -150,8 +150,8 @@ TEST_F(AlertViewTest, TitleWiderThanTheBodyShrinksUniformlyToFitBesideTheMargin)
     };
     const Case cases[] = {
         {"Sky Blocks", false},
-        {"Super Monster Doctor: the Dentist Club 2", true},   // 40 characters
-        {"WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW", true},   // 40 of the widest letter
+        {"Super Monster Doctor: the Dentist Club 2", true},  // 40 characters
+        {"WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW", true},  // 40 of the widest letter
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);

@@ -147,8 +147,8 @@ void MainView::title_entry() {
     titleLogo->applyAction(ZavSequence::applySequence(
         ZavRotateBy::applyRotate(0.25f, -30), ZavRotateBy::applyRotate(0.25f, 30),
         ZavRotateBy::applyRotate(0.25f, 30), ZavRotateBy::applyRotate(0.25f, -30), nullptr));
-    titleLogo->applyAction(ZavScaleTo::applyScale(1.0f, zav::designScaleX(kLogoRestScale),
-                                                  zav::designScaleY(kLogoRestScale)));
+    titleLogo->applyAction(
+        ZavScaleTo::applyScale(1.0f, zav::designScaleX(kLogoRestScale), zav::designScaleY(kLogoRestScale)));
     titleLogo->applyAction(
         ZavEaseBackOut::applyAction(ZavMoveTo::applyMove(1.0f, zav::designX(384), zav::designY(605))));
     ZavSound::playEffect("1Title.m4a");
