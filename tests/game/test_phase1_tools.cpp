@@ -238,6 +238,55 @@ INSTANTIATE_TEST_SUITE_P(Tools, Phase1Engaged,
                                            EngageCase{"cutter", 4, 305, false}),
                          [](const auto& p) { return std::string(p.param.name); });
 
+// Lifted while rubbing in its open view: the tool stays engaged and its loop stops; the loop starts again on
+// the next rubbing move.
+struct LiftCase {
+    const char* name;
+    int tool;
+    int engaged;
+    const char* loop;
+};
+
+class Phase1Lifted : public Phase1Test, public ::testing::WithParamInterface<LiftCase> {
+  protected:
+    void SetUp() override { startScene(2); }
+};
+
+TEST_P(Phase1Lifted, LoopStopsWhileTheFingerIsUpAndStartsOnTheNextRub) {
+    const LiftCase c = GetParam();
+    HelloWorld* s = scene();
+    const bool ice = c.tool == 1;
+    const Vec2 target = ice ? iceFingerFor(zav::designPoint(413, 558)) : s->scenePoint(s->lips);
+    take(c.tool);
+    slide(iconPoint(c.tool), target);
+    wait(1.2);  // the view has opened
+    ZavImage* rubbed = ice ? s->swelling : s->germs;
+    const Vec2 p = ice ? iceFingerFor(s->scenePoint(s->swelling)) : brushFingerFor(s->scenePoint(s->germs));
+    slide(target, p);
+    rub(p, 10);
+    ASSERT_TRUE(playing(c.loop));
+    up(p);
+    wait(1);
+    EXPECT_EQ(s->toolState, c.engaged);
+    EXPECT_FALSE(playing(c.loop));
+    // Taken again: silent until it rubs, then the loop starts once more and the picture keeps fading.
+    const float alpha = rubbed->fetchAlpha();
+    const size_t mark = effectMark();
+    down(p);
+    frames(1);
+    EXPECT_EQ(s->toolState, c.tool + 1);
+    EXPECT_FALSE(playing(c.loop));
+    rub(p, 3);
+    EXPECT_TRUE(playing(c.loop));
+    EXPECT_EQ(started(c.loop, mark), 1);
+    EXPECT_LT(rubbed->fetchAlpha(), alpha);
+}
+
+INSTANTIATE_TEST_SUITE_P(Tools, Phase1Lifted,
+                         ::testing::Values(LiftCase{"ice", 1, 300, "02 ice cold enswell.m4a"},
+                                           LiftCase{"brush", 3, 303, "04 brush.m4a"}),
+                         [](const auto& p) { return std::string(p.param.name); });
+
 class Phase1Finishing : public Phase1Test, public ::testing::WithParamInterface<int> {
   protected:
     void SetUp() override { startScene(GetParam()); }

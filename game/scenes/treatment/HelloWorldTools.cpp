@@ -132,10 +132,12 @@ void HelloWorld::toolEnded() {
             offScreen(soapParticle);
             break;
         case 2:
+            // The loop is the sound of rubbing: it stops with the finger, also while the pack stays in the
+            // view, and the next rubbing move starts it again.
+            loop(false, iceLooping, iceSound, nullptr);
             if (skinZoom == 1) {
                 toolState = 300;
             } else {
-                loop(false, iceLooping, iceSound, nullptr);
                 sendBack(Ice);
                 offScreen(iceParticle);
             }
@@ -145,10 +147,10 @@ void HelloWorld::toolEnded() {
             park(dropsLayer);
             break;
         case 4:
+            loop(false, brushLooping, brushSound, nullptr);
             if (teethZoom == 1) {
                 toolState = 303;
             } else {
-                loop(false, brushLooping, brushSound, nullptr);
                 sendBack(Brush);
                 offScreen(brushParticle);
             }
