@@ -1,5 +1,6 @@
 // Phase 1's six tools through the runner's finger path, for monster 1 (one eye) and the two-eyed monsters:
 // whole flows, thresholds, engaged states and re-takes, sounds.
+#include "stage/nodes/ParticleSystem.h"
 #include "test_phase1_support.h"
 
 namespace {
@@ -238,8 +239,8 @@ INSTANTIATE_TEST_SUITE_P(Tools, Phase1Engaged,
                                            EngageCase{"cutter", 4, 305, false}),
                          [](const auto& p) { return std::string(p.param.name); });
 
-// Lifted while rubbing in its open view: the tool stays engaged and its loop stops; the loop starts again on
-// the next rubbing move.
+// Lifted while rubbing in its open view: the tool stays engaged and its loop (and the brush's bubbles) stop;
+// they start again on the next rubbing move.
 struct LiftCase {
     const char* name;
     int tool;
@@ -265,10 +266,16 @@ TEST_P(Phase1Lifted, LoopStopsWhileTheFingerIsUpAndStartsOnTheNextRub) {
     slide(target, p);
     rub(p, 10);
     ASSERT_TRUE(playing(c.loop));
+    if (!ice) {
+        EXPECT_GT(s->brushParticle->getLife(), 0);
+    }
     up(p);
     wait(1);
     EXPECT_EQ(s->toolState, c.engaged);
     EXPECT_FALSE(playing(c.loop));
+    if (!ice) {
+        EXPECT_LT(s->brushParticle->getLife(), 0);
+    }
     // Taken again: silent until it rubs, then the loop starts once more and the picture keeps fading.
     const float alpha = rubbed->fetchAlpha();
     const size_t mark = effectMark();
@@ -280,6 +287,9 @@ TEST_P(Phase1Lifted, LoopStopsWhileTheFingerIsUpAndStartsOnTheNextRub) {
     EXPECT_TRUE(playing(c.loop));
     EXPECT_EQ(started(c.loop, mark), 1);
     EXPECT_LT(rubbed->fetchAlpha(), alpha);
+    if (!ice) {
+        EXPECT_GT(s->brushParticle->getLife(), 0);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Tools, Phase1Lifted,

@@ -150,6 +150,7 @@ void HelloWorld::toolEnded() {
             loop(false, brushLooping, brushSound, nullptr);
             if (teethZoom == 1) {
                 toolState = 303;
+                setLife(brushParticle, -1);  // no bubbles from a parked brush; its next move starts them
             } else {
                 sendBack(Brush);
                 offScreen(brushParticle);
