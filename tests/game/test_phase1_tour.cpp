@@ -20,10 +20,15 @@ const char* const kHeader =
     "# every tool until six gold stars show and the next item pulses. The last lines tap next: phase 2.\n"
     "#   fezzy-headless scripts/phase1-tour.txt\n";
 
-// Title and selection, then the phase-1 scene with its tool box dropped in.
+// Title and selection, then the phase-1 scene with its tool box dropped in. When a promotion service answers,
+// the title offers another game once and blocks play until the offer is closed: Cancel closes it (without an
+// offer that touch lands on nothing).
 const char* const kToPhase1 =
-    "# title: play\n"
+    "# title: close the offer if one came, then play\n"
+    "wait-http 3\n"
     "wait 2\n"
+    "tap 520 348\n"
+    "wait 0.5\n"
     "tap 360 225\n"
     "wait 2.5\n"
     "# selection: next\n"
