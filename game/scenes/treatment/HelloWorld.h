@@ -8,6 +8,9 @@
 // the nail view; 307 plucker holding an arrow. A touch on an engaged tool takes it again.
 // Rubbing lowers a picture's opacity by a fixed step per touch move: a dust spot and the swelling by 2 down
 // to 50 (the 104th move clears them), the germs by 1 down to 20 (236 moves).
+// The soap rubs a dust spot when it covers the spot's hit point or touches its dirt as drawn on the face; the
+// ice pack opens the skin view at its target point or on the drawn boil. The ice and brush loops (and the
+// brush's bubbles) play only while a finger rubs, also with the tool engaged in its view.
 // The next scene of the menu is the phase-2 scene; while it is not in the build a placeholder stands in.
 //
 // Layout in design positions (768 x 1024) converted where used; members are plain references owned by the
