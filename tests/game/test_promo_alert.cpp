@@ -216,3 +216,20 @@ TEST_F(AlertViewTest, TouchesOffTheButtonsReachTheSceneBeneath) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(AlertViewTest, MissingPicturesLeaveAnAlertThatStillOpensAndCloses) {
+    // The texture cache logs each missing file once per process; here only the alert's survival matters.
+    stage::TextureCache::getInstance()->removeAllTextures();
+    AlertView* alert = open();
+    ASSERT_NE(alert, nullptr);
+    stage::RefPtr<AlertView> watch(alert);
+    waitMs(300);
+    EXPECT_EQ(alert->getParent(), owner);
+    alert->removeFromParent();
+    frames(1);
+    EXPECT_EQ(owner->first + owner->second, 0);
+}
+
+}  // namespace

@@ -17,6 +17,13 @@ using namespace stage;
 namespace {
 
 const char* const kFont = "angrybirdsregular";
+
+// A missing picture is logged by the texture cache; the alert still opens, works and closes with an empty
+// sprite in its place.
+Sprite* pictureOrEmpty(const char* file) {
+    Sprite* sprite = Sprite::create(file);
+    return sprite ? sprite : Sprite::create();
+}
 constexpr int kBackdropZ = 1000;
 constexpr int kBodyZ = 1001;
 constexpr float kButtonPadding = 7;
@@ -63,12 +70,12 @@ bool AlertView::init(const std::string& title, const std::string& message, const
     const Size win = Director::getInstance()->getWinSize();
     setPosition(Vec2{win.width / 2, win.height / 2});
 
-    backdrop_ = Sprite::create("alertbg.png");
+    backdrop_ = pictureOrEmpty("alertbg.png");
     backdrop_->setColor(Color3B{255, 0, 0});
     backdrop_->setOpacity(0);
     addChild(backdrop_, kBackdropZ);
 
-    body_ = Sprite::create("alert_body.png");
+    body_ = pictureOrEmpty("alert_body.png");
     addChild(body_, kBodyZ);
     const Size bodySize = body_->getContentSize();
 
