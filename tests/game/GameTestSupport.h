@@ -10,6 +10,7 @@
 
 #include "game/app/GameApplication.h"
 #include "game/app/Globals.h"
+#include "game/scenes/title/PromotionEndpoint.h"
 #include "stage/audio/Audio.h"
 #include "stage/base/Log.h"
 #include "stage/base/Ref.h"
@@ -20,6 +21,9 @@
 #include "stage/render/TextureCache.h"
 
 namespace gametest {
+
+// An endpoint where nothing listens (the discard port), for tests that do not want the promotion offer.
+inline constexpr const char* kNoPromotionService = "http://127.0.0.1:9/TolvanService.aspx";
 
 class GameTest : public ::testing::Test {
   protected:
@@ -33,6 +37,9 @@ class GameTest : public ::testing::Test {
         // Every sound name resolves, so the recording backend shows what plays rather than "missing".
         stage::Audio::instance().setPathResolver([](const std::string& name) { return "/sounds/" + name; });
         game::resetGlobals();
+        // A promotion service running on this machine (scripts/play.sh starts one) must not put its offer
+        // over the scenes under test: the title's request goes to a closed port unless a test says otherwise.
+        game::setPromotionEndpoint(kNoPromotionService);
         stage::AutoreleasePool::instance().drain();
     }
 

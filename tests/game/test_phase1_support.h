@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/game/GameTestSupport.h"
 #include "tests/game/TestPack.h"
 
 #include <algorithm>
@@ -56,6 +57,7 @@ class Phase1Test : public ::testing::Test {
         hosts::RunnerOptions o;
         o.settings.dataDir = (out_ / "data").string();
         o.settings.assetDir = packDir();
+        o.settings.promoUrl = gametest::kNoPromotionService;
         o.outputDir = out_.string();
         o.gl = gl;
         runner_ = std::make_unique<hosts::Runner>(o);
