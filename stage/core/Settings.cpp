@@ -162,7 +162,7 @@ EnvironmentLookup processEnvironment() {
 
 std::string Settings::defaultDataDir() {
     const char* xdg = std::getenv("XDG_DATA_HOME");
-    // The base directory spec ignores relative values of XDG_DATA_HOME.
+    // The XDG base directory rules ignore relative values of XDG_DATA_HOME.
     if (xdg && xdg[0] == '/') return (fs::path(xdg) / "fezzy-doctor").string();
     const char* home = std::getenv("HOME");
     if (home && home[0] == '/') return (fs::path(home) / ".local" / "share" / "fezzy-doctor").string();
