@@ -17,8 +17,6 @@ export ASAN_OPTIONS="abort_on_error=1:halt_on_error=1:detect_leaks=1:strict_stri
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0"
 
-leak_scan_off='^TextureReloadTest\.EverySpriteStillDrawsAfterTheSurfaceIsRecreated$'
-
 for preset in debug asan; do
   dir="$build_root/$preset"
   extra=()
@@ -30,11 +28,18 @@ for preset in debug asan; do
   cmake --build "$dir" -j "$jobs"
   echo "=== $preset: test" >&2
   if [ "$preset" = asan ]; then
-    # LeakSanitizer's exit-time tracer crashes ("Tracer caught signal 11") in the one test that re-creates
-    # the GL context twice when ctest starts it, though the test itself is clean; it runs with ASan and
-    # UBSan on and only the leak scan off.
-    ctest --test-dir "$dir" --output-on-failure -j "$jobs" -E "$leak_scan_off"
-    ASAN_OPTIONS="$ASAN_OPTIONS:detect_leaks=0" ctest --test-dir "$dir" --output-on-failure -R "$leak_scan_off"
+    if ! ctest --test-dir "$dir" --output-on-failure -j "$jobs"; then
+      # LeakSanitizer's exit-time tracer now and then crashes ("Tracer caught signal 11") in a test that
+      # drew with GL, after the test itself passed; that is no leak report. Those tests run once more with
+      # ASan and UBSan on and only the leak scan off. A real leak report, or any other failure, fails the run.
+      log="$dir/Testing/Temporary/LastTest.log"
+      if grep -q "LeakSanitizer: detected memory leaks" "$log" ||
+         ! grep -q "LeakSanitizer has encountered a fatal error" "$log"; then
+        exit 1
+      fi
+      echo "=== asan: re-running the tests whose leak scan crashed, without the leak scan" >&2
+      ASAN_OPTIONS="$ASAN_OPTIONS:detect_leaks=0" ctest --test-dir "$dir" --output-on-failure --rerun-failed
+    fi
   else
     ctest --test-dir "$dir" --output-on-failure -j "$jobs"
   fi
