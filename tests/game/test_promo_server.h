@@ -7,31 +7,27 @@
 // PromoServiceProcess: the real fezzy-promo of this build tree (or $FEZZY_PROMO_BIN) with its sample
 // settings on a free port.
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
+
+#include "tests/support/LoopbackHttpServer.h"
 
 extern char** environ;
 
 namespace promotest {
 
-class PromoTestServer {
+class PromoTestServer : public fezzytest::LoopbackHttpServer {
   public:
     struct Answer {
         int status = 200;
@@ -39,121 +35,34 @@ class PromoTestServer {
         bool hold = false;  // wait for release() (or the server's end) before answering; a stall if never
     };
 
-    PromoTestServer() {
-        listen_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        int one = 1;
-        ::setsockopt(listen_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(listen_, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-        ::listen(listen_, 16);
-        socklen_t len = sizeof addr;
-        ::getsockname(listen_, reinterpret_cast<sockaddr*>(&addr), &len);
-        port_ = ntohs(addr.sin_port);
-        acceptor_ = std::thread([this] { acceptLoop(); });
-    }
-
-    ~PromoTestServer() {
-        stopping_ = true;
-        release();
-        ::shutdown(listen_, SHUT_RDWR);
-        acceptor_.join();
-        ::close(listen_);
-        for (std::thread& t : connections_) t.join();
-    }
+    PromoTestServer() { start(); }
+    ~PromoTestServer() override { stop(); }
 
     // Set before the request is sent.
     void route(const std::string& path, Answer answer) {
-        std::lock_guard<std::mutex> lock(mutex_);
+        std::lock_guard<std::mutex> lock(routesMutex_);
         routes_[path] = std::move(answer);
     }
-    std::string url(const std::string& path) const {
-        return "http://127.0.0.1:" + std::to_string(port_) + path;
-    }
-    int requestCount() const { return requests_; }
     std::vector<std::string> paths() const {
-        std::lock_guard<std::mutex> lock(mutex_);
+        std::lock_guard<std::mutex> lock(routesMutex_);
         return paths_;
-    }
-    void release() {
-        std::lock_guard<std::mutex> lock(mutex_);
-        released_ = true;
-        gate_.notify_all();
-    }
-
-    // A port on which nothing listens: bound once, then closed.
-    static int closedPort() {
-        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-        socklen_t len = sizeof addr;
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-        ::close(fd);
-        return ntohs(addr.sin_port);
     }
 
   private:
-    void acceptLoop() {
-        for (;;) {
-            const int fd = ::accept(listen_, nullptr, nullptr);
-            if (fd < 0) return;
-            if (stopping_) {
-                ::close(fd);
-                return;
-            }
-            ++requests_;
-            connections_.emplace_back([this, fd] { serve(fd); });
-        }
-    }
-
-    static void sendAll(int fd, const std::string& data) {
-        size_t sent = 0;
-        while (sent < data.size()) {
-            const ssize_t n = ::send(fd, data.data() + sent, data.size() - sent, MSG_NOSIGNAL);
-            if (n <= 0) return;
-            sent += static_cast<size_t>(n);
-        }
-    }
-
-    void serve(int fd) {
-        std::string request;
-        char buffer[1024];
-        while (request.find("\r\n\r\n") == std::string::npos) {
-            const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
-            if (n <= 0) break;
-            request.append(buffer, static_cast<size_t>(n));
-        }
-        const size_t start = request.find(' ') + 1;
-        const std::string path = request.substr(start, request.find(' ', start) - start);
-        Answer answer{404, "no route", false};
+    void handle(int fd, const std::string& path) override {
+        Answer reply{404, "no route", false};
         {
-            std::unique_lock<std::mutex> lock(mutex_);
+            std::lock_guard<std::mutex> lock(routesMutex_);
             paths_.push_back(path);
-            if (auto it = routes_.find(path); it != routes_.end()) answer = it->second;
-            if (answer.hold) gate_.wait_for(lock, std::chrono::seconds(30), [this] { return released_; });
+            if (auto it = routes_.find(path); it != routes_.end()) reply = it->second;
         }
-        if (!stopping_) {
-            sendAll(fd, "HTTP/1.1 " + std::to_string(answer.status) +
-                            " Test\r\nContent-Length: " + std::to_string(answer.body.size()) +
-                            "\r\nConnection: close\r\n\r\n" + answer.body);
-        }
-        ::close(fd);
+        if (reply.hold) waitForRelease(std::chrono::seconds(30));
+        if (!stopping()) answer(fd, std::to_string(reply.status) + " Test", reply.body);
     }
 
-    int listen_ = -1;
-    int port_ = 0;
-    std::atomic<bool> stopping_{false};
-    std::atomic<int> requests_{0};
-    std::thread acceptor_;
-    std::vector<std::thread> connections_;  // touched by the acceptor only, joined after it
-    mutable std::mutex mutex_;
-    std::condition_variable gate_;
+    mutable std::mutex routesMutex_;
     std::map<std::string, Answer> routes_;
     std::vector<std::string> paths_;
-    bool released_ = false;
 };
 
 // fezzy-promo started on a free port of 127.0.0.1 with the sample settings; stopped with SIGTERM.
