@@ -8,7 +8,14 @@ rm -rf "$out"
 mkdir -p "$out"
 cd "$out"
 # A closed port: no offer, as on a machine where the service is not running.
-"$headless" --data-dir "$out/data" --promo-url "http://127.0.0.1:9/TolvanService.aspx" "$tour" >/dev/null 2>tour.log
+status=0
+"$headless" --data-dir "$out/data" --promo-url "http://127.0.0.1:9/TolvanService.aspx" "$tour" >/dev/null 2>tour.log ||
+  status=$?
+if [ "$status" -ne 0 ]; then
+  echo "tour: fezzy-headless exited with status $status; the end of its log:"
+  tail -n 20 tour.log
+  exit 1
+fi
 for shot in tour-01-title tour-02-selection tour-03-monster tour-04-treatment tour-05-touches; do
   [ -s "$shot.png" ] || { echo "tour: $shot.png missing"; exit 1; }
 done
