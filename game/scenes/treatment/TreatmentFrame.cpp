@@ -238,19 +238,21 @@ bool TreatmentFrame::slotUsable(int slot) const {
 }
 
 void TreatmentFrame::navigate(int slot) {
-    stage::Scene* next = sceneFor(table_.slots[slot].role);
-    if (!next) {
-        stage::logWarning("TREATMENT: menu slot %d leads nowhere", slot);
-        return;
-    }
     ZavImage* item = menuItems[slot];
     item->stopAllActions();
+    // Silence this scene before the target is built: the target starts its own sounds while it builds
+    // (the title's voices, the selection's opening), and they must outlive the change.
     stopToolSounds();
     ZavSound::stopAllEffects();
     ZavSound::playEffect(kButton);
     stopAllActions();
     ZavActionEffects::ZavEntryAction(item, 0.2f, 0.2f, Squash);
     item->applyScale(0.1f);
+    stage::Scene* next = sceneFor(table_.slots[slot].role);
+    if (!next) {
+        stage::logWarning("TREATMENT: menu slot %d leads nowhere", slot);
+        return;
+    }
     leaving_ = true;
     ZavNavigation::presentView(next, TilesFadeToBottomLeft, 0.5f);
 }
