@@ -323,12 +323,17 @@ void TreatmentFrame::takeTool(int k) {
     ZavActionEffects::ZavEntryAction(icons[k], 0.2f, 0.1f, Squash);
     icons[k]->applyScale(0);
     if (dragSprite[k]) dragSprite[k]->setPosition(touchPoint);
-    if (toolUnfinished(k)) {
+    const bool unfinished = toolUnfinished(k);
+    if (unfinished || table_.voiceEveryTake) {
         ZavSound::stopEffect(voiceId);
-        voiceId = ZavSound::playEffect(table_.voiceLines[k]);
+        const char* voice = table_.voiceLines[k];
+        if (voice && *voice) voiceId = ZavSound::playEffect(voice);
+    }
+    if (unfinished) {
         indicatorArrow[k]->applyAction(
             ZavEaseElasticOut::applyEaseElasticOut(ZavScaleTo::applyScale(0.6f, designScale(0.8f)), 0.6f));
-        ZavTimer::ZavScheduleOnce(this, schedule_selector(TreatmentFrame::indicating_fun), 1.0f);
+        ZavTimer::ZavScheduleOnce(this, schedule_selector(TreatmentFrame::indicating_fun),
+                                  table_.indicatorHold[k]);
     }
     toolTaken(k);
 }
@@ -349,11 +354,19 @@ void TreatmentFrame::button_start() {
         stage::logWarning("TREATMENT: no tool in hand to send back (state %d)", toolState);
         return;
     }
-    currentTool = toolState - 1;
+    flyBack(toolState - 1, touchPoint);
+}
+
+void TreatmentFrame::flyBack(int k, Vec2 from) {
+    if (k < 0 || k >= tools()) {
+        stage::logWarning("TREATMENT: no tool %d to send back", k);
+        return;
+    }
+    currentTool = k;
     toolState = 10;
     park(dragSprite[currentTool]);
     ZavImage* flying = returnSprite[currentTool];
-    flying->setPosition(touchPoint);
+    flying->setPosition(from);
     flying->applyHidden(false);
     const float flight = touchPoint.x >= 200 ? 0.3f : 0.1f;
     const Vec2 home = scenePoint(icons[currentTool]);
@@ -379,7 +392,7 @@ void TreatmentFrame::restoreIcon(int k, float duration) {
 
 // --- Stars and celebrations ------------------------------------------------------------------------------
 
-void TreatmentFrame::completion_particle() {
+void TreatmentFrame::completion_particle(float) {
     const int before = completedCount++;
     if (before == 5) {
         completedCount = 7;
@@ -419,6 +432,11 @@ void TreatmentFrame::awardStar(int k) {
     if (starBurst) starBurst->setPosition(scenePoint(icons[k]));
 }
 
+void TreatmentFrame::golden_star_give(float) {
+    if (starToGive >= 0 && starToGive < tools() && !star[starToGive]->isVisible()) awardStar(starToGive);
+    if (normalAllowed == 1) happyExpression();
+}
+
 void TreatmentFrame::set_gold(float) {
     star[currentTool]->applyHidden(false);
     completion_particle();
@@ -443,7 +461,7 @@ void TreatmentFrame::xtTouchesBegan(Vec2 position) {
     cancelIdleOnTouch();
     if (toolState == 0) {
         for (int k = 0; k < tools(); ++k) {
-            if (icons[k] && sceneBox(icons[k]).containsPoint(touchPoint)) {
+            if (icons[k] && toolPickable(k) && sceneBox(icons[k]).containsPoint(touchPoint)) {
                 takeTool(k);
                 break;
             }
@@ -471,10 +489,8 @@ void TreatmentFrame::xtTouchesEnded(Vec2 position) {
     if (leaving_) return;
     touchPoint = position;
     eyesToAnchors();
-    if (!holdsIdleTimer()) {
-        rearmIdleTimer();
-        if (config().touchCancelsBlink) rearmBlinkTimer();
-    }
+    if (config().touchCancelsBlink) rearmBlinkTimer();
+    if (!holdsIdleTimer()) rearmIdleTimer();
     if (dragHidesMenu == 1) {
         for (ZavImage* item : menuItems) {
             if (item) item->applyHidden(false);

@@ -60,8 +60,10 @@ struct TreatmentTable {
     const char* boxIcons[kToolCount] = {};        // icon pictures in box order
     const char* returnPictures[kToolCount] = {};  // the tool's picture flying back into the box
     const char* takenIcon = "";                   // the icon of a tool in hand
-    const char* voiceLines[kToolCount] = {};      // played when an unfinished tool is taken
-    int lipsFrames[kToolCount] = {};              // lips frame shown when a tool is taken
+    const char* voiceLines[kToolCount] = {};      // played when an unfinished tool is taken (null: none)
+    bool voiceEveryTake = false;                  // the voice line plays also when a finished tool is taken
+    float indicatorHold[kToolCount] = {1, 1, 1, 1, 1, 1};  // seconds from a take to indicating_fun
+    int lipsFrames[kToolCount] = {};                       // lips frame shown when a tool is taken
     MenuSlot slots[kMenuSlots];
     MenuMove soundOpen, soundClose;
     stage::Vec2 indicators[4][kToolCount];  // design points per monster (1..4) and tool
@@ -88,10 +90,19 @@ class TreatmentFrame : public MonsterScene {
     void button_start();                 // the tool in hand flies back: 0.1 s from x < 200 points, else 0.3 s
     void button_complete(float dt = 0);  // the tool is back: box hop, icon restored, toolState 0
     void set_gold(float dt = 0);  // star of currentTool, completion_particle, happy face, burst at icon
-    void completion_particle();   // counts the celebration, sixth one as the table says; "Glodstar.plist"
-    void star_particle();         // "dressup_particle2.plist" sparkle at (80, 149); the caller moves it
+    // Counts the celebration, the sixth one as the table says; "Glodstar.plist" at starBurstPoint(). Also a
+    // completion that shows no star (scheduled: schedule_selector(TreatmentFrame::completion_particle)).
+    void completion_particle(float dt = 0);
+    void star_particle();  // "dressup_particle2.plist" sparkle at (80, 149); the caller moves it
     // Shows the star of tool k, celebrates, and moves the star burst to tool k's icon.
     void awardStar(int k);
+    // The star award of the later phases: awardStar(starToGive) only while that star is hidden (a finished
+    // tool used again earns nothing), then in every case happyExpression while normalAllowed is 1.
+    void golden_star_give(float dt = 0);
+    // Tool k flies back into the box from a point (window points): currentTool k, toolState 10, its drag
+    // sprite parked, its return sprite from `from` to its icon in 0.1 s (touchPoint.x < 200) or 0.3 s, then
+    // button_complete. button_start is flyBack(toolState - 1, touchPoint).
+    void flyBack(int k, stage::Vec2 from);
     // The icon of tool k back to its box picture, with the press pulse (effect 8, d, delay 0.1 s).
     void restoreIcon(int k, float duration);
     // Tool k's indicator arrow stops and shrinks to 0 at once.
@@ -109,12 +120,14 @@ class TreatmentFrame : public MonsterScene {
     // --- Scene hooks -----------------------------------------------------------------------------------
     virtual void toolTaken(int k) {}           // extras after the frame took tool k (toolState is k + 1)
     virtual bool toolUnfinished(int k) const;  // voice and arrow on taking; default: its star is hidden
-    virtual void toolBegan() {}                // touch began while toolState was not 0
-    virtual void toolMoved() {}                // touch moved, after the frame part
-    virtual void toolEnded() {}                // touch ended, after the frame part
-    virtual bool holdsIdleTimer() const { return false; }  // true: touch end does not re-arm the idle timer
-    virtual void sixthCelebration() {}                     // SixthCompletion::Celebrate
-    virtual void stopToolSounds() {}  // the scene's looping tool sounds, when the scene is left
+    virtual bool toolPickable(int k) const { return true; }  // false: a touch on tool k's icon is ignored
+    virtual void toolBegan() {}                              // touch began while toolState was not 0
+    virtual void toolMoved() {}                              // touch moved, after the frame part
+    virtual void toolEnded() {}                              // touch ended, after the frame part
+    // true: touch end does not re-arm the idle timer (the blink timer, where the config re-arms it, still is)
+    virtual bool holdsIdleTimer() const { return false; }
+    virtual void sixthCelebration() {}  // SixthCompletion::Celebrate
+    virtual void stopToolSounds() {}    // the scene's looping tool sounds, when the scene is left
     // The scene a navigation slot leads to (autoreleased), or null to stay. Home and Selection here.
     virtual stage::Scene* sceneFor(MenuRole role);
     // Where completion_particle creates the star burst (window points); default the table's burstAt.
@@ -134,6 +147,7 @@ class TreatmentFrame : public MonsterScene {
     int toolState = 0;  // 0 none, 1..6 tool in hand, 10 flying back, scene values while engaged
     int currentTool = 0;
     int completedCount = 0;
+    int starToGive = 0;  // the tool whose star golden_star_give shows
     unsigned voiceId = 0;
     ZavImage* menuToggle = nullptr;
     ZavImage* menuItems[kMenuSlots + 1] = {};  // [5] the sound item; null for an unknown all_sound
