@@ -5,6 +5,7 @@
 
 #include "stage/audio/RecordingBackend.h"
 #include "stage/audio/SdlMixerBackend.h"
+#include "stage/base/Clock.h"
 #include "stage/base/Log.h"
 #include "stage/core/FileUtils.h"
 
@@ -135,10 +136,20 @@ void Audio::setMusicVolume(float volume) {
     backend_->setMusicVolume(muted_ ? 0.0f : musicVolume_);
 }
 
+std::vector<unsigned>& Audio::effectsOfThisFrame() {
+    const uint64_t frame = Clock::instance().frames();
+    if (frame != effectsFrame_) {
+        effectsFrame_ = frame;
+        effectsOfThisFrame_.clear();
+    }
+    return effectsOfThisFrame_;
+}
+
 unsigned Audio::playEffect(const std::string& file, bool loop) {
     const unsigned id = nextId_++;
     if (nextId_ == 0) nextId_ = 1;  // 0 is never an effect id
     backend_->playEffect(id, file, resolve(file), loop);
+    if (!loop) effectsOfThisFrame().push_back(id);
     return id;
 }
 
@@ -162,8 +173,15 @@ void Audio::stopAllEffects() {
 }
 
 void Audio::setEffectsVolume(float volume) {
+    const float before = muted_ ? 0.0f : effectsVolume_;
     effectsVolume_ = clampVolume(volume, "effects");
-    backend_->setEffectsVolume(muted_ ? 0.0f : effectsVolume_);
+    const float output = muted_ ? 0.0f : effectsVolume_;
+    // A click started this frame and then a mute: the click is what says "muted", so it plays out.
+    const std::vector<unsigned>& recent = effectsOfThisFrame();
+    if (output < before && !recent.empty())
+        backend_->setEffectsVolumeSparing(output, recent);
+    else
+        backend_->setEffectsVolume(output);
 }
 
 void Audio::preloadEffect(const std::string& file) {
@@ -189,6 +207,7 @@ void Audio::reset() {
     setBackend(std::make_unique<RecordingBackend>());
     setPathResolver(nullptr);
     nextId_ = 1;
+    effectsOfThisFrame_.clear();
 }
 
 }  // namespace stage

@@ -7,13 +7,19 @@
 //
 // Output goes to a backend: SdlMixerBackend with a real audio device, RecordingBackend when headless or when
 // the device cannot be opened (logged). Volumes are 0..1; muting silences the output without changing the
-// volumes the game reads back. Main thread only.
+// volumes the game reads back.
+//
+// Lowering the effects volume does not reach the one-shot effects started earlier in the same frame: they
+// play out at the volume they started with, so a click played just before the game mutes itself is still
+// heard. Every other effect, playing or to come, takes the new volume at once. Main thread only.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <set>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "stage/audio/AudioBackend.h"
 
@@ -78,6 +84,7 @@ class Audio {
     Audio();
     float clampVolume(float volume, const char* what) const;
     std::string lookUp(const std::string& name);
+    std::vector<unsigned>& effectsOfThisFrame();  // one-shot effects started in the current frame
 
     std::unique_ptr<AudioBackend> backend_;
     PathResolver resolver_;
@@ -88,6 +95,8 @@ class Audio {
     bool muted_ = false;
     bool musicStarted_ = false;  // between playMusic and stopMusic
     unsigned nextId_ = 1;
+    uint64_t effectsFrame_ = 0;  // the frame effectsOfThisFrame_ belongs to
+    std::vector<unsigned> effectsOfThisFrame_;
 };
 
 }  // namespace stage

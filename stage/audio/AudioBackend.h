@@ -5,6 +5,7 @@
 // effect has ended is ignored. Main thread only.
 
 #include <string>
+#include <vector>
 
 namespace stage {
 
@@ -32,6 +33,9 @@ class AudioBackend {
     virtual void resumeAllEffects() = 0;
     virtual void stopAllEffects() = 0;
     virtual void setEffectsVolume(float volume) = 0;  // 0..1, every effect, playing or to come
+    // The same, except that the listed effects, where still playing, keep the volume they have until they
+    // end (an effect started just before the volume drops plays out as it started).
+    virtual void setEffectsVolumeSparing(float volume, const std::vector<unsigned>& spared) = 0;
     virtual void preloadEffect(const std::string& name, const std::string& path) = 0;
     virtual void unloadEffect(const std::string& name,
                               const std::string& path) = 0;  // stops its channels first

@@ -1,5 +1,6 @@
 #include "stage/audio/RecordingBackend.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "stage/audio/SoundFile.h"
@@ -98,7 +99,8 @@ std::vector<RecordingBackend::Effect> RecordingBackend::effects() const {
     std::vector<Effect> out;
     out.reserve(effects_.size());
     for (const EffectTrack& e : effects_)
-        out.push_back({e.id, e.track.file, e.track.loop, stateName(stateOf(e.track)), e.track.startedAt});
+        out.push_back(
+            {e.id, e.track.file, e.track.loop, stateName(stateOf(e.track)), e.track.startedAt, e.volume});
     return out;
 }
 
@@ -148,8 +150,30 @@ void RecordingBackend::setMusicVolume(float volume) {
 void RecordingBackend::playEffect(unsigned id, const std::string& name, const std::string& path, bool loop) {
     record(
         fmt("playEffect %u %s loop=%d%s", id, name.c_str(), loop ? 1 : 0, path.empty() ? " (missing)" : ""));
-    effects_.push_back({id, {}});
+    effects_.push_back({id, {}, effectsVolume_});
     start(effects_.back().track, name, path, loop);
+    forgetOldFinishedEffects();
+}
+
+void RecordingBackend::forgetOldFinishedEffects() {
+    size_t finished = 0;
+    for (const EffectTrack& e : effects_) {
+        const State s = stateOf(e.track);
+        finished += s != State::Playing && s != State::Paused;
+    }
+    if (finished <= kFinishedEffectHistory) return;
+    size_t drop = finished - kFinishedEffectHistory;  // the oldest ones go
+    std::vector<EffectTrack> kept;
+    kept.reserve(effects_.size() - drop);
+    for (EffectTrack& e : effects_) {
+        const State s = stateOf(e.track);
+        if (drop > 0 && s != State::Playing && s != State::Paused) {
+            --drop;
+            continue;
+        }
+        kept.push_back(std::move(e));
+    }
+    effects_ = std::move(kept);
 }
 
 void RecordingBackend::pauseEffect(unsigned id) {
@@ -189,8 +213,20 @@ void RecordingBackend::stopAllEffects() {
 }
 
 void RecordingBackend::setEffectsVolume(float volume) {
-    record(fmt("setEffectsVolume %.3f", volume));
+    setEffectsVolumeSparing(volume, {});
+}
+
+void RecordingBackend::setEffectsVolumeSparing(float volume, const std::vector<unsigned>& spared) {
+    std::string sparedIds;
+    for (unsigned id : spared) sparedIds += (sparedIds.empty() ? " sparing " : ",") + std::to_string(id);
+    record(fmt("setEffectsVolume %.3f%s", volume, sparedIds.c_str()));
     effectsVolume_ = volume;
+    for (EffectTrack& e : effects_) {
+        const State s = stateOf(e.track);
+        const bool sounding = s == State::Playing || s == State::Paused;
+        const bool spare = sounding && std::find(spared.begin(), spared.end(), e.id) != spared.end();
+        if (!spare) e.volume = volume;
+    }
 }
 
 void RecordingBackend::preloadEffect(const std::string& name, const std::string& path) {

@@ -1,8 +1,9 @@
 #pragma once
 // The headless audio output: plays nothing, logs every call with the virtual time ("AUDIO: [1.250] playEffect
-// 3 title.m4a loop=0") and keeps what a state dump shows: the music track, both volumes and every effect
-// started so far. Effects and music whose file length is known (WAV, Ogg Vorbis) end on the virtual clock as
-// a mixer would end them; looping ones run until stopped.
+// 3 title.m4a loop=0") and keeps what a state dump shows: the music track, both volumes, every effect still
+// playing or paused and the 256 most recently started ones that have finished (so a long run stays small).
+// Effects and music whose file length is known (WAV, Ogg Vorbis) end on the virtual clock as a mixer would
+// end them; looping ones run until stopped.
 
 #include <deque>
 #include <functional>
@@ -27,7 +28,8 @@ class RecordingBackend : public AudioBackend {
         std::string file;  // the name the game asked for
         bool loop = false;
         std::string state;
-        double time = 0;  // virtual seconds when it was started
+        double time = 0;      // virtual seconds when it was started
+        float volume = 1.0f;  // the effects volume it plays at (a spared effect keeps the one it had)
     };
 
     // `now`: virtual seconds; the process-wide Clock when null.
@@ -35,7 +37,8 @@ class RecordingBackend : public AudioBackend {
     const char* name() const override { return "recording"; }
 
     Music music() const;
-    std::vector<Effect> effects() const;  // in the order they were started
+    static constexpr size_t kFinishedEffectHistory = 256;
+    std::vector<Effect> effects() const;  // in the order they were started (finished ones: the latest 256)
     float musicVolume() const { return musicVolume_; }
     float effectsVolume() const { return effectsVolume_; }
     const std::deque<std::string>& calls() const { return calls_; }  // the latest calls, oldest first
@@ -57,6 +60,7 @@ class RecordingBackend : public AudioBackend {
     void resumeAllEffects() override;
     void stopAllEffects() override;
     void setEffectsVolume(float volume) override;
+    void setEffectsVolumeSparing(float volume, const std::vector<unsigned>& spared) override;
     void preloadEffect(const std::string& name, const std::string& path) override;
     void unloadEffect(const std::string& name, const std::string& path) override;
 
@@ -75,6 +79,7 @@ class RecordingBackend : public AudioBackend {
     struct EffectTrack {
         unsigned id;
         Track track;
+        float volume;
     };
 
     double now() const;
@@ -84,6 +89,7 @@ class RecordingBackend : public AudioBackend {
     void resume(Track& t);
     void start(Track& t, const std::string& name, const std::string& path, bool loop);
     EffectTrack* find(unsigned id);
+    void forgetOldFinishedEffects();  // keeps kFinishedEffectHistory finished effects, the latest
     static const char* stateName(State s);
 
     std::function<double()> now_;

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "stage/base/Log.h"
@@ -125,8 +126,8 @@ int SdlMixerBackend::freeChannel() {
     const int count = Mix_AllocateChannels(-1);
     if (count >= kMaxChannels) return -1;
     const int grown = std::min(count * 2, kMaxChannels);
+    // The playing channels keep their volumes (one may be spared by a mute); each new effect sets its own.
     Mix_AllocateChannels(grown);
-    Mix_Volume(-1, effectsVolume_);
     channelOwner_.resize(static_cast<size_t>(grown), 0);
     logInfo("AUDIO: all %d channels busy; now %d", count, grown);
     return count;
@@ -182,6 +183,23 @@ void SdlMixerBackend::stopAllEffects() {
 void SdlMixerBackend::setEffectsVolume(float volume) {
     effectsVolume_ = mixerVolume(volume);
     Mix_Volume(-1, effectsVolume_);
+}
+
+void SdlMixerBackend::setEffectsVolumeSparing(float volume, const std::vector<unsigned>& spared) {
+    effectsVolume_ = mixerVolume(volume);
+    std::vector<bool> keep(channelOwner_.size(), false);
+    for (unsigned id : spared) {
+        // Only an effect still sounding is spared; a finished one leaves its channel to the new volume.
+        if (int ch = channelOf(id); ch >= 0 && Mix_Playing(ch)) keep[static_cast<size_t>(ch)] = true;
+    }
+    for (size_t ch = 0; ch < keep.size(); ++ch)
+        if (!keep[ch]) Mix_Volume(static_cast<int>(ch), effectsVolume_);
+}
+
+int SdlMixerBackend::effectVolume(unsigned id) const {
+    const int ch = channelOf(id);
+    if (ch < 0 || !Mix_Playing(ch)) return -1;
+    return Mix_Volume(ch, -1);
 }
 
 void SdlMixerBackend::preloadEffect(const std::string& name, const std::string& path) {

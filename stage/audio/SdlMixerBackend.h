@@ -2,7 +2,8 @@
 // Sound through SDL2_mixer: music as a Mix_Music stream, each playing effect on a mixer channel of its own.
 // When every channel is busy the channel count doubles (up to kMaxChannels), so a busy scene never drops a
 // sound silently; past the cap the effect is refused with a log line. Decoded effects are cached by path
-// until unloaded.
+// until unloaded. The effects volume is each channel's own mixer volume, so a channel spared by a volume
+// change keeps what it had until its effect ends; the next effect on it starts at the current volume.
 
 #include <memory>
 #include <string>
@@ -26,8 +27,9 @@ class SdlMixerBackend : public AudioBackend {
     ~SdlMixerBackend() override;  // halts everything, frees the sounds, closes the device
     const char* name() const override { return "sdl_mixer"; }
 
-    int channelCount() const;         // mixer channels allocated now
-    int playingChannelCount() const;  // channels playing or paused
+    int channelCount() const;             // mixer channels allocated now
+    int playingChannelCount() const;      // channels playing or paused
+    int effectVolume(unsigned id) const;  // the mixer volume (0..128) the effect plays at; -1 when it ended
 
     void preloadMusic(const std::string& name, const std::string& path) override;
     void playMusic(const std::string& name, const std::string& path, bool loop) override;
@@ -46,6 +48,7 @@ class SdlMixerBackend : public AudioBackend {
     void resumeAllEffects() override;
     void stopAllEffects() override;
     void setEffectsVolume(float volume) override;
+    void setEffectsVolumeSparing(float volume, const std::vector<unsigned>& spared) override;
     void preloadEffect(const std::string& name, const std::string& path) override;
     void unloadEffect(const std::string& name, const std::string& path) override;
 

@@ -14,7 +14,9 @@
 #include "stage/audio/RecordingBackend.h"
 #include "stage/audio/SdlMixerBackend.h"
 #include "stage/audio/SoundFile.h"
+#include "stage/base/Clock.h"
 #include "stage/base/Log.h"
+#include "tests/stage/test_audio_disk.h"
 
 namespace {
 
@@ -234,9 +236,9 @@ TEST_F(AudioTest, AWavWhoseChunkSizeIsNearFourGigabytesEndsTheScan) {
         const fs::path path = dir_ / "damaged.wav";
         {
             std::ofstream o(path, std::ios::binary);
-            const unsigned char sizeBytes[4] = {static_cast<unsigned char>(size), static_cast<unsigned char>(size >> 8),
-                                                static_cast<unsigned char>(size >> 16),
-                                                static_cast<unsigned char>(size >> 24)};
+            const unsigned char sizeBytes[4] = {
+                static_cast<unsigned char>(size), static_cast<unsigned char>(size >> 8),
+                static_cast<unsigned char>(size >> 16), static_cast<unsigned char>(size >> 24)};
             o.write("RIFF\0\0\0\0WAVEJUNK", 16);
             o.write(reinterpret_cast<const char*>(sizeBytes), 4);
             o << std::string(64, '\0');
@@ -246,21 +248,9 @@ TEST_F(AudioTest, AWavWhoseChunkSizeIsNearFourGigabytesEndsTheScan) {
 }
 
 // SDL picks its audio driver from SDL_AUDIODRIVER when the audio subsystem starts.
-class ScopedAudioDriver {
+class ScopedAudioDriver : public audiotest::ScopedEnv {
   public:
-    explicit ScopedAudioDriver(const char* driver) {
-        if (const char* old = std::getenv("SDL_AUDIODRIVER")) old_ = old;
-        ::setenv("SDL_AUDIODRIVER", driver, 1);
-    }
-    ~ScopedAudioDriver() {
-        if (old_.empty())
-            ::unsetenv("SDL_AUDIODRIVER");
-        else
-            ::setenv("SDL_AUDIODRIVER", old_.c_str(), 1);
-    }
-
-  private:
-    std::string old_;
+    explicit ScopedAudioDriver(const char* driver) : ScopedEnv("SDL_AUDIODRIVER", driver) {}
 };
 
 TEST_F(AudioTest, BackendSelection) {
@@ -302,6 +292,110 @@ TEST_F(AudioTest, MixerGrowsChannelsSoNoEffectIsDropped) {
     EXPECT_EQ(raw->playingChannelCount(), busy - 1);  // a paused channel still counts as busy
     audio.unloadEffect("beep.m4a");
     EXPECT_EQ(raw->playingChannelCount(), 0);
+    audio.stopAllEffects();
+}
+
+// Lowering the effects volume spares the one-shots started earlier in the same frame, and only those.
+TEST_F(AudioTest, AVolumeDropSparesOnlyTheOneShotsStartedEarlierInItsFrame) {
+    auto& audio = stage::Audio::instance();
+    stage::Clock& clock = stage::Clock::instance();
+    writeWav(dir_ / "click.wav", 8000, 800);  // 0.1 s
+    writeWav(dir_ / "hum.wav", 8000, 8000);
+    auto volumeOf = [&](unsigned id) {
+        for (const auto& e : audio.recording()->effects())
+            if (e.id == id) return e.volume;
+        return -1.0f;
+    };
+    clock.nextFrame();
+    const unsigned earlier = audio.playEffect("hum.m4a");
+    const unsigned loop = audio.playEffect("hum.m4a", true);
+    clock.nextFrame();
+    const unsigned click = audio.playEffect("click.m4a");
+    const unsigned loopNow = audio.playEffect("hum.m4a", true);
+    audio.setEffectsVolume(0);
+    const unsigned afterMute = audio.playEffect("click.m4a");
+    struct Case {
+        const char* what;
+        unsigned id;
+        float volume;
+    };
+    const Case cases[] = {
+        {"one-shot of an earlier frame", earlier, 0}, {"loop of an earlier frame", loop, 0},
+        {"click just before the mute", click, 1},     {"loop just before the mute", loopNow, 0},
+        {"effect after the mute", afterMute, 0},
+    };
+    for (const Case& c : cases) EXPECT_FLOAT_EQ(volumeOf(c.id), c.volume) << c.what;
+    EXPECT_FLOAT_EQ(audio.getEffectsVolume(), 0);  // the game reads what it set
+    const auto& calls = audio.recording()->calls();
+    EXPECT_NE(std::find_if(calls.begin(), calls.end(),
+                           [](const std::string& c) {
+                               return c.find("setEffectsVolume 0.000 sparing 3") != std::string::npos;
+                           }),
+              calls.end());
+
+    // Raising it reaches every effect, the spared one too; a later drop spares nothing of the last frame.
+    audio.setEffectsVolume(1);
+    EXPECT_FLOAT_EQ(volumeOf(click), 1);
+    EXPECT_FLOAT_EQ(volumeOf(loop), 1);
+    const unsigned voice = audio.playEffect("hum.m4a");
+    clock.nextFrame();
+    audio.setEffectsVolume(0.5f);
+    EXPECT_FLOAT_EQ(volumeOf(voice), 0.5f);
+    // The host's mute silences everything at once, whatever was just started.
+    audio.setEffectsVolume(1);
+    const unsigned lastClick = audio.playEffect("click.m4a");
+    audio.setMuted(true);
+    EXPECT_FLOAT_EQ(volumeOf(lastClick), 0);
+    EXPECT_FLOAT_EQ(audio.getEffectsVolume(), 1);
+}
+
+// The same on SDL_mixer, heard through the disk driver: a click started just before the mute is in the
+// output whole and at full volume; a loop of an earlier frame and an effect after the mute are not heard.
+TEST_F(AudioTest, MixerOnDiskPlaysTheClickOfAMuteAndSilencesTheRest) {
+    audiotest::DiskOutput out(dir_ / "output.raw");
+    std::string error;
+    auto mixer = out.open(error);
+    ASSERT_NE(mixer, nullptr) << error;
+    stage::SdlMixerBackend* raw = mixer.get();
+    auto& audio = stage::Audio::instance();
+    audio.setBackend(std::move(mixer));
+    stage::Clock& clock = stage::Clock::instance();
+    writeWav(dir_ / "click.wav", static_cast<uint32_t>(out.rate()), out.frames(0.1));
+    writeWav(dir_ / "hum.wav", static_cast<uint32_t>(out.rate()), out.frames(0.5));
+    const std::vector<int16_t> clickSound = audiotest::decoded((dir_ / "click.wav").string());
+    ASSERT_FALSE(clickSound.empty()) << Mix_GetError();
+
+    // A loop of an earlier frame falls silent at the mute.
+    clock.nextFrame();
+    const unsigned hum = audio.playEffect("hum.m4a", true);
+    ASSERT_TRUE(out.waitForMore(out.frames(0.2)));
+    clock.nextFrame();
+    audio.setEffectsVolume(0);
+    EXPECT_EQ(raw->effectVolume(hum), 0);
+    const size_t muted = out.written() + 2 * audiotest::DiskOutput::kChunkFrames;
+    ASSERT_TRUE(out.waitForMore(out.frames(0.2)));
+    EXPECT_GT(audiotest::loudness(out.samples(), 0, muted * 2).sounding, 0u) << "the loop was never heard";
+    EXPECT_EQ(audiotest::loudness(out.samples(muted)).sounding, 0u) << "the loop is heard after the mute";
+
+    // The click and the mute in one frame; the next frame plays another click into the silence.
+    audio.stopAllEffects();
+    audio.setEffectsVolume(1);
+    ASSERT_TRUE(out.waitForMore(0));
+    const size_t before = out.written();
+    clock.nextFrame();
+    const unsigned click = audio.playEffect("click.m4a");
+    audio.setEffectsVolume(0);
+    EXPECT_EQ(raw->effectVolume(click), MIX_MAX_VOLUME);
+    clock.nextFrame();
+    const unsigned unheard = audio.playEffect("click.m4a");
+    EXPECT_EQ(raw->effectVolume(unheard), 0);
+    ASSERT_TRUE(out.waitForMore(out.frames(0.3)));
+    const std::vector<int16_t> after = out.samples(before);
+    const size_t at = audiotest::findSound(after, clickSound);
+    ASSERT_NE(at, std::string::npos) << "the click is not in the output";
+    EXPECT_EQ(audiotest::loudness(after, at + clickSound.size()).sounding, 0u)
+        << "something after the click is heard";
+    EXPECT_FLOAT_EQ(audio.getEffectsVolume(), 0);
     audio.stopAllEffects();
 }
 
