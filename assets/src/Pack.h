@@ -54,5 +54,7 @@ void registerTreatment(Pack& pack);   // tools, injuries, close-ups, x-ray, plas
 void registerSounds(Pack& pack);      // voice lines, effects, music
 void registerParticles(Pack& pack);   // particle definitions and their textures
 void registerFonts(Pack& pack);       // the font alias table
+// Not part of the game's pack: the desktop icon at the hicolor theme's sizes (fezzy-assets --icons).
+void registerIcons(Pack& pack);
 
 }  // namespace assets

@@ -3,6 +3,7 @@
 //   fezzy-assets OUTDIR [--only NAME|PREFIX*[,...]] [--jobs N]   write the pack (or a part of it)
 //   fezzy-assets --list                                   print every registered name, one a line
 //   fezzy-assets --contact-sheet FILE [--only ...]        one PNG of every picture with its name
+//   fezzy-assets --icons DIR                              the desktop icon at every size (fezzy-doctor-N.png)
 // Exit status 0 on success, 1 when anything could not be made, 2 for a bad command line.
 
 #include "Output.h"
@@ -22,7 +23,8 @@ int usage() {
     std::fprintf(stderr,
                  "usage: fezzy-assets OUTDIR [--only NAME|PREFIX*[,...]] [--jobs N]\n"
                  "       fezzy-assets --list\n"
-                 "       fezzy-assets --contact-sheet FILE [--only NAME|PREFIX*[,...]] [--jobs N]\n");
+                 "       fezzy-assets --contact-sheet FILE [--only NAME|PREFIX*[,...]] [--jobs N]\n"
+                 "       fezzy-assets --icons DIR\n");
     return 2;
 }
 
@@ -31,6 +33,7 @@ int usage() {
 int main(int argc, char** argv) {
     assets::OutputOptions options;
     std::string sheet;
+    std::string iconDir;
     bool list = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -43,6 +46,8 @@ int main(int argc, char** argv) {
             if (!value(options.only)) return usage();
         } else if (arg == "--contact-sheet") {
             if (!value(sheet)) return usage();
+        } else if (arg == "--icons") {
+            if (!value(iconDir)) return usage();
         } else if (arg == "--jobs") {
             std::string n;
             if (!value(n)) return usage();
@@ -58,7 +63,7 @@ int main(int argc, char** argv) {
             return usage();
         }
     }
-    if (!list && sheet.empty() && options.outDir.empty()) return usage();
+    if (!list && sheet.empty() && options.outDir.empty() && iconDir.empty()) return usage();
 
     assets::Pack pack;
     assets::registerScreens(pack);
@@ -95,6 +100,17 @@ int main(int argc, char** argv) {
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         std::fprintf(stderr, "PACK: %d written, %d unchanged, %d failed in %.1f s into %s\n", report.written,
                      report.unchanged, report.failed, seconds, options.outDir.c_str());
+        if (report.failed) status = 1;
+    }
+    if (!iconDir.empty()) {
+        assets::Pack icons;
+        assets::registerIcons(icons);
+        assets::OutputOptions iconOptions;
+        iconOptions.outDir = iconDir;
+        iconOptions.jobs = options.jobs;
+        const assets::OutputReport report = assets::writePack(icons, iconOptions);
+        std::fprintf(stderr, "PACK: %d icons written, %d unchanged, %d failed into %s\n", report.written,
+                     report.unchanged, report.failed, iconDir.c_str());
         if (report.failed) status = 1;
     }
     // Frees Cairo's font and pattern caches, so leak checkers see only what the drawing leaked.
