@@ -30,6 +30,10 @@
 #ifndef FEZZY_PACK_DIR
 #define FEZZY_PACK_DIR ""
 #endif
+// Where `cmake --install` puts the pack, relative to the installed programs' folder.
+#ifndef FEZZY_INSTALLED_PACK_DIR
+#define FEZZY_INSTALLED_PACK_DIR "../share/fezzy-doctor"
+#endif
 
 namespace hosts {
 
@@ -53,6 +57,14 @@ long long framesFor(double seconds) {
 }  // namespace
 
 std::string defaultAssetDir() {
+    // An installed program uses the pack installed with it; in the build tree there is none, and the
+    // programs use the pack this build generated.
+    const std::string programDir = stage::FileUtils::executableDir();
+    if (!programDir.empty()) {
+        const std::filesystem::path installed = std::filesystem::path(programDir) / FEZZY_INSTALLED_PACK_DIR;
+        std::error_code ec;
+        if (std::filesystem::is_directory(installed, ec)) return installed.lexically_normal().string();
+    }
     return FEZZY_PACK_DIR;
 }
 

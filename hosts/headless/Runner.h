@@ -34,7 +34,8 @@ class GLES2Renderer;
 
 namespace hosts {
 
-// The generated asset pack of this build tree.
+// The asset pack installed beside the program (../share/fezzy-doctor from its folder) when there is one,
+// else the generated asset pack of this build tree.
 std::string defaultAssetDir();
 
 struct RunnerOptions {

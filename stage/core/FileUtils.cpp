@@ -93,4 +93,11 @@ std::string FileUtils::getWritablePath() const {
 
 void FileUtils::setWritablePath(const std::string& path) { writablePath_ = path; }
 
+std::string FileUtils::executableDir() {
+    std::error_code ec;
+    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (ec || exe.empty()) return "";
+    return exe.parent_path().string();
+}
+
 }  // namespace stage

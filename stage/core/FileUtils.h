@@ -31,6 +31,9 @@ public:
     std::string getWritablePath() const;
     void setWritablePath(const std::string& path);
 
+    // The folder of the running program (from /proc/self/exe), without a trailing '/'; empty when unknown.
+    static std::string executableDir();
+
 private:
     FileUtils() = default;
     std::vector<std::string> searchPaths_{""};

@@ -11,6 +11,7 @@
 #include <CLI/CLI.hpp>
 #include <atomic>
 #include <cstdio>
+#include <filesystem>
 #include <optional>
 #include <thread>
 
@@ -19,10 +20,29 @@
 #ifndef FEZZY_PROMO_DEFAULT_SETTINGS
 #define FEZZY_PROMO_DEFAULT_SETTINGS "promo.json"
 #endif
+// Where `cmake --install` puts the settings, relative to the installed program's folder.
+#ifndef FEZZY_PROMO_INSTALLED_SETTINGS
+#define FEZZY_PROMO_INSTALLED_SETTINGS "../share/fezzy-promo/promo.json"
+#endif
+
+namespace {
+
+// The settings installed beside the program, else the source tree's.
+std::string defaultSettingsFile() {
+    std::error_code ec;
+    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        const std::filesystem::path installed = exe.parent_path() / FEZZY_PROMO_INSTALLED_SETTINGS;
+        if (std::filesystem::is_regular_file(installed, ec)) return installed.lexically_normal().string();
+    }
+    return FEZZY_PROMO_DEFAULT_SETTINGS;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     CLI::App app{"fezzy-promo: the local promotion service of Fezzy Doctor"};
-    std::string settingsFile = FEZZY_PROMO_DEFAULT_SETTINGS;
+    std::string settingsFile = defaultSettingsFile();
     std::optional<int> port;
     app.add_option("--settings", settingsFile, "Settings file (JSON: port, body)");
     app.add_option("--port", port, "Port on 127.0.0.1, over the settings file's (0: any free port)")
