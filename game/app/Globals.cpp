@@ -11,6 +11,8 @@ GAME_EXPORT int32_t alertopen = 1;
 GAME_EXPORT int32_t checkwinsize = 100;
 GAME_EXPORT int32_t check_winsize = 100;
 GAME_EXPORT int32_t TAG_IS_TOUCH_ENABLED = 1;
+GAME_EXPORT float getposX = 0;
+GAME_EXPORT float getposY = 0;
 }
 
 namespace game {
@@ -24,6 +26,8 @@ std::vector<GlobalEntry>& table() {
         {"checkwinsize", &checkwinsize, nullptr, 100},
         {"check_winsize", &check_winsize, nullptr, 100},
         {"TAG_IS_TOUCH_ENABLED", &TAG_IS_TOUCH_ENABLED, nullptr, 1},
+        {"getposX", nullptr, &getposX, 0},
+        {"getposY", nullptr, &getposY, 0},
     };
     return entries;
 }

@@ -26,6 +26,10 @@ GAME_EXPORT extern int32_t checkwinsize;
 GAME_EXPORT extern int32_t check_winsize;
 // Touch-enable flag of the sliding colour layer. Load value 1.
 GAME_EXPORT extern int32_t TAG_IS_TOUCH_ENABLED;
+// The window point (points, y up) of the touch that last fired an item of a paging strip; the studio
+// places a new sticker there. Load value 0.
+GAME_EXPORT extern float getposX;
+GAME_EXPORT extern float getposY;
 }
 
 namespace game {
@@ -38,7 +42,7 @@ struct GlobalEntry {
     double loadValue;   // the value the variable has when the library is loaded
 };
 
-// Every process-wide global of the game by name: the six above first, in this order, then the ones
+// Every process-wide global of the game by name: the eight above first, in this order, then the ones
 // registered by other parts of the game, in registration order (state dumps list them).
 std::vector<GlobalEntry> globalsTable();
 // Adds a global of another part of the game (for example a scene's published point) to the table, with

@@ -14,7 +14,7 @@ for name in JNI_OnLoad \
     Java_com_drevmark_fezzy_FezzyNative_nativeTouchesEnd Java_com_drevmark_fezzy_FezzyNative_nativeTouchesCancel \
     Java_com_drevmark_fezzy_FezzyNative_nativeKeyBack Java_com_drevmark_fezzy_FezzyNative_nativeOnPause \
     Java_com_drevmark_fezzy_FezzyNative_nativeOnResume Java_com_drevmark_fezzy_FezzyNative_nativeUseHeadlessSurface \
-    all_sound all_character alertopen checkwinsize check_winsize TAG_IS_TOUCH_ENABLED; do
+    all_sound all_character alertopen checkwinsize check_winsize TAG_IS_TOUCH_ENABLED getposX getposY; do
   if grep -qx "$name" <<<"$symbols"; then
     echo "ok   $name"
   else
