@@ -1,5 +1,7 @@
 #include "stage/nodes/Menu.h"
 
+#include <string_view>
+
 #include "stage/base/Log.h"
 #include "stage/input/Touch.h"
 #include "stage/input/TouchDispatcher.h"
@@ -7,9 +9,13 @@
 
 namespace stage {
 
-Menu* Menu::create() { return createWithArray({}); }
+Menu* Menu::create() {
+    return createWithArray({});
+}
 
-Menu* Menu::createWithItem(MenuItem* item) { return createWithArray({item}); }
+Menu* Menu::createWithItem(MenuItem* item) {
+    return createWithArray({item});
+}
 
 Menu* Menu::createWithArray(const std::vector<MenuItem*>& items) {
     auto* menu = new Menu();
@@ -21,7 +27,15 @@ Menu* Menu::createWithArray(const std::vector<MenuItem*>& items) {
     return menu;
 }
 
-bool Menu::init() { return initWithArray({}); }
+std::vector<MenuItem*> Menu::itemsUntilNull(MenuItem* first, va_list rest) {
+    std::vector<MenuItem*> items;
+    for (MenuItem* item = first; item; item = va_arg(rest, MenuItem*)) items.push_back(item);
+    return items;
+}
+
+bool Menu::init() {
+    return initWithArray({});
+}
 
 bool Menu::initWithArray(const std::vector<MenuItem*>& items) {
     if (!Layer::init()) return false;
@@ -39,8 +53,12 @@ bool Menu::initWithArray(const std::vector<MenuItem*>& items) {
     return true;
 }
 
-void Menu::addChild(Node* child) { addChild(child, child ? child->getZOrder() : 0); }
-void Menu::addChild(Node* child, int z) { addChild(child, z, child ? child->getTag() : kInvalidTag); }
+void Menu::addChild(Node* child) {
+    addChild(child, child ? child->getZOrder() : 0);
+}
+void Menu::addChild(Node* child, int z) {
+    addChild(child, z, child ? child->getTag() : kInvalidTag);
+}
 void Menu::addChild(Node* child, int z, int tag) {
     if (!child) {
         logWarning("MENU: null child ignored");
@@ -149,18 +167,28 @@ void Menu::touchCancelled(Touch*, Event*) {
         logError("MENU: [Menu touchCancelled] -- invalid state");
         return;
     }
+    stopTracking();
+}
+
+void Menu::onExit() {
+    if (state_ == MenuState::TrackingTouch) stopTracking();
+    Layer::onExit();
+}
+
+void Menu::stopTracking() {
     if (selectedItem_) selectedItem_->unselected();
     selectedItem_ = nullptr;
     state_ = MenuState::Waiting;
 }
 
-void Menu::onExit() {
-    if (state_ == MenuState::TrackingTouch) {
-        if (selectedItem_) selectedItem_->unselected();
-        selectedItem_ = nullptr;
-        state_ = MenuState::Waiting;
-    }
-    Layer::onExit();
+bool Menu::isTrackingOrLog(const char* message, std::source_location where) const {
+    if (state_ == MenuState::TrackingTouch) return true;
+    std::string_view file = where.file_name();
+    if (const size_t slash = file.find_last_of('/'); slash != std::string_view::npos)
+        file.remove_prefix(slash + 1);
+    logError("MENU: %.*s:%u %s: %s", static_cast<int>(file.size()), file.data(),
+             static_cast<unsigned>(where.line()), where.function_name(), message ? message : "");
+    return false;
 }
 
 }  // namespace stage

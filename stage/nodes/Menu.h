@@ -11,6 +11,8 @@
 // The menu's opacity cascades to its items and their pictures. Like every layer it ignores its anchor for
 // positioning: items are placed relative to the menu's position.
 
+#include <cstdarg>
+#include <source_location>
 #include <vector>
 
 #include "stage/nodes/Layer.h"
@@ -22,10 +24,12 @@ class MenuItem;
 enum class MenuState { Waiting, TrackingTouch };
 
 class Menu : public Layer {
-public:
-    static Menu* create();                                     // empty; autoreleased
-    static Menu* createWithItem(MenuItem* item);               // null items are skipped
+  public:
+    static Menu* create();                        // empty; autoreleased
+    static Menu* createWithItem(MenuItem* item);  // null items are skipped
     static Menu* createWithArray(const std::vector<MenuItem*>& items);
+    // The items of a C argument list that starts with first and ends with null (first null: none).
+    static std::vector<MenuItem*> itemsUntilNull(MenuItem* first, va_list rest);
 
     bool init() override;
     bool initWithArray(const std::vector<MenuItem*>& items);
@@ -63,12 +67,19 @@ public:
     void setState(MenuState state) { state_ = state; }
     // Visible, and every ancestor visible too.
     bool isVisibleOnScreen() const;
+    // Lets go of the touch: the selected item (if any) shows its normal picture, none stays selected and
+    // the menu waits for the next touch.
+    void stopTracking();
+    // True while tracking a touch; otherwise logs the error line "MENU: <file>:<line> <function>: <message>"
+    // naming the caller (a touch event the menu did not expect) and returns false.
+    bool isTrackingOrLog(const char* message,
+                         std::source_location where = std::source_location::current()) const;
 
-protected:
+  protected:
     Menu() = default;
 
     MenuState state_ = MenuState::Waiting;
-    MenuItem* selectedItem_ = nullptr;   // one of the children; cleared when it is removed
+    MenuItem* selectedItem_ = nullptr;  // one of the children; cleared when it is removed
     bool enabled_ = true;
 };
 
