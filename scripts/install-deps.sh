@@ -15,6 +15,7 @@ packages=(
   libcairo2-dev espeak-ng libvorbis-dev libogg-dev sox
   fonts-comic-neue fonts-dejavu-core
   xvfb xauth
+  desktop-file-utils appstream
   default-jdk-headless
 )
 
