@@ -12,6 +12,7 @@
 #include "game/app/GameApplication.h"
 #include "game/app/Globals.h"
 #include "game/scenes/title/PromotionEndpoint.h"
+#include "game/toolkit/ZavParentalGate.h"
 #include "hosts/headless/StateDump.h"
 #include "stage/audio/Audio.h"
 #include "stage/base/Clock.h"
@@ -86,6 +87,7 @@ void Runner::resetProcessState() {
     stage::Audio::instance().reset();
     game::resetGlobals();
     game::resetPromotionEndpoint();
+    ZavParentalGate::applyRequired(false);
     stage::AutoreleasePool::instance().drain();
     renderer_.reset();
     surface_.reset();
@@ -122,6 +124,7 @@ bool Runner::start() {
     stage::FileUtils::getInstance()->setSearchPaths({""});
     stage::setUpServices(s);
     if (!game::setPromotionEndpoint(s.promoUrl)) return fail("RUNNER: bad promotion endpoint " + s.promoUrl);
+    ZavParentalGate::applyRequired(s.parentalGate);
     stage::logInfo("RUNNER: frame %d x %d, seed %u, assets %s", s.frameWidth, s.frameHeight, *s.seed,
                    s.assetDir.c_str());
 

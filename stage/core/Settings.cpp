@@ -36,6 +36,11 @@ std::string checkPlainString(const std::string& value) {
     return {};
 }
 
+// An empty advertising request is the setting for "no advertising request at all".
+std::string checkAdRequest(const std::string& value) {
+    return value.empty() ? std::string() : checkPlainString(value);
+}
+
 std::string checkAssetDir(const std::string& value) {
     if (std::string why = checkPlainString(value); !why.empty()) return why;
     std::error_code ec;
@@ -51,6 +56,16 @@ std::string checkDataDir(const std::string& value) {
     return {};
 }
 
+bool isBoolKey(const std::string& key) {
+    return key == "mute" || key == "headless" || key == "parental_gate";
+}
+
+bool& boolSetting(const std::string& key, Settings& s) {
+    if (key == "mute") return s.mute;
+    if (key == "headless") return s.headless;
+    return s.parentalGate;
+}
+
 // One source of textual values (environment or flags): checks `text` for `key` and stores it.
 // `where` names the source in the message ("FEZZY_FRAME", "--frame").
 bool applyText(const std::string& key, const std::string& where, const std::string& text, Settings& s,
@@ -60,7 +75,7 @@ bool applyText(const std::string& key, const std::string& where, const std::stri
         why = checkHttpUrl(text);
         if (why.empty()) s.promoUrl = text;
     } else if (key == "ad_request") {
-        why = checkPlainString(text);
+        why = checkAdRequest(text);
         if (why.empty()) s.adRequest = text;
     } else if (key == "asset_dir") {
         why = checkAssetDir(text);
@@ -76,10 +91,10 @@ bool applyText(const std::string& key, const std::string& where, const std::stri
         } else {
             why = "expected WIDTHxHEIGHT with each side 1..16384, got \"" + text + "\"";
         }
-    } else if (key == "mute" || key == "headless") {
+    } else if (isBoolKey(key)) {
         bool b = false;
         if (parseBool(text, b))
-            (key == "mute" ? s.mute : s.headless) = b;
+            boolSetting(key, s) = b;
         else
             why = "expected true or false, got \"" + text + "\"";
     } else if (key == "seed") {
@@ -105,7 +120,7 @@ std::string resolveAgainst(const fs::path& base, const std::string& value) {
 
 // The JSON form of one key, converted to the text form the shared checks take.
 bool jsonToText(const std::string& key, const json& v, std::string& text, std::string& why) {
-    if (key == "mute" || key == "headless") {
+    if (isBoolKey(key)) {
         if (!v.is_boolean()) {
             why = "expected true or false";
             return false;
@@ -141,17 +156,23 @@ bool jsonToText(const std::string& key, const json& v, std::string& text, std::s
     return true;
 }
 
-const char* const kFileKeys[] = {"promo_url", "ad_request", "asset_dir", "data_dir",
-                                 "frame",     "mute",       "seed",      "headless"};
+const char* const kFileKeys[] = {"promo_url", "ad_request", "asset_dir", "data_dir",     "frame",
+                                 "mute",      "seed",       "headless",  "parental_gate"};
 
 struct EnvKey {
     const char* variable;
     const char* key;
 };
 const EnvKey kEnvKeys[] = {
-    {"FEZZY_PROMO_URL", "promo_url"}, {"FEZZY_AD_REQUEST", "ad_request"}, {"FEZZY_ASSET_DIR", "asset_dir"},
-    {"FEZZY_DATA_DIR", "data_dir"},   {"FEZZY_FRAME", "frame"},           {"FEZZY_MUTE", "mute"},
-    {"FEZZY_SEED", "seed"},           {"FEZZY_HEADLESS", "headless"},
+    {"FEZZY_PROMO_URL", "promo_url"},
+    {"FEZZY_AD_REQUEST", "ad_request"},
+    {"FEZZY_ASSET_DIR", "asset_dir"},
+    {"FEZZY_DATA_DIR", "data_dir"},
+    {"FEZZY_FRAME", "frame"},
+    {"FEZZY_MUTE", "mute"},
+    {"FEZZY_SEED", "seed"},
+    {"FEZZY_HEADLESS", "headless"},
+    {"FEZZY_PARENTAL_GATE", "parental_gate"},
 };
 
 EnvironmentLookup processEnvironment() {
@@ -294,6 +315,7 @@ void SettingsOptions::addTo(CLI::App& app) {
 bool SettingsOptions::resolve(Settings& out, std::vector<std::string>& errors,
                               const EnvironmentLookup& env) const {
     const EnvironmentLookup lookup = env ? env : processEnvironment();
+    app.add_flag("--parental-gate", parentalGate_, "Ask a grown-up before any link leaves the game");
     Settings s;
     bool ok = true;
     std::optional<std::string> file = settingsFile_;
@@ -317,3 +339,4 @@ bool SettingsOptions::resolve(Settings& out, std::vector<std::string>& errors,
 }
 
 }  // namespace stage
+    if (parentalGate_) s.parentalGate = true;

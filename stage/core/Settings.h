@@ -3,14 +3,18 @@
 // in that order over the built-in defaults (flags win over the environment, the environment over the file).
 //
 // Keys (file key / environment variable / flag):
-//   promo_url   FEZZY_PROMO_URL   --promo-url URL  promotion service endpoint, an http or https URL
-//   ad_request  FEZZY_AD_REQUEST  --ad-request S   the advertising request string given to the open-URL call
-//   asset_dir   FEZZY_ASSET_DIR   --assets DIR     asset directory (must exist); empty: the host's default
-//   data_dir    FEZZY_DATA_DIR    --data-dir DIR   writable directory (created on demand)
-//   frame       FEZZY_FRAME       --frame WxH      frame size in pixels, "640x960" (in a file also [640,
-//   960]) mute        FEZZY_MUTE        --mute           silence the audio output (true/false, 1/0, yes/no,
-//   on/off) seed        FEZZY_SEED        --seed N         seed of the process-wide random source,
-//   0..4294967295 headless    FEZZY_HEADLESS    --headless       no window and no audio device
+//   promo_url      FEZZY_PROMO_URL      --promo-url URL  promotion service endpoint, an http(s) URL
+//   ad_request     FEZZY_AD_REQUEST     --ad-request S   the advertising request for the open-URL call;
+//                                                        empty: no advertising request at all
+//   asset_dir      FEZZY_ASSET_DIR      --assets DIR     asset folder (must exist); empty: host default
+//   data_dir       FEZZY_DATA_DIR       --data-dir DIR   writable folder (created on demand)
+//   frame          FEZZY_FRAME          --frame WxH      frame in pixels, "640x960" (a file: [640, 960])
+//   mute           FEZZY_MUTE           --mute           silence the audio output
+//   seed           FEZZY_SEED           --seed N         seed of the random source, 0..4294967295
+//   headless       FEZZY_HEADLESS       --headless       no window and no audio device
+//   parental_gate  FEZZY_PARENTAL_GATE  --parental-gate  a grown-up's task before a link leaves the game
+// Switches (mute, headless, parental_gate) take true/false, 1/0, yes/no or on/off; their flags only turn
+// them on.
 // The file itself comes from --settings FILE or FEZZY_SETTINGS. Relative directories in the file are taken
 // relative to the file's own folder.
 //
@@ -39,6 +43,7 @@ struct Settings {
     bool mute = false;
     std::optional<uint32_t> seed;  // unset: the host picks one
     bool headless = false;
+    bool parentalGate = false;  // links wait for a grown-up (game/toolkit/ZavParentalGate.h)
 
     // $XDG_DATA_HOME/fezzy-doctor, else ~/.local/share/fezzy-doctor.
     static std::string defaultDataDir();
@@ -59,8 +64,8 @@ bool applySettingsEnvironment(const EnvironmentLookup& env, Settings& settings,
 // resolve() applies defaults, the settings file, the environment and the flags in that order.
 class SettingsOptions {
   public:
-    // Adds --settings, --promo-url, --ad-request, --assets, --data-dir, --frame, --mute, --seed and
-    // --headless.
+    // Adds --settings, --promo-url, --ad-request, --assets, --data-dir, --frame, --mute, --seed,
+    // --headless and --parental-gate.
     void addTo(CLI::App& app);
     // Builds the final settings; false when any source held a bad value (every problem is in `errors`).
     bool resolve(Settings& out, std::vector<std::string>& errors,
@@ -74,6 +79,7 @@ class SettingsOptions {
 
 // Value checks shared by every source; each returns an empty string when the value is good, else the reason.
 std::string checkHttpUrl(const std::string& value);
+    bool parentalGate_ = false;
 bool parseFrameSize(const std::string& text, int& width, int& height);  // "640x960"; 1..16384 on each axis
 bool parseSeed(const std::string& text, uint32_t& seed);                // decimal 0..4294967295
 bool parseBool(const std::string& text, bool& value);                   // true/false, 1/0, yes/no, on/off
