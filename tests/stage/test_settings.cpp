@@ -104,7 +104,8 @@ TEST_F(SettingsTest, EveryProblemIsReportedByNameAndTheLoadFails) {
         {R"({"promo_url": "file:///etc/passwd"})", "promo_url"},
         {R"({"promo_url": "http://"})", "promo_url"},
         {R"({"promo_url": 5})", "promo_url"},
-        {R"({"ad_request": ""})", "ad_request"},
+        {R"({"ad_request": "line\nbreak"})", "ad_request"},
+        {R"({"parental_gate": "yes"})", "parental_gate"},
         {R"({"frame": "640by960"})", "frame"},
         {R"({"frame": [0, 960]})", "frame"},
         {R"({"frame": [640]})", "frame"},
@@ -144,6 +145,7 @@ TEST_F(SettingsTest, BadFlagsAndEnvironmentAreNamedToo) {
         {{}, {{"FEZZY_MUTE", "maybe"}}, "FEZZY_MUTE"},
         {{}, {{"FEZZY_FRAME", "99999x10"}}, "FEZZY_FRAME"},
         {{}, {{"FEZZY_PROMO_URL", ""}}, "FEZZY_PROMO_URL"},
+        {{}, {{"FEZZY_PARENTAL_GATE", "sometimes"}}, "FEZZY_PARENTAL_GATE"},
         {{}, {{"FEZZY_SETTINGS", "/no/such/settings.json"}}, "cannot open settings file"},
     };
     for (const Case& c : cases) {
@@ -154,6 +156,67 @@ TEST_F(SettingsTest, BadFlagsAndEnvironmentAreNamedToo) {
         EXPECT_FALSE(resolve(c.args, s, errors));
         ASSERT_EQ(errors.size(), 1u);
         EXPECT_NE(errors.front().find(c.expected), std::string::npos) << errors.front();
+    }
+}
+
+TEST_F(SettingsTest, ParentalGateIsOffUntilAnySourceTurnsItOn) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        std::map<std::string, std::string> env;
+        const char* file;  // settings file text, or null
+        bool expected;
+    };
+    const Case cases[] = {
+        {"default", {}, {}, nullptr, false},
+        {"file", {}, {}, R"({"parental_gate": true})", true},
+        {"environment", {}, {{"FEZZY_PARENTAL_GATE", "on"}}, nullptr, true},
+        {"environment over the file",
+         {},
+         {{"FEZZY_PARENTAL_GATE", "0"}},
+         R"({"parental_gate": true})",
+         false},
+        {"flag", {"--parental-gate"}, {{"FEZZY_PARENTAL_GATE", "no"}}, nullptr, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        env_ = c.env;
+        std::vector<std::string> args = c.args;
+        if (c.file) {
+            args.push_back("--settings");
+            args.push_back(writeFile("s.json", c.file));
+        }
+        Settings s;
+        std::vector<std::string> errors;
+        ASSERT_TRUE(resolve(args, s, errors)) << errors.front();
+        EXPECT_EQ(s.parentalGate, c.expected);
+    }
+}
+
+TEST_F(SettingsTest, AnEmptyAdvertisingRequestMeansNoneFromEverySource) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        std::map<std::string, std::string> env;
+        const char* file;
+    };
+    const Case cases[] = {
+        {"file", {}, {}, R"({"ad_request": ""})"},
+        {"environment", {}, {{"FEZZY_AD_REQUEST", ""}}, R"({"ad_request": "file-ad"})"},
+        {"flag", {"--ad-request", ""}, {{"FEZZY_AD_REQUEST", "env-ad"}}, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        env_ = c.env;
+        std::vector<std::string> args = c.args;
+        if (c.file) {
+            args.push_back("--settings");
+            args.push_back(writeFile("s.json", c.file));
+        }
+        Settings s;
+        std::vector<std::string> errors;
+        ASSERT_TRUE(resolve(args, s, errors)) << errors.front();
+        EXPECT_EQ(s.adRequest, "");
     }
 }
 
