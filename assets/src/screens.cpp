@@ -48,6 +48,7 @@ void registerScreens(Pack& pack) {
     screens::registerTitle(pack);
     screens::registerFrame(pack);
     screens::registerStudio(pack);
+    screens::registerGate(pack);
 }
 
 }  // namespace assets

@@ -13,6 +13,7 @@ namespace assets::screens {
 void registerTitle(Pack& pack);    // title background, logo, play, hand, birds, alert, shelf, icon
 void registerFrame(Pack& pack);    // menu buttons, tool box, star, arrow, overlay, close-up frames
 void registerStudio(Pack& pack);   // panels, tabs, brushes, pencils, eraser, lock, clip art
+void registerGate(Pack& pack);     // the grown-up gate: card, circles, digits, answers and its sounds
 
 // Shared pieces.
 // A round glossy button filling a w x h picture, in colour c, with icon drawn in a unit space

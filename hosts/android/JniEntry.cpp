@@ -30,6 +30,7 @@
 
 #include "game/app/GameApplication.h"
 #include "game/scenes/title/PromotionEndpoint.h"
+#include "game/toolkit/ZavParentalGate.h"
 #include "hosts/android/AndroidPlatform.h"
 #include "hosts/android/CurrentContextSurface.h"
 #include "stage/base/Clock.h"
@@ -91,6 +92,7 @@ void setUpServicesOnce() {
     stage::Clock::instance().setMode(stage::Clock::Mode::Real);
     stage::setUpServices(settings);
     game::setPromotionEndpoint(settings.promoUrl);  // a bad one is logged and the default stays
+    ZavParentalGate::applyRequired(settings.parentalGate);
     auto platform = std::make_unique<hosts::AndroidPlatform>();
     platform->setAdRequest(settings.adRequest);
     stage::Platform::setInstance(std::move(platform));

@@ -10,6 +10,7 @@
 
 #include "game/app/GameApplication.h"
 #include "game/scenes/title/PromotionEndpoint.h"
+#include "game/toolkit/ZavParentalGate.h"
 #include "stage/audio/Audio.h"
 #include "stage/base/Clock.h"
 #include "stage/base/Log.h"
@@ -101,6 +102,7 @@ bool DesktopHost::open() {
         error_ = "bad promotion endpoint " + s.promoUrl;
         return false;
     }
+    ZavParentalGate::applyRequired(s.parentalGate);
     if (!s.seed) stage::Random::instance().seed(SDL_GetPerformanceCounter());
 
     renderer_ = std::make_unique<stage::GLES2Renderer>(surface_.get());

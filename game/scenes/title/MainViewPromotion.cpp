@@ -3,7 +3,7 @@
 // Every title build sends one request; only the first response of the process is handled (the gate
 // `alertopen`). The response body is untrusted: it is parsed by byte position within its length, its bytes
 // reach logs and standard output only as escaped data, and the store link is opened only for a valid
-// application id.
+// application id, through the grown-up gate (game/toolkit/ZavParentalGate.h).
 
 #include <cstdio>
 #include <string>
@@ -13,12 +13,12 @@
 #include "game/scenes/title/MainView.h"
 #include "game/scenes/title/PromotionEndpoint.h"
 #include "game/scenes/title/PromotionParser.h"
+#include "game/toolkit/ZavParentalGate.h"
 #include "game/toolkit/ZavString.h"
 #include "stage/base/Log.h"
 #include "stage/base/Ref.h"
 #include "stage/net/HttpClient.h"
 #include "stage/nodes/Label.h"
-#include "stage/platform/Platform.h"
 
 using namespace stage;
 
@@ -123,7 +123,7 @@ void MainView::Home_NO() {
     const std::string package = packageNameLabel ? packageNameLabel->getString() : std::string();
     const std::string why = game::checkApplicationId(package);
     if (why.empty()) {
-        Platform::instance().openURL(game::storeLinkForPackage(package));
+        ZavParentalGate::openLink(game::storeLinkForPackage(package));
     } else {
         logWarning("PROMO: package id \"%s\" is not an application id (%s); no store link opened",
                    game::printableForLog(package).c_str(), why.c_str());

@@ -11,6 +11,7 @@
 #include "game/toolkit/ZavDesign.h"
 #include "game/toolkit/ZavEases.h"
 #include "game/toolkit/ZavImage.h"
+#include "game/toolkit/ZavParentalGate.h"
 #include "game/toolkit/ZavParticle.h"
 #include "game/toolkit/ZavSound.h"
 #include "game/toolkit/ZavTimer.h"
@@ -19,8 +20,6 @@
 #include "stage/core/Director.h"
 #include "stage/nodes/ParticleSystem.h"
 #include "stage/nodes/Scene.h"
-#include "stage/platform/Platform.h"
-
 
 namespace {
 
@@ -87,8 +86,7 @@ bool SelectView::init() {
     setKeypadEnabled(true);
     setTouchEnabled(true);
 
-    stage::Platform& platform = stage::Platform::instance();
-    platform.openURL(platform.adRequest());
+    ZavParentalGate::requestAdvertising();
 
     if (all_character < 1 || all_character > 4) {
         stage::logWarning("SelectView: monster %d out of 1..4; monster 1 is shown",
