@@ -96,24 +96,31 @@ if [ -x "$prefix/bin/fezzy-promo" ]; then
   wait "$promo" 2>/dev/null
 fi
 
-# The desktop entry's Exec line, as a menu starts it, with the window host's check flags added.
+# The desktop entry's Exec line, as a menu starts it, with the window host's check flags added, on a virtual X
+# server of its own: -displayfd picks a free display without racing the other tests' servers.
 exec_line=$(sed -n 's/^Exec=//p' "$prefix/share/applications/$app_id.desktop")
-if ! command -v xvfb-run >/dev/null; then
-  fail "xvfb-run is not installed (scripts/install-deps.sh)"
+if ! command -v Xvfb >/dev/null; then
+  fail "Xvfb is not installed (scripts/install-deps.sh)"
 else
   if [ "${FEZZY_SMOKE_SANITIZED:-0}" = 1 ]; then
     # As in the desktop smoke test: SDL's run-time loaded X11 libraries cannot be told apart by the leak scan.
     export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
   fi
+  Xvfb -displayfd 3 -screen 0 1024x1024x24 -nolisten tcp 3>"$out/display" >"$out/xvfb.log" 2>&1 &
+  xvfb=$!
+  trap 'kill "$xvfb" 2>/dev/null' EXIT
+  for _ in $(seq 100); do [ -s "$out/display" ] && break; sleep 0.1; done
   status=0
   # shellcheck disable=SC2086  # the Exec line is split into words as a launcher does
-  (cd "$out/home" && "${run_env[@]}" xvfb-run -a -s "-screen 0 1024x1024x24" $exec_line --mute --frames 60 \
+  (cd "$out/home" && "${run_env[@]}" DISPLAY=":$(cat "$out/display")" $exec_line --mute --frames 60 \
      --shot-at-end "$out/window.png" >"$out/window.log" 2>&1) || status=$?
   if [ "$status" -ne 0 ] || [ ! -s "$out/window.png" ]; then
     fail "the desktop entry's command ($exec_line) in a window: status $status"; tail -20 "$out/window.log"
   else
     ok "the desktop entry's command ($exec_line) opened the window and drew 60 frames"
   fi
+  kill "$xvfb" 2>/dev/null
+  wait "$xvfb" 2>/dev/null
 fi
 
 # --- validators --------------------------------------------------------------------------------------------
