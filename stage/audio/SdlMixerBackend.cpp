@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "stage/base/Log.h"
 
@@ -13,6 +14,34 @@ namespace {
 
 int mixerVolume(float volume) {
     return static_cast<int>(std::lround(volume * MIX_MAX_VOLUME));
+}
+
+// Headroom: every channel and the music are mixed at half their level, so sounds that overlap (the title's
+// two voices over the music) add up without hitting the limits of the format; the output stage doubles
+// the sum back and rounds off only the peaks above the knee, smoothly, instead of clipping them.
+constexpr int kHeadroom = 2;
+constexpr double kLimit = 32767.0;
+// Below the knee a sample passes unchanged (at full volume, give or take 1).
+constexpr double kKnee = 0.85 * kLimit;
+
+int channelVolume(int volume) {
+    return volume / kHeadroom;
+}
+
+int16_t limited(int sample) {
+    const double y = static_cast<double>(sample) * kHeadroom;
+    const double size = std::fabs(y);
+    if (size <= kKnee) return static_cast<int16_t>(y);
+    const double range = kLimit - kKnee;
+    const double out = kKnee + range * std::tanh((size - kKnee) / range);
+    return static_cast<int16_t>(y < 0 ? -out : out);
+}
+
+// SDL_mixer's post-mix hook (the audio thread): the output stage on the mixed signed 16-bit samples.
+void outputStage(void*, Uint8* stream, int length) {
+    auto* samples = reinterpret_cast<int16_t*>(stream);
+    const int count = length / static_cast<int>(sizeof(int16_t));
+    for (int i = 0; i < count; ++i) samples[i] = limited(samples[i]);
 }
 
 }  // namespace
@@ -30,7 +59,19 @@ std::unique_ptr<SdlMixerBackend> SdlMixerBackend::open(std::string& error) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;
     }
+    Uint16 format = 0;
+    int outputChannels = 0;
+    int rate = 0;
+    if (!Mix_QuerySpec(&rate, &format, &outputChannels) || format != AUDIO_S16SYS) {
+        error = "the audio device does not take signed 16-bit samples";
+        Mix_CloseAudio();
+        Mix_Quit();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return nullptr;
+    }
     std::unique_ptr<SdlMixerBackend> backend(new SdlMixerBackend());
+    Mix_SetPostMix(outputStage, nullptr);
+    Mix_VolumeMusic(channelVolume(MIX_MAX_VOLUME));
     Mix_AllocateChannels(kInitialChannels);
     backend->channelOwner_.assign(kInitialChannels, 0);
     return backend;
@@ -39,6 +80,7 @@ std::unique_ptr<SdlMixerBackend> SdlMixerBackend::open(std::string& error) {
 SdlMixerBackend::~SdlMixerBackend() {
     Mix_HaltChannel(-1);
     Mix_HaltMusic();
+    Mix_SetPostMix(nullptr, nullptr);
     for (auto& [path, c] : chunks_) Mix_FreeChunk(c);
     if (music_) Mix_FreeMusic(music_);
     Mix_CloseAudio();
@@ -117,7 +159,7 @@ bool SdlMixerBackend::isMusicPlaying() const {
     return Mix_PlayingMusic() && !Mix_PausedMusic();
 }
 void SdlMixerBackend::setMusicVolume(float volume) {
-    Mix_VolumeMusic(mixerVolume(volume));
+    Mix_VolumeMusic(channelVolume(mixerVolume(volume)));
 }
 
 int SdlMixerBackend::freeChannel() {
@@ -142,7 +184,7 @@ void SdlMixerBackend::playEffect(unsigned id, const std::string& name, const std
         logError("AUDIO: %d effects already playing; %s not played", kMaxChannels, name.c_str());
         return;
     }
-    Mix_Volume(channel, effectsVolume_);
+    Mix_Volume(channel, channelVolume(effectsVolume_));
     if (Mix_PlayChannel(channel, c, loop ? -1 : 0) < 0) {
         logError("AUDIO: cannot play %s: %s", name.c_str(), Mix_GetError());
         return;
@@ -182,7 +224,7 @@ void SdlMixerBackend::stopAllEffects() {
 
 void SdlMixerBackend::setEffectsVolume(float volume) {
     effectsVolume_ = mixerVolume(volume);
-    Mix_Volume(-1, effectsVolume_);
+    Mix_Volume(-1, channelVolume(effectsVolume_));
 }
 
 void SdlMixerBackend::setEffectsVolumeSparing(float volume, const std::vector<unsigned>& spared) {
@@ -193,13 +235,13 @@ void SdlMixerBackend::setEffectsVolumeSparing(float volume, const std::vector<un
         if (int ch = channelOf(id); ch >= 0 && Mix_Playing(ch)) keep[static_cast<size_t>(ch)] = true;
     }
     for (size_t ch = 0; ch < keep.size(); ++ch)
-        if (!keep[ch]) Mix_Volume(static_cast<int>(ch), effectsVolume_);
+        if (!keep[ch]) Mix_Volume(static_cast<int>(ch), channelVolume(effectsVolume_));
 }
 
 int SdlMixerBackend::effectVolume(unsigned id) const {
     const int ch = channelOf(id);
     if (ch < 0 || !Mix_Playing(ch)) return -1;
-    return Mix_Volume(ch, -1);
+    return Mix_Volume(ch, -1) * kHeadroom;
 }
 
 void SdlMixerBackend::preloadEffect(const std::string& name, const std::string& path) {

@@ -4,6 +4,8 @@
 // sound silently; past the cap the effect is refused with a log line. Decoded effects are cached by path
 // until unloaded. The effects volume is each channel's own mixer volume, so a channel spared by a volume
 // change keeps what it had until its effect ends; the next effect on it starts at the current volume.
+// Channels and music are mixed with 6 dB of headroom and the output stage restores the level, rounding off
+// only peaks above 85 % of full scale, so overlapping sounds do not clip. Signed 16-bit output only.
 
 #include <memory>
 #include <string>
@@ -29,7 +31,7 @@ class SdlMixerBackend : public AudioBackend {
 
     int channelCount() const;             // mixer channels allocated now
     int playingChannelCount() const;      // channels playing or paused
-    int effectVolume(unsigned id) const;  // the mixer volume (0..128) the effect plays at; -1 when it ended
+    int effectVolume(unsigned id) const;  // the volume (0..128) the effect plays at; -1 when it ended
 
     void preloadMusic(const std::string& name, const std::string& path) override;
     void playMusic(const std::string& name, const std::string& path, bool loop) override;

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -32,8 +33,9 @@ void put64(std::ofstream& o, uint64_t v) {
     put32(o, uint32_t(v)), put32(o, uint32_t(v >> 32));
 }
 
-// A mono 16-bit PCM WAV of `samples` samples at `rate` Hz.
-void writeWav(const fs::path& path, uint32_t rate, uint32_t samples) {
+// A mono 16-bit PCM WAV of `samples` samples at `rate` Hz, sample i being wave(i) (a quiet sawtooth if none).
+void writeWav(const fs::path& path, uint32_t rate, uint32_t samples,
+              const std::function<int16_t(uint32_t)>& wave = nullptr) {
     std::ofstream o(path, std::ios::binary);
     o.write("RIFF", 4);
     put32(o, 36 + samples * 2);
@@ -47,7 +49,7 @@ void writeWav(const fs::path& path, uint32_t rate, uint32_t samples) {
     put16(o, 16);
     o.write("data", 4);
     put32(o, samples * 2);
-    for (uint32_t i = 0; i < samples; ++i) put16(o, uint16_t((i * 37) & 0x3fff));
+    for (uint32_t i = 0; i < samples; ++i) put16(o, wave ? uint16_t(wave(i)) : uint16_t((i * 37) & 0x3fff));
 }
 
 // The two Ogg pages the length reader looks at: the Vorbis identification header and a last page with its
@@ -396,6 +398,31 @@ TEST_F(AudioTest, MixerOnDiskPlaysTheClickOfAMuteAndSilencesTheRest) {
     EXPECT_EQ(audiotest::loudness(after, at + clickSound.size()).sounding, 0u)
         << "something after the click is heard";
     EXPECT_FLOAT_EQ(audio.getEffectsVolume(), 0);
+    audio.stopAllEffects();
+}
+
+// Loud sounds that overlap are rounded off at the output instead of clipped, and stay loud.
+TEST_F(AudioTest, MixerOnDiskRoundsOffOverlappingPeaksInsteadOfClipping) {
+    audiotest::DiskOutput out(dir_ / "output.raw");
+    std::string error;
+    auto mixer = out.open(error);
+    ASSERT_NE(mixer, nullptr) << error;
+    auto& audio = stage::Audio::instance();
+    audio.setBackend(std::move(mixer));
+    // A square wave at 85 % of full scale, 100 Hz; two of them in step would reach 170 %.
+    const uint32_t period = static_cast<uint32_t>(out.rate() / 100);
+    writeWav(dir_ / "loud.wav", static_cast<uint32_t>(out.rate()), out.frames(0.3),
+             [period](uint32_t i) { return int16_t(i % period < period / 2 ? 27800 : -27800); });
+    ASSERT_TRUE(out.waitForMore(0));
+    const size_t before = out.written();
+    stage::Clock::instance().nextFrame();
+    audio.playEffect("loud.m4a");
+    audio.playEffect("loud.m4a");
+    ASSERT_TRUE(out.waitForMore(out.frames(0.4)));
+    const audiotest::Loudness heard = audiotest::loudness(out.samples(before));
+    EXPECT_EQ(heard.clipped, 0u);
+    EXPECT_GT(heard.peak, 30000) << "the sum is not louder than one of them";
+    EXPECT_GT(heard.sounding, out.frames(0.25) * 2);
     audio.stopAllEffects();
 }
 
