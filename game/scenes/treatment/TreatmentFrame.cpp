@@ -134,7 +134,7 @@ void TreatmentFrame::buildFrame() {
         p->applyScaleY(zav::designScaleY(1));
     }
     for (int k = 0; k < kToolCount; ++k) {
-        if (k < tools()) {
+        if (k < tools() && table_.returnPictures[k]) {
             returnSprite[k] = ZavImage::imageAdd(table_.returnPictures[k]);
             returnSprite[k]->setPosition(designPoint(table_.returnStart.x, table_.returnStart.y));
             returnSprite[k]->applyScale(designScale(1));
@@ -307,12 +307,14 @@ void TreatmentFrame::tool_entry(float) {
         ZavMoveTo::applyMove(2, zav::designX(173), zav::designY(80)), 1));
     for (int k = 0; k < tools(); ++k) {
         icons[k]->applyAction(ZavEaseElasticOut::applyEaseElasticOut(
-            ZavMoveTo::applyMove(kIconFall[k], zav::designX(kIconX), zav::designY(kIconY[k])), 1));
+            ZavMoveTo::applyMove(k == kToolCount - 1 ? table_.lastIconFall : kIconFall[k],
+                                 zav::designX(kIconX), zav::designY(kIconY[k])),
+            1));
     }
 }
 
 void TreatmentFrame::takeTool(int k) {
-    if (normalAllowed == 1) {
+    if (normalAllowed == 1 && table_.lipsFrames[k] > 0) {
         showFrame(lips, lipsName, table_.lipsFrames[k]);
         above_expression1();
     }
@@ -375,7 +377,8 @@ void TreatmentFrame::flyBack(int k, Vec2 from) {
 }
 
 void TreatmentFrame::button_complete(float) {
-    boxLayer->applyAction(ZavEaseBackInOut::applyAction(ZavJumpBy::applyJump(1, 0, 0, zav::designY(10), 1)));
+    boxLayer->applyAction(
+        ZavEaseBackInOut::applyAction(ZavJumpBy::applyJump(table_.boxHop, 0, 0, zav::designY(10), 1)));
     returnSprite[currentTool]->applyHidden(true);
     toolState = 0;
     ZavImage* icon = icons[currentTool];
@@ -462,7 +465,7 @@ void TreatmentFrame::xtTouchesBegan(Vec2 position) {
     if (toolState == 0) {
         for (int k = 0; k < tools(); ++k) {
             if (icons[k] && toolPickable(k) && sceneBox(icons[k]).containsPoint(touchPoint)) {
-                takeTool(k);
+                if (!pickTool(k)) takeTool(k);
                 break;
             }
         }
@@ -491,7 +494,7 @@ void TreatmentFrame::xtTouchesEnded(Vec2 position) {
     eyesToAnchors();
     if (config().touchCancelsBlink) rearmBlinkTimer();
     if (!holdsIdleTimer()) rearmIdleTimer();
-    if (dragHidesMenu == 1) {
+    if (dragHidesMenu == 1 && menuReturnsOnTouchEnd()) {
         for (ZavImage* item : menuItems) {
             if (item) item->applyHidden(false);
         }

@@ -63,13 +63,15 @@ struct TreatmentTable {
     const char* voiceLines[kToolCount] = {};      // played when an unfinished tool is taken (null: none)
     bool voiceEveryTake = false;                  // the voice line plays also when a finished tool is taken
     float indicatorHold[kToolCount] = {1, 1, 1, 1, 1, 1};  // seconds from a take to indicating_fun
-    int lipsFrames[kToolCount] = {};                       // lips frame shown when a tool is taken
+    int lipsFrames[kToolCount] = {};  // lips frame shown when a tool is taken (0: no change)
     MenuSlot slots[kMenuSlots];
     MenuMove soundOpen, soundClose;
     stage::Vec2 indicators[4][kToolCount];  // design points per monster (1..4) and tool
     SixthCompletion sixth = SixthCompletion::PulseNext;
     stage::Vec2 returnStart{90, 885};  // design point where the return sprites wait
     stage::Vec2 burstAt{80, 149};      // design point where a new star burst is created
+    float lastIconFall = 1.8f;         // seconds the last icon takes to fall into place in tool_entry
+    float boxHop = 1.0f;               // seconds of the box's hop in button_complete
 };
 
 class TreatmentFrame : public MonsterScene {
@@ -124,6 +126,11 @@ class TreatmentFrame : public MonsterScene {
     virtual void toolBegan() {}                              // touch began while toolState was not 0
     virtual void toolMoved() {}                              // touch moved, after the frame part
     virtual void toolEnded() {}                              // touch ended, after the frame part
+    // The scene's own pick of tool k at a touch on its icon: true when it took the tool itself or refused
+    // it (nothing happens then), false to let the frame take it.
+    virtual bool pickTool(int k) { return false; }
+    // Whether a touch end brings back a menu hidden by dragging; default always.
+    virtual bool menuReturnsOnTouchEnd() const { return true; }
     // true: touch end does not re-arm the idle timer (the blink timer, where the config re-arms it, still is)
     virtual bool holdsIdleTimer() const { return false; }
     virtual void sixthCelebration() {}  // SixthCompletion::Celebrate
