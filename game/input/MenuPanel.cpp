@@ -6,32 +6,6 @@
 #include "stage/input/Touch.h"
 #include "stage/nodes/MenuItem.h"
 
-MenuPanel* MenuPanel::create() {
-    return createWithArray({});
-}
-
-MenuPanel* MenuPanel::create(stage::MenuItem* item, ...) {
-    va_list rest;
-    va_start(rest, item);
-    MenuPanel* menu = createWithItems(item, rest);
-    va_end(rest);
-    return menu;
-}
-
-MenuPanel* MenuPanel::createWithItems(stage::MenuItem* item, va_list rest) {
-    return createWithArray(itemsUntilNull(item, rest));
-}
-
-MenuPanel* MenuPanel::createWithArray(const std::vector<stage::MenuItem*>& items) {
-    auto* menu = new MenuPanel();
-    if (!menu->initWithArray(items)) {
-        menu->release();
-        return nullptr;
-    }
-    menu->autorelease();
-    return menu;
-}
-
 bool MenuPanel::init() {
     return initWithArray({});
 }

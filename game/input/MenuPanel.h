@@ -21,10 +21,9 @@
 
 class MenuPanel : public stage::Menu {
   public:
-    static MenuPanel* create();                            // an empty menu
-    static MenuPanel* create(stage::MenuItem* item, ...);  // the items up to a null
-    static MenuPanel* createWithItems(stage::MenuItem* item, va_list rest);
-    static MenuPanel* createWithArray(const std::vector<stage::MenuItem*>& items);  // null: refused
+    // Autoreleased menus (null when initialisation fails): create() empty, create(item, ..., null),
+    // createWithItems(item, va_list), createWithArray(items).
+    STAGE_MENU_CREATORS(MenuPanel)
 
     // The band, in design units of the 768 x 1024 reference frame (exclusive bounds).
     static constexpr float kLowestDesignY = 150;

@@ -13,10 +13,9 @@
 
 class ZavBeganMenu : public ZavMoveMenu {
   public:
-    static ZavBeganMenu* create();                            // an empty menu
-    static ZavBeganMenu* create(stage::MenuItem* item, ...);  // the items up to a null
-    static ZavBeganMenu* createWithItems(stage::MenuItem* item, va_list rest);
-    static ZavBeganMenu* createWithArray(const std::vector<stage::MenuItem*>& items);  // null: refused
+    // Autoreleased menus (null when initialisation fails): create() empty, create(item, ..., null),
+    // createWithItems(item, va_list), createWithArray(items).
+    STAGE_MENU_CREATORS(ZavBeganMenu)
     // A menu of the items up to a null at (x, y), added to parent (z 0, no tag).
     static ZavBeganMenu* btnAdd(stage::Node* parent, float x, float y, stage::MenuItem* item, ...);
 

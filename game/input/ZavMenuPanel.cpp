@@ -1,45 +1,11 @@
 #include "game/input/ZavMenuPanel.h"
 
-#include "stage/base/Log.h"
-
-ZavMenuPanel* ZavMenuPanel::create() {
-    return createWithArray({});
-}
-
-ZavMenuPanel* ZavMenuPanel::create(stage::MenuItem* item, ...) {
-    va_list rest;
-    va_start(rest, item);
-    ZavMenuPanel* menu = createWithItems(item, rest);
-    va_end(rest);
-    return menu;
-}
-
-ZavMenuPanel* ZavMenuPanel::createWithItems(stage::MenuItem* item, va_list rest) {
-    return createWithArray(itemsUntilNull(item, rest));
-}
-
-ZavMenuPanel* ZavMenuPanel::createWithArray(const std::vector<stage::MenuItem*>& items) {
-    auto* menu = new ZavMenuPanel();
-    if (!menu->initWithArray(items)) {
-        menu->release();
-        return nullptr;
-    }
-    menu->autorelease();
-    return menu;
-}
-
 ZavMenuPanel* ZavMenuPanel::btnAdd(stage::Node* parent, float x, float y, stage::MenuItem* item, ...) {
     va_list rest;
     va_start(rest, item);
     ZavMenuPanel* menu = createWithItems(item, rest);
     va_end(rest);
-    if (!menu) return nullptr;
-    menu->setPosition(stage::Vec2{x, y});
-    if (parent) {
-        parent->addChild(menu);
-    } else {
-        stage::logWarning("ZavMenuPanel: menu made without a parent");
-    }
+    if (menu) menu->placeIn(parent, stage::Vec2{x, y}, "ZavMenuPanel");
     return menu;
 }
 

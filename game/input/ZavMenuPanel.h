@@ -13,10 +13,9 @@
 
 class ZavMenuPanel : public ZavButton {
   public:
-    static ZavMenuPanel* create();                            // an empty menu
-    static ZavMenuPanel* create(stage::MenuItem* item, ...);  // the items up to a null
-    static ZavMenuPanel* createWithItems(stage::MenuItem* item, va_list rest);
-    static ZavMenuPanel* createWithArray(const std::vector<stage::MenuItem*>& items);  // null: refused
+    // Autoreleased menus (null when initialisation fails): create() empty, create(item, ..., null),
+    // createWithItems(item, va_list), createWithArray(items).
+    STAGE_MENU_CREATORS(ZavMenuPanel)
     // A menu of the items up to a null at (x, y), added to parent (z 0, no tag).
     static ZavMenuPanel* btnAdd(stage::Node* parent, float x, float y, stage::MenuItem* item, ...);
 

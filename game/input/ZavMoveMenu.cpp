@@ -1,33 +1,6 @@
 #include "game/input/ZavMoveMenu.h"
 
-#include "stage/base/Log.h"
 #include "stage/base/Ref.h"
-
-ZavMoveMenu* ZavMoveMenu::create() {
-    return createWithArray({});
-}
-
-ZavMoveMenu* ZavMoveMenu::create(stage::MenuItem* item, ...) {
-    va_list rest;
-    va_start(rest, item);
-    ZavMoveMenu* menu = createWithItems(item, rest);
-    va_end(rest);
-    return menu;
-}
-
-ZavMoveMenu* ZavMoveMenu::createWithItems(stage::MenuItem* item, va_list rest) {
-    return createWithArray(itemsUntilNull(item, rest));
-}
-
-ZavMoveMenu* ZavMoveMenu::createWithArray(const std::vector<stage::MenuItem*>& items) {
-    auto* menu = new ZavMoveMenu();
-    if (!menu->initWithArray(items)) {
-        menu->release();
-        return nullptr;
-    }
-    menu->autorelease();
-    return menu;
-}
 
 ZavMoveMenu* ZavMoveMenu::btnAdd(stage::MenuItem* item, stage::Node* parent, double x, double y, ...) {
     va_list rest;
@@ -35,13 +8,7 @@ ZavMoveMenu* ZavMoveMenu::btnAdd(stage::MenuItem* item, stage::Node* parent, dou
     std::vector<stage::MenuItem*> items = itemsUntilNull(item, rest);
     va_end(rest);
     ZavMoveMenu* menu = createWithArray(items);
-    if (!menu) return nullptr;
-    menu->setPosition(stage::Vec2{static_cast<float>(x), static_cast<float>(y)});
-    if (parent) {
-        parent->addChild(menu);
-    } else {
-        stage::logWarning("ZavMoveMenu: menu made without a parent");
-    }
+    if (menu) menu->placeIn(parent, stage::Vec2{static_cast<float>(x), static_cast<float>(y)}, "ZavMoveMenu");
     return menu;
 }
 

@@ -19,10 +19,9 @@
 
 class ZavMoveMenu : public ZavButton {
   public:
-    static ZavMoveMenu* create();                            // an empty menu
-    static ZavMoveMenu* create(stage::MenuItem* item, ...);  // the items up to a null
-    static ZavMoveMenu* createWithItems(stage::MenuItem* item, va_list rest);
-    static ZavMoveMenu* createWithArray(const std::vector<stage::MenuItem*>& items);  // null: refused
+    // Autoreleased menus (null when initialisation fails): create() empty, create(item, ..., null),
+    // createWithItems(item, va_list), createWithArray(items).
+    STAGE_MENU_CREATORS(ZavMoveMenu)
     // A menu of the item and the further items up to a null at (x, y), added to parent (z 0, no tag).
     // x and y are doubles because the further items follow them in the C argument list.
     static ZavMoveMenu* btnAdd(stage::MenuItem* item, stage::Node* parent, double x, double y, ...);

@@ -33,6 +33,16 @@ std::vector<MenuItem*> Menu::itemsUntilNull(MenuItem* first, va_list rest) {
     return items;
 }
 
+Menu* Menu::placeIn(Node* parent, Vec2 position, const char* who) {
+    setPosition(position);
+    if (parent) {
+        parent->addChild(this);
+    } else {
+        logWarning("%s: menu made without a parent", who ? who : "MENU");
+    }
+    return this;
+}
+
 bool Menu::init() {
     return initWithArray({});
 }

@@ -17,6 +17,33 @@
 
 #include "stage/nodes/Layer.h"
 
+// The creators of a Menu subclass T that has its own initWithArray(items): create() (empty),
+// create(item, ..., null), createWithItems(item, va_list) and createWithArray(items). Each returns the menu
+// autoreleased, or null when initialisation fails (the menu is then destroyed at once).
+#define STAGE_MENU_CREATORS(T)                                                \
+    static T* create() {                                                      \
+        return createWithArray({});                                           \
+    }                                                                         \
+    static T* create(::stage::MenuItem* item, ...) {                          \
+        va_list rest;                                                         \
+        va_start(rest, item);                                                 \
+        T* menu = createWithItems(item, rest);                                \
+        va_end(rest);                                                         \
+        return menu;                                                          \
+    }                                                                         \
+    static T* createWithItems(::stage::MenuItem* item, va_list rest) {        \
+        return createWithArray(itemsUntilNull(item, rest));                   \
+    }                                                                         \
+    static T* createWithArray(const std::vector<::stage::MenuItem*>& items) { \
+        T* menu = new T();                                                    \
+        if (!menu->initWithArray(items)) {                                    \
+            menu->release();                                                  \
+            return nullptr;                                                   \
+        }                                                                     \
+        menu->autorelease();                                                  \
+        return menu;                                                          \
+    }
+
 namespace stage {
 
 class MenuItem;
@@ -30,6 +57,9 @@ class Menu : public Layer {
     static Menu* createWithArray(const std::vector<MenuItem*>& items);
     // The items of a C argument list that starts with first and ends with null (first null: none).
     static std::vector<MenuItem*> itemsUntilNull(MenuItem* first, va_list rest);
+    // Puts the menu at position and adds it to parent (z 0, no tag); a null parent is logged as
+    // "<who>: menu made without a parent" and leaves the menu unattached. Returns the menu.
+    Menu* placeIn(Node* parent, Vec2 position, const char* who);
 
     bool init() override;
     bool initWithArray(const std::vector<MenuItem*>& items);
