@@ -286,16 +286,38 @@ TEST_F(Title, SpeakerTwiceRestoresPictureAndVolumesWithTheClickHeardBothWays) {
     EXPECT_FLOAT_EQ(title->soundButton->getScale(), zav::designScale(1));
 }
 
-TEST_F(Title, SpeakerTouchedMidJumpReturnsToItsPlace) {
+TEST_F(Title, SpeakerTouchedMidJumpGlidesBackToItsPlace) {
     MainView* title = launch();
     quietIdleTimers(title);
     waitMs(1200);
     const stage::Vec2 home = title->soundButton->getPosition();
     title->button2_action(0);
     waitMs(500);
-    ASSERT_GT(title->soundButton->getPosition().y, home.y + 1);
-    tapWindow(centreOf(title->soundButton));
+    const float away = title->soundButton->getPosition().y - home.y;
+    ASSERT_GT(away, 3) << "the speaker is not up in its jump";
+    const stage::Vec2 p = centreOf(title->soundButton);
+    down(p.x, p.y);
     EXPECT_EQ(all_sound, 0);
+    // No jump home in one frame: the way back takes several, each a small part of it.
+    float largestStep = 0;
+    stage::Vec2 previous = title->soundButton->getPosition();
+    EXPECT_NEAR(previous.y - home.y, away, 0.01f);
+    for (int frame = 0; frame < 30; ++frame) {
+        frames(1);
+        if (frame == 0) up(p.x, p.y);
+        const stage::Vec2 now = title->soundButton->getPosition();
+        largestStep = std::max(largestStep, std::hypot(now.x - previous.x, now.y - previous.y));
+        previous = now;
+    }
+    EXPECT_LT(largestStep, away / 3);
+    expectNear(title->soundButton->getPosition(), home);
+    // An idle jump that starts while it glides back still lands it home.
+    title->button2_action(0);
+    waitMs(500);
+    down(p.x, p.y);
+    frames(3);
+    title->button2_action(0);
+    up(p.x, p.y);
     waitMs(2000);
     expectNear(title->soundButton->getPosition(), home);
 }
@@ -394,6 +416,37 @@ TEST_F(Title, ReactionJumpDuringATapReactionLeavesTheLogoAtItsRestingSize) {
         EXPECT_FLOAT_EQ(title->titleLogo->getScaleY(), zav::designScaleY(0.8f));
         expectNear(title->titleLogo->getPosition(), logoHome);
     }
+}
+
+TEST_F(Title, ReactionJumpEasesAShrunkLogoBackToItsRestingSizeOverSomeFrames) {
+    MainView* title = launch();
+    quietIdleTimers(title);
+    waitMs(1200);
+    ZavImage* logo = title->titleLogo;
+    const float rest = zav::designScaleX(0.8f);
+    ASSERT_FLOAT_EQ(logo->getScaleX(), rest);
+    // As a cut-short tap reaction leaves it.
+    logo->setScale(zav::designScale(0.3f));
+    title->play_button_effect(0);
+    float largestStep = 0;
+    float previous = logo->getScaleX();
+    int hopFrame = -1;
+    int restFrame = -1;
+    for (int frame = 0; frame < 150; ++frame) {
+        frames(1);
+        const float now = logo->getScaleX();
+        largestStep = std::max(largestStep, std::fabs(now - previous));
+        previous = now;
+        if (hopFrame < 0 && title->jumpLocked == 1) hopFrame = frame;
+        if (hopFrame >= 0 && restFrame < 0 && std::fabs(now - rest) < 1e-4f) restFrame = frame;
+    }
+    ASSERT_GE(hopFrame, 0) << "the play button never reached the marker";
+    ASSERT_GE(restFrame, 0) << "the logo never came back to its resting size";
+    EXPECT_GE(restFrame - hopFrame, 6) << "back in " << restFrame - hopFrame << " frames";
+    EXPECT_LE(restFrame - hopFrame, 20);
+    EXPECT_LT(largestStep, 0.2f * rest);
+    EXPECT_FLOAT_EQ(logo->getScaleX(), rest);
+    EXPECT_FLOAT_EQ(logo->getScaleY(), zav::designScaleY(0.8f));
 }
 
 TEST_F(Title, FlocksOfFourLaunchEverySevenSecondsAndEachBirdLeavesWhenItsFlightEnds) {

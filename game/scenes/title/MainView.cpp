@@ -28,6 +28,9 @@ constexpr int kBirdZ = 15;
 constexpr float kLogoRestScale = 0.8f;  // design scaleX and scaleY of the logo after its entry
 constexpr float kBirdFrameSeconds = 0.05f;
 constexpr float kBirdFlightSeconds = 6.0f;
+// A cut-short animation leaves the logo's size or the speaker's place off; they glide back this fast.
+constexpr float kReturnSeconds = 0.2f;
+constexpr float kReturnEaseRate = 2.0f;
 
 // A float in [a, a + b) from one fresh draw of the process-wide source.
 float drawFloat(float a, float b) {
@@ -171,10 +174,12 @@ void MainView::check_jump(float) {
     if (!playButton->boundingBox().intersectsRect(jumpMarker->boundingBox())) return;
     jumpLocked = 1;
     titleLogo->stopAllActions();
-    // Stopping may cut a tap reaction (shrink, press pulse, squash) short; the logo hops at its resting
-    // size instead of keeping whatever size that reaction had reached.
-    titleLogo->applyScaleX(zav::designScaleX(kLogoRestScale));
-    titleLogo->applyScaleY(zav::designScaleY(kLogoRestScale));
+    // Stopping may cut a tap reaction (shrink, press pulse, squash) short; the logo grows or shrinks back to
+    // its resting size as it hops instead of keeping whatever size that reaction had reached.
+    titleLogo->applyAction(
+        ZavEaseOut::applyEaseOut(ZavScaleTo::applyScale(kReturnSeconds, zav::designScaleX(kLogoRestScale),
+                                                        zav::designScaleY(kLogoRestScale)),
+                                 kReturnEaseRate));
     titleLogo->applyAction(
         ZavEaseBackInOut::applyAction(ZavJumpBy::applyJump(0.5f, 0, 0, zav::designY(20), 1)));
     ZavTimer::ZavScheduleOnce(this, schedule_selector(MainView::check_on), 1.0f);
@@ -285,8 +290,12 @@ bool MainView::readTouch(const stage::TouchSet& touches) {
 
 void MainView::toggleSound() {
     soundButton->stopAllActions();
-    // An idle jump cut short would leave the speaker off its place for good.
-    soundButton->applyPosition(soundButtonHome_.x, soundButtonHome_.y);
+    // An idle jump cut short would leave the speaker off its place for good: it glides back. A move by
+    // the distance, so an idle jump that starts meanwhile adds its hop and the speaker still lands home.
+    const stage::Vec2 offHome = soundButtonHome_ - soundButton->fetchPosition();
+    if (offHome.x != 0 || offHome.y != 0)
+        soundButton->applyAction(ZavEaseOut::applyEaseOut(
+            ZavMoveBy::applyMove(kReturnSeconds, offHome.x, offHome.y), kReturnEaseRate));
     ZavActionEffects::ZavEntryAction(soundButton, 0.2f, 0.1f, Squash);
     soundButton->applyScale(0.3f);
     if (all_sound != 0) {

@@ -35,7 +35,7 @@ class MainView : public XTLayer {
     void title_start(float dt);  // titleReady = 1 (one-shot, 1.1 s after the entry started)
     void sound_done(float dt);   // titleVoicePlaying = 0 (one-shot, 1.3 s after a logo touch)
     void check_on(float dt);     // jumpLocked = 0 (one-shot, 1 s after a reaction jump)
-    void check_jump(float dt);   // every frame: play meeting jumpMarker makes the logo hop at rest size
+    void check_jump(float dt);   // every frame: play meeting jumpMarker: the logo hops, eases to rest
     void fly_bird(float dt);     // every 7 s: a flock of four flapping birds
     void bird_done(stage::Node* bird);  // a bird's flight ended: it leaves the scene
     void button_action(float dt);       // idle: the speaker shrinks, squashes and grows back
