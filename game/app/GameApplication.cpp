@@ -8,6 +8,8 @@
 #include "stage/base/Log.h"
 #include "stage/core/Director.h"
 #include "stage/core/NotificationCenter.h"
+#include "stage/input/TouchDispatcher.h"
+#include "stage/nodes/RenderTexture.h"
 #include "stage/nodes/Scene.h"
 #include "stage/render/GLES2Renderer.h"
 #include "stage/render/TextureCache.h"
@@ -57,7 +59,11 @@ bool GameApplication::applicationDidFinishLaunching() {
 }
 
 void GameApplication::applicationDidEnterBackground() {
-    stage::Director::getInstance()->stopAnimation();
+    stage::Director* director = stage::Director::getInstance();
+    // A finger held on the way out never lifts in this process's eyes: cancel it, so whatever it held (a
+    // tool, a pressed button) lets go before the game comes back.
+    director->getTouchDispatcher()->cancelAllTouches();
+    director->stopAnimation();
     ZavSound::pauseMusic();
     ZavSound::pauseAllEffects();
 }
@@ -95,6 +101,9 @@ void surfaceReady(int width, int height) {
 
 void enterBackground() {
     if (GameApplication* app = theApplication().get()) {
+        // The platform may take the GL context away while the game is in the background (a phone does):
+        // paint that lives only in a render texture is read back while the context is still there.
+        stage::RenderTexture::keepAllContents();
         app->applicationDidEnterBackground();
     } else {
         stage::logWarning("GameApplication: background before launch ignored");

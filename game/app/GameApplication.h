@@ -6,7 +6,8 @@
 // runs at once and turns all_sound 3 into 1); the looping background music "Fezzy_BG.m4a" at volume 0.3;
 // the title run as the first scene, without a transition.
 // Background / foreground stop / start drawing and pause / resume music and effects; they never look at
-// all_sound, so a game muted by volumes stays muted.
+// all_sound, so a game muted by volumes stays muted. Going to the background first cancels every touch still
+// down (the scene and the menus get their cancelled phase).
 
 #include "stage/core/Application.h"
 
@@ -27,7 +28,8 @@ namespace game {
 void surfaceReady(int width, int height);
 
 // The platform's background / foreground reports, passed to the application's callbacks; ignored
-// (with a log line) before the first surface.
+// (with a log line) before the first surface. Going to the background first reads back the render
+// textures that keep their contents (the studio's canvas), so a surface lost meanwhile gives them back.
 void enterBackground();
 void enterForeground();
 

@@ -1,5 +1,6 @@
 #include "stage/nodes/RenderTexture.h"
 
+#include <algorithm>
 #include <cassert>
 
 #include "stage/base/Log.h"
@@ -12,7 +13,13 @@ namespace stage {
 
 namespace {
 constexpr int kMaxSide = 8192;
+
+// The live render textures that keep their contents; each removes itself when it goes.
+std::vector<RenderTexture*>& keepers() {
+    static std::vector<RenderTexture*> list;
+    return list;
 }
+}  // namespace
 
 RenderTexture* RenderTexture::create(int widthPoints, int heightPoints) {
     if (widthPoints <= 0 || heightPoints <= 0 || widthPoints > kMaxSide || heightPoints > kMaxSide) {
@@ -31,6 +38,7 @@ RenderTexture* RenderTexture::create(int widthPoints, int heightPoints) {
 RenderTexture::~RenderTexture() {
     // A texture dropped while drawing into it would leave the renderer on a dead target.
     assert(depth_ == 0 && "RenderTexture destroyed between begin() and end()");
+    setKeepsContents(false);
     if (target_) target_->release();
 }
 
@@ -90,6 +98,40 @@ void RenderTexture::visit(Renderer& renderer, const AffineTransform& parentToWor
 }
 
 void RenderTexture::setBlendFunc(BlendFunc blend) { sprite_->setBlendFunc(blend); }
+
+void RenderTexture::setKeepsContents(bool on) {
+    if (on == keepsContents_) return;
+    keepsContents_ = on;
+    std::vector<RenderTexture*>& list = keepers();
+    if (on) {
+        list.push_back(this);
+    } else {
+        list.erase(std::remove(list.begin(), list.end(), this), list.end());
+    }
+}
+
+bool RenderTexture::keepContents() {
+    if (!target_ || depth_ > 0) return false;
+    std::vector<uint8_t> rgba;
+    int w = 0, h = 0;
+    bool ok;
+    {
+        // Pushing the target puts back contents kept earlier that were never uploaded since, so what is
+        // read is what the texture shows.
+        Scope scope(this);
+        ok = renderer().readPixels(rgba, w, h);
+    }
+    if (!ok || w != target_->pixelWidth() || h != target_->pixelHeight()) return false;
+    return target_->texture()->keepRenderTargetPixels(std::move(rgba));
+}
+
+int RenderTexture::keepAllContents() {
+    int kept = 0;
+    for (RenderTexture* rt : keepers()) kept += rt->keepContents() ? 1 : 0;
+    if (!keepers().empty())
+        logInfo("RENDERTEXTURE: kept the contents of %d of %zu render textures", kept, keepers().size());
+    return kept;
+}
 
 bool RenderTexture::makeImage(Image& out) {
     out = Image();

@@ -50,6 +50,17 @@ public:
     // in the same directory, synced and renamed over `path`. False (logged) when nothing could be written.
     bool saveToFile(const std::string& fullPath, bool withAlpha = false);
 
+    // Contents across a lost surface. A texture that keeps its contents reads them back when
+    // keepAllContents() runs (the host's background step, while the old context is still current) and
+    // shows them again in the new context; others come back transparent. Off by default: most targets are
+    // redrawn every frame.
+    void setKeepsContents(bool on);
+    bool keepsContents() const { return keepsContents_; }
+    // Reads back the contents of this texture now; false (nothing kept) without a surface.
+    bool keepContents();
+    // Every live render texture that keeps its contents reads them back; returns how many did.
+    static int keepAllContents();
+
     // Draws the sprite like any node, except while drawing into this texture: a texture cannot be read
     // while it is being drawn into, so a scene that holds its own render texture leaves it out.
     void visit(Renderer& renderer, const AffineTransform& parentToWorld) override;
@@ -78,6 +89,7 @@ private:
     RenderTarget* target_ = nullptr;   // retained
     Sprite* sprite_ = nullptr;         // child
     int depth_ = 0;
+    bool keepsContents_ = false;
 };
 
 }  // namespace stage

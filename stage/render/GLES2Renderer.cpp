@@ -292,9 +292,12 @@ bool GLES2Renderer::bindTexture(Texture2D* texture) {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
         if (texture->isRenderTarget()) {
-            std::vector<uint8_t> zeros(texture->memoryBytes(), 0);
+            // Contents kept from a lost context come back; otherwise the target starts transparent.
+            const std::vector<uint8_t>* kept = texture->pixelsForUpload();
+            std::vector<uint8_t> zeros;
+            if (!kept) zeros.assign(texture->memoryBytes(), 0);
             glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, texture->width(), texture->height(), 0, GL_RGBA,
-                         GL_UNSIGNED_BYTE, zeros.data());
+                         GL_UNSIGNED_BYTE, kept ? kept->data() : zeros.data());
         } else {
             const std::vector<uint8_t>* pixels = texture->pixelsForUpload();
             if (!pixels) {

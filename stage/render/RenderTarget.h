@@ -4,7 +4,8 @@
 // Drawn into between Renderer::pushRenderTarget and popRenderTarget (RenderTargetScope pairs them). The
 // points (0, 0) .. pointSize map onto the whole texture. The texture's rows are in GL order: v = 0 is the
 // bottom of what was drawn, so a sprite showing it flips it vertically. Its pixels are premultiplied.
-// After a lost surface the target comes back empty (transparent) on its next use.
+// After a lost surface the target comes back on its next use with the contents kept in its texture
+// (Texture2D::keepRenderTargetPixels), or empty (transparent) when none were kept.
 
 #include <cstdint>
 #include <vector>

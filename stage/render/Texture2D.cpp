@@ -63,8 +63,18 @@ void Texture2D::updateWithImage(const Image& image) {
     dirty_ = true;
 }
 
+bool Texture2D::keepRenderTargetPixels(std::vector<uint8_t> rgba) {
+    if (!renderTarget_ || rgba.size() != memoryBytes()) {
+        logError("TEXTURE: kept contents of %zu bytes do not fit a %d x %d render target", rgba.size(), width_,
+                 height_);
+        return false;
+    }
+    pixels_ = std::move(rgba);
+    return true;
+}
+
 const std::vector<uint8_t>* Texture2D::pixelsForUpload() {
-    if (renderTarget_) return nullptr;
+    if (renderTarget_) return pixels_.empty() ? nullptr : &pixels_;
     if (pixels_.empty() && !path_.empty()) {
         Image image;
         if (!image.initWithFile(path_)) return nullptr;
@@ -79,7 +89,7 @@ const std::vector<uint8_t>* Texture2D::pixelsForUpload() {
 }
 
 void Texture2D::didUpload() {
-    if (!path_.empty()) {
+    if (!path_.empty() || renderTarget_) {
         pixels_.clear();
         pixels_.shrink_to_fit();
     }

@@ -36,13 +36,20 @@ public:
     // GPU memory of the pixels (width x height x 4 bytes).
     size_t memoryBytes() const { return static_cast<size_t>(width_) * height_ * 4; }
 
+    // A render target's contents to put back when its GL storage is made again (after a lost surface):
+    // width x height x 4 bytes, rows bottom-up as GL reads them, premultiplied. Dropped once uploaded. False
+    // (logged) for another texture kind or size.
+    bool keepRenderTargetPixels(std::vector<uint8_t> rgba);
+    bool hasKeptPixels() const { return renderTarget_ && !pixels_.empty(); }
+
     // Replaces the pixels (same or new size); the next draw uploads them.
     void updateWithImage(const Image& image);
 
     // --- Backend side (the renderer, on the GL thread) ---
-    // The pixels to upload, decoding the file again when they were dropped. Null when there are none.
+    // The pixels to upload, decoding the file again when they were dropped (a render target: its kept
+    // contents). Null when there are none (a render target then starts transparent).
     const std::vector<uint8_t>* pixelsForUpload();
-    // Called once the pixels are on the GPU: file textures drop their CPU copy.
+    // Called once the pixels are on the GPU: file textures and render targets drop their CPU copy.
     void didUpload();
     uint32_t backendHandle() const { return handle_; }
     uint32_t backendGeneration() const { return generation_; }
