@@ -269,6 +269,9 @@ TEST_F(Title, SpeakerTwiceRestoresPictureAndVolumesWithTheClickHeardBothWays) {
     ASSERT_GE(click, 0);
     EXPECT_LT(click, callIndex("setEffectsVolume 0.000", from))
         << "the click is started before the volumes drop";
+    // The drop spares the click, which plays out at the volume it started with.
+    ASSERT_EQ(rec()->effects().back().file, "Fezzy_Button.m4a");
+    EXPECT_FLOAT_EQ(rec()->effects().back().volume, 1.0f);
 
     waitMs(1000);
     expectNear(title->soundButton->getPosition(), home);
