@@ -57,6 +57,17 @@ class SceneSounds : public Phase1Test {
         return id;
     }
 
+    // Phase 1 with its menu open; the scene.
+    HelloWorld* openPhase1Menu() {
+        startScene(1);
+        if (HasFatalFailure()) return nullptr;
+        HelloWorld* s = scene();
+        tap(s->scenePoint(s->menuToggle));
+        wait(0.7);
+        EXPECT_EQ(s->menuState, 1);
+        return s->menuState == 1 ? s : nullptr;
+    }
+
     std::unique_ptr<audiotest::DiskOutput> disk_;
 };
 
@@ -72,12 +83,8 @@ class MenuLeaves : public SceneSounds, public ::testing::WithParamInterface<Leav
 
 TEST_P(MenuLeaves, TheNextScenesOpeningSoundsPlayOnAndTheTreatmentsStop) {
     const Leave c = GetParam();
-    startScene(1);
-    ASSERT_FALSE(HasFatalFailure());
-    HelloWorld* s = scene();
-    tap(s->scenePoint(s->menuToggle));
-    wait(0.7);
-    ASSERT_EQ(s->menuState, 1);
+    HelloWorld* s = openPhase1Menu();
+    ASSERT_NE(s, nullptr);
     const unsigned lingering = ZavSound::playEffect("01 shope.m4a", true);  // a treatment loop still sounding
     const unsigned before = lastEffectId();
     tap(s->scenePoint(s->menuItems[c.slot]));
@@ -145,12 +152,8 @@ TEST_F(SceneSounds, TitleSpeakerClickIsHeardWhenMutingAndWhenUnmuting) {
 // Going home from the treatment menu on the real mixer: after the click, the title's two voices are heard
 // together, loud and without clipping.
 TEST_F(SceneSounds, MenuHomeOnTheMixerPlaysTheTitleVoicesAloudWithoutClipping) {
-    startScene(1);
-    ASSERT_FALSE(HasFatalFailure());
-    HelloWorld* s = scene();
-    tap(s->scenePoint(s->menuToggle));
-    wait(0.7);
-    ASSERT_EQ(s->menuState, 1);
+    HelloWorld* s = openPhase1Menu();
+    ASSERT_NE(s, nullptr);
     audiotest::DiskOutput& out = hearThroughTheMixer();
     ASSERT_FALSE(HasFailure());
     ASSERT_TRUE(out.waitForMore(0));
