@@ -7,13 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <filesystem>
 #include <functional>
-#include <memory>
 #include <set>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "game/app/ZavNavigation.h"
@@ -22,16 +18,12 @@
 #include "game/scenes/title/SelectView.h"
 #include "game/toolkit/ZavParentalGate.h"
 #include "stage/base/Random.h"
-#include "stage/core/FileUtils.h"
-#include "stage/core/Settings.h"
 #include "stage/nodes/Label.h"
 #include "stage/nodes/MenuItem.h"
 #include "stage/nodes/Scene.h"
 #include "stage/platform/Platform.h"
-#include "stage/platform/Services.h"
-#include "stage/platform/gl/EglHeadlessSurface.h"
-#include "stage/render/GLES2Renderer.h"
-#include "tests/game/TestPack.h"
+#include "stage/render/Image.h"
+#include "tests/game/test_phase1_support.h"
 #include "tests/game/test_title_support.h"
 #include "tests/stage/Golden.h"
 
@@ -471,75 +463,38 @@ namespace golden = stage::test;
 constexpr int kTolerance = 8;
 constexpr size_t kMaxBadPixels = 2000;  // of 614,400; the title's birds fly on under the gate
 
-class ParentalGateGolden : public gametest::GameTest {
+// The gate over the title, drawn from the generated pack by the in-process headless runner.
+class ParentalGateGolden : public phase1test::Phase1Test {
   protected:
-    void SetUp() override {
-        GameTest::SetUp();
-        stage::TextureCache::getInstance()->removeAllTextures();
-        std::error_code ec;
-        if (!std::filesystem::is_regular_file(gametest::packDir() + "/gate_card.png", ec))
-            GTEST_FAIL() << "no asset pack in " << gametest::packDir() << " (build the fezzy-pack target)";
-        surface_ = stage::EglHeadlessSurface::create(640, 960);
-        if (!surface_) {
-            const char* allow = std::getenv("FEZZY_SKIP_GL");
-            if (allow && std::string_view(allow) == "1")
-                GTEST_SKIP() << "no headless GL ES 2 (FEZZY_SKIP_GL=1)";
-            GTEST_FAIL()
-                << "no headless GL ES 2 on this machine (set FEZZY_SKIP_GL=1 to skip the drawing tests)";
-        }
-        renderer_ = std::make_unique<stage::GLES2Renderer>(surface_.get());
-        ASSERT_TRUE(renderer_->init());
-        director()->setRenderer(renderer_.get());
-        stage::Settings settings;
-        settings.headless = true;
-        settings.assetDir = gametest::packDir();
-        settings.seed = 7;
-        searchPaths_ = stage::FileUtils::getInstance()->getSearchPaths();
-        settings.dataDir = stage::FileUtils::getInstance()->getWritablePath();
-        stage::FileUtils::getInstance()->setSearchPaths({""});
-        stage::setUpServices(settings);
-        alertopen = 1000;
-        Gate::applyRequired(true);
-        game::surfaceReady(640, 960);
-        frames(1);
-        waitMs(1100);
-    }
-    void TearDown() override {
-        Gate::applyRequired(false);
-        resetAll();
-        stage::TextureCache::getInstance()->removeAllTextures();
-        stage::AutoreleasePool::instance().drain();
-        renderer_.reset();
-        surface_.reset();
-        stage::FileUtils::getInstance()->setSearchPaths(searchPaths_);
-    }
-    stage::Image shot() {
+    stage::Image shot(const std::string& name) {
         stage::Image image;
-        EXPECT_TRUE(renderer_->screenshot(image));
+        EXPECT_TRUE(runner_->shot(name + ".png")) << runner_->error();
+        EXPECT_TRUE(image.initWithFile((out_ / (name + ".png")).string()));
         return image;
     }
-
-    std::unique_ptr<stage::EglHeadlessSurface> surface_;
-    std::unique_ptr<stage::GLES2Renderer> renderer_;
-    std::vector<std::string> searchPaths_;
+    // Fingers 1 and 2 on the circles, at their design points (the runner's units).
+    void holdPads(stage::TouchPhase phase) {
+        const Gate::Task& task = Gate::current()->task();
+        for (int k = 0; k < 2; ++k) runner_->touch(phase, task.pads[k].x, task.pads[k].y, k + 1);
+    }
 };
 
 TEST_F(ParentalGateGolden, TheHoldHalfwayAndTheSum) {
+    startRunner(true);
+    if (IsSkipped() || HasFatalFailure()) return;
+    Gate::applyRequired(true);  // the runner puts the setting back when it ends
+    wait(1.1);                  // the title's entry
     ASSERT_TRUE(Gate::openLink(kStoreLink));
     frames(30);
-    Gate* gate = Gate::current();
-    ASSERT_NE(gate, nullptr);
-    const Vec2 a = worldCentre(gate->pad(0)), b = worldCentre(gate->pad(1));
-    down(a.x, a.y, 1);
-    down(b.x, b.y, 2);
-    waitMs(1500);
-    EXPECT_TRUE(golden::matchesGolden(shot(), "gate_hold_half", kTolerance, kMaxBadPixels));
-    waitMs(1600);
-    up(a.x, a.y, 1);
-    up(b.x, b.y, 2);
-    ASSERT_EQ(gate->step(), Gate::Step::Sum);
-    waitMs(500);
-    EXPECT_TRUE(golden::matchesGolden(shot(), "gate_sum", kTolerance, kMaxBadPixels));
+    ASSERT_NE(Gate::current(), nullptr);
+    holdPads(stage::TouchPhase::Began);
+    wait(1.5);
+    EXPECT_TRUE(golden::matchesGolden(shot("gate_hold_half"), "gate_hold_half", kTolerance, kMaxBadPixels));
+    wait(1.6);
+    holdPads(stage::TouchPhase::Ended);
+    ASSERT_EQ(Gate::current()->step(), Gate::Step::Sum);
+    wait(0.5);
+    EXPECT_TRUE(golden::matchesGolden(shot("gate_sum"), "gate_sum", kTolerance, kMaxBadPixels));
 }
 
 }  // namespace
