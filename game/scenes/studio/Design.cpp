@@ -358,7 +358,6 @@ void Design::clearDrawing() {
     for (int k = 0; k < stickerCount; ++k) {
         if (ZavImage* sticker = stickerWithTag(kFirstStickerTag + k)) sticker->removeFromParent();
     }
-    selectedSticker = 0;
 }
 
 void Design::Settings(stage::Ref* item) {
