@@ -457,6 +457,12 @@ void BandageView::stopToolSounds() {
     cottonLoop(false);
 }
 
+void BandageView::sendBackWithStar(int k) {
+    button_start();
+    starToGive = k;
+    ZavTimer::ZavScheduleOnce(this, schedule_selector(TreatmentFrame::golden_star_give), 0.3f);
+}
+
 void BandageView::cottonLoop(bool on) {
     if (on && cottonSoundOn == 0) {
         cottonSoundId = ZavSound::playEffect("17.1 Cotton.m4a", true);
@@ -495,9 +501,7 @@ void BandageView::takeMaskOff() {
     maskOn = 0;
     faceMask->applyHidden(true);
     for (stage::ParticleSystem* p : maskParticles) setLife(p, -1);
-    button_start();
-    starToGive = Mask;
-    ZavTimer::ZavScheduleOnce(this, schedule_selector(TreatmentFrame::golden_star_give), 0.3f);
+    sendBackWithStar(Mask);
 }
 
 // --- Blood bottle
@@ -564,9 +568,7 @@ void BandageView::takeEcgOff() {
     stretch(electrode);  // off the beat, at its own size for the next take
     ecgMonitor->applyAction(ZavEaseElasticIn::applyEaseElasticIn(ZavScaleTo::applyScale(0.5f, 0), 1));
     ecgOn = 0;
-    button_start();
-    starToGive = Ecg;
-    ZavTimer::ZavScheduleOnce(this, schedule_selector(TreatmentFrame::golden_star_give), 0.3f);
+    sendBackWithStar(Ecg);
     ZavSound::stopAllEffects();
     ZavSound::playEffect("hhhmmmm better.m4a");
 }
@@ -593,9 +595,7 @@ void BandageView::takeShockOff() {
     shockLayer->applyHidden(true);
     setLife(wireTailParticle, -1);
     shockOn = 0;
-    button_start();
-    starToGive = Shock;
-    ZavTimer::ZavScheduleOnce(this, schedule_selector(TreatmentFrame::golden_star_give), 0.3f);
+    sendBackWithStar(Shock);
 }
 
 // --- Cotton
@@ -619,9 +619,7 @@ void BandageView::cottonMoved() {
     for (ZavImage* drop : bloodDrops) drop->applyAlpha(0);
     cottonBlood->applyAlpha(255);
     cottonButtonBlood->applyAlpha(255);
-    button_start();
-    starToGive = Cotton;
-    ZavTimer::ZavScheduleOnce(this, schedule_selector(TreatmentFrame::golden_star_give), 0.3f);
+    sendBackWithStar(Cotton);
     chooserPending = 1;
     ZavTimer::ZavScheduleOnce(this, schedule_selector(BandageView::bandaid_open), 0.4f);
 }

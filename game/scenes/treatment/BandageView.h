@@ -113,4 +113,5 @@ class BandageView : public TreatmentFrame {
     void takeShockOff();
     void chooseBandage();
     void cottonLoop(bool on);
+    void sendBackWithStar(int k);  // the tool in hand flies back; tool k's star award follows in 0.3 s
 };
