@@ -55,8 +55,10 @@ if(TARGET fezzy-promo)
   target_compile_definitions(fezzy-promo PRIVATE FEZZY_PROMO_INSTALLED_SETTINGS="${fezzy_promo_from_bin}")
   install(FILES ${PROJECT_SOURCE_DIR}/tools/promo/promo.json DESTINATION ${fezzy_install_promo})
 endif()
+# A JNI library is loaded by the JVM from its library path, not by the dynamic linker: Debian keeps such
+# libraries in lib/.../jni, out of ldconfig's folders (the JVM's default path has lib/<triplet>/jni and lib/jni).
 if(TARGET fezzy)
-  install(TARGETS fezzy LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
+  install(TARGETS fezzy LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/jni)
 endif()
 
 # --- the asset pack -------------------------------------------------------------------------------------
@@ -78,27 +80,32 @@ if(fezzy_icon_dir)
   endforeach()
 endif()
 
-# Man pages, compressed as Debian ships them.
+# Man pages and the changelog, compressed as Debian ships them.
 find_program(FEZZY_GZIP gzip)
-set(fezzy_man_pages fezzy.6 fezzy-headless.6 fezzy-promo.1)
-set(fezzy_man_outputs)
-foreach(page IN LISTS fezzy_man_pages)
-  configure_file(${fezzy_packaging}/man/${page} ${fezzy_staged}/man/${page} @ONLY)
-  string(REGEX REPLACE ".*\\.([0-9])$" "\\1" section ${page})
+set(fezzy_gzipped)
+function(fezzy_install_gzipped source destination)
+  get_filename_component(name ${source} NAME)
+  configure_file(${source} ${fezzy_staged}/${name} @ONLY)
   if(FEZZY_GZIP)
-    add_custom_command(OUTPUT ${fezzy_staged}/man/${page}.gz
-      COMMAND ${FEZZY_GZIP} -9nf -k ${fezzy_staged}/man/${page}
-      DEPENDS ${fezzy_staged}/man/${page}
+    add_custom_command(OUTPUT ${fezzy_staged}/${name}.gz
+      COMMAND ${FEZZY_GZIP} -9nfk ${fezzy_staged}/${name}
+      DEPENDS ${fezzy_staged}/${name}
       VERBATIM)
-    list(APPEND fezzy_man_outputs ${fezzy_staged}/man/${page}.gz)
-    install(FILES ${fezzy_staged}/man/${page}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man${section})
+    set(fezzy_gzipped ${fezzy_gzipped} ${fezzy_staged}/${name}.gz PARENT_SCOPE)
+    install(FILES ${fezzy_staged}/${name}.gz DESTINATION ${destination})
   else()
-    install(FILES ${fezzy_staged}/man/${page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man${section})
+    install(FILES ${fezzy_staged}/${name} DESTINATION ${destination})
   endif()
+endfunction()
+foreach(page fezzy.6 fezzy-headless.6 fezzy-promo.1)
+  string(REGEX REPLACE ".*\\.([0-9])$" "\\1" section ${page})
+  fezzy_install_gzipped(${fezzy_packaging}/man/${page} ${CMAKE_INSTALL_MANDIR}/man${section})
 endforeach()
-add_custom_target(fezzy-man-pages ALL DEPENDS ${fezzy_man_outputs})
+set(fezzy_docdir ${CMAKE_INSTALL_DATADIR}/doc/fezzy-doctor)
+fezzy_install_gzipped(${fezzy_packaging}/changelog ${fezzy_docdir})
+add_custom_target(fezzy-packaging-files ALL DEPENDS ${fezzy_gzipped})
 
-install(FILES ${fezzy_packaging}/copyright DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/fezzy-doctor)
+install(FILES ${fezzy_packaging}/copyright DESTINATION ${fezzy_docdir})
 
 # --- the Debian package ---------------------------------------------------------------------------------
 set(CPACK_GENERATOR DEB)

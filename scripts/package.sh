@@ -17,7 +17,9 @@ cd "$root"
 jobs="${FEZZY_JOBS:-$(nproc)}"
 dir="${FEZZY_BUILD_DIR:-$root/build}/package"
 echo "=== package: configure ($dir)" >&2
-cmake --preset release -B "$dir" -DFEZZY_WERROR=ON -DFEZZY_BUILD_TESTS=OFF -DFEZZY_BUILD_BENCH=OFF >/dev/null
+# The package's prefix, so GNUInstallDirs picks Debian's folders (lib/<triplet>).
+cmake --preset release -B "$dir" -DFEZZY_WERROR=ON -DFEZZY_BUILD_TESTS=OFF -DFEZZY_BUILD_BENCH=OFF \
+  -DCMAKE_INSTALL_PREFIX=/usr >/dev/null
 echo "=== package: build" >&2
 cmake --build "$dir" -j "$jobs"
 echo "=== package: cpack -G DEB" >&2

@@ -25,9 +25,12 @@ ok "cmake --install into $prefix"
 
 # --- what lands where --------------------------------------------------------------------------------------
 expected=(bin/fezzy bin/fezzy-headless share/applications/$app_id.desktop share/metainfo/$app_id.metainfo.xml
-          share/man/man6/fezzy.6.gz share/man/man6/fezzy-headless.6.gz share/doc/fezzy-doctor/copyright)
+          share/man/man6/fezzy.6.gz share/man/man6/fezzy-headless.6.gz share/doc/fezzy-doctor/copyright
+          share/doc/fezzy-doctor/changelog.gz)
 [ -e "$build/tools/promo/fezzy-promo" ] && expected+=(bin/fezzy-promo share/fezzy-promo/promo.json share/man/man1/fezzy-promo.1.gz)
-[ -e "$build/hosts/libfezzy.so" ] && expected+=(lib/libfezzy.so)
+# The JNI library sits in the JVM's library folder, out of the dynamic linker's.
+jni_lib=$(cd "$prefix" && find lib* -path '*/jni/libfezzy.so' 2>/dev/null | head -1)
+[ -e "$build/hosts/libfezzy.so" ] && expected+=("${jni_lib:-lib/jni/libfezzy.so}")
 missing=""
 for f in "${expected[@]}"; do [ -s "$prefix/$f" ] || missing+=" $f"; done
 [ -e "$prefix/bin/fezzy-desktop" ] && missing+=" (bin/fezzy-desktop should be bin/fezzy)"
