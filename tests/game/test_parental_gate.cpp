@@ -466,12 +466,6 @@ constexpr size_t kMaxBadPixels = 2000;  // of 614,400; the title's birds fly on 
 // The gate over the title, drawn from the generated pack by the in-process headless runner.
 class ParentalGateGolden : public phase1test::Phase1Test {
   protected:
-    stage::Image shot(const std::string& name) {
-        stage::Image image;
-        EXPECT_TRUE(runner_->shot(name + ".png")) << runner_->error();
-        EXPECT_TRUE(image.initWithFile((out_ / (name + ".png")).string()));
-        return image;
-    }
     // Fingers 1 and 2 on the circles, at their design points (the runner's units).
     void holdPads(stage::TouchPhase phase) {
         const Gate::Task& task = Gate::current()->task();
@@ -489,12 +483,13 @@ TEST_F(ParentalGateGolden, TheHoldHalfwayAndTheSum) {
     ASSERT_NE(Gate::current(), nullptr);
     holdPads(stage::TouchPhase::Began);
     wait(1.5);
-    EXPECT_TRUE(golden::matchesGolden(shot("gate_hold_half"), "gate_hold_half", kTolerance, kMaxBadPixels));
+    EXPECT_TRUE(
+        golden::matchesGolden(shotImage("gate_hold_half"), "gate_hold_half", kTolerance, kMaxBadPixels));
     wait(1.6);
     holdPads(stage::TouchPhase::Ended);
     ASSERT_EQ(Gate::current()->step(), Gate::Step::Sum);
     wait(0.5);
-    EXPECT_TRUE(golden::matchesGolden(shot("gate_sum"), "gate_sum", kTolerance, kMaxBadPixels));
+    EXPECT_TRUE(golden::matchesGolden(shotImage("gate_sum"), "gate_sum", kTolerance, kMaxBadPixels));
 }
 
 }  // namespace

@@ -19,14 +19,8 @@ constexpr size_t kMaxBadPixels = 3000;
 
 class Phase1Golden : public Phase1Test {
   protected:
-    stage::Image shot(const std::string& name) {
-        stage::Image image;
-        EXPECT_TRUE(runner_->shot(name + ".png")) << runner_->error();
-        EXPECT_TRUE(image.initWithFile((out_ / (name + ".png")).string()));
-        return image;
-    }
     void expectGolden(const std::string& name) {
-        EXPECT_TRUE(golden::matchesGolden(shot(name), name, kTolerance, kMaxBadPixels));
+        EXPECT_TRUE(golden::matchesGolden(shotImage(name), name, kTolerance, kMaxBadPixels));
     }
 };
 

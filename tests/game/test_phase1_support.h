@@ -29,6 +29,7 @@
 #include "stage/core/Director.h"
 #include "stage/core/TransitionScene.h"
 #include "stage/nodes/Scene.h"
+#include "stage/render/Image.h"
 
 namespace phase1test {
 
@@ -105,6 +106,14 @@ class Phase1Test : public ::testing::Test {
     }
     void note(const std::string& comment) {
         if (record_) *record_ += "# " + comment + "\n";
+    }
+
+    // The frame as a player sees it, through the runner's shot command (NAME.png under out_).
+    stage::Image shotImage(const std::string& name) {
+        stage::Image image;
+        EXPECT_TRUE(runner_->shot(name + ".png")) << runner_->error();
+        EXPECT_TRUE(image.initWithFile((out_ / (name + ".png")).string()));
+        return image;
     }
 
     // Window points -> design units, the runner's script coordinates.

@@ -159,25 +159,35 @@ TEST_F(SettingsTest, BadFlagsAndEnvironmentAreNamedToo) {
     }
 }
 
-TEST_F(SettingsTest, ParentalGateIsOffUntilAnySourceTurnsItOn) {
+// The family build's two settings: the gate is off until a source turns it on, and an empty advertising
+// request is a value of its own (no request at all), from every source.
+TEST_F(SettingsTest, ParentalGateAndAnEmptyAdvertisingRequestFromEverySource) {
     struct Case {
         const char* name;
         std::vector<std::string> args;
         std::map<std::string, std::string> env;
         const char* file;  // settings file text, or null
-        bool expected;
+        bool gate;
+        const char* adRequest;  // null: the default
     };
     const Case cases[] = {
-        {"default", {}, {}, nullptr, false},
-        {"file", {}, {}, R"({"parental_gate": true})", true},
-        {"environment", {}, {{"FEZZY_PARENTAL_GATE", "on"}}, nullptr, true},
+        {"defaults", {}, {}, nullptr, false, nullptr},
+        {"file", {}, {}, R"({"parental_gate": true, "ad_request": ""})", true, ""},
+        {"environment", {}, {{"FEZZY_PARENTAL_GATE", "on"}, {"FEZZY_AD_REQUEST", ""}}, nullptr, true, ""},
         {"environment over the file",
          {},
-         {{"FEZZY_PARENTAL_GATE", "0"}},
-         R"({"parental_gate": true})",
-         false},
-        {"flag", {"--parental-gate"}, {{"FEZZY_PARENTAL_GATE", "no"}}, nullptr, true},
+         {{"FEZZY_PARENTAL_GATE", "0"}, {"FEZZY_AD_REQUEST", ""}},
+         R"({"parental_gate": true, "ad_request": "file-ad"})",
+         false,
+         ""},
+        {"flags",
+         {"--parental-gate", "--ad-request", ""},
+         {{"FEZZY_PARENTAL_GATE", "no"}},
+         nullptr,
+         true,
+         ""},
     };
+    const std::string defaultAd = Settings{}.adRequest;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         env_ = c.env;
@@ -189,34 +199,8 @@ TEST_F(SettingsTest, ParentalGateIsOffUntilAnySourceTurnsItOn) {
         Settings s;
         std::vector<std::string> errors;
         ASSERT_TRUE(resolve(args, s, errors)) << errors.front();
-        EXPECT_EQ(s.parentalGate, c.expected);
-    }
-}
-
-TEST_F(SettingsTest, AnEmptyAdvertisingRequestMeansNoneFromEverySource) {
-    struct Case {
-        const char* name;
-        std::vector<std::string> args;
-        std::map<std::string, std::string> env;
-        const char* file;
-    };
-    const Case cases[] = {
-        {"file", {}, {}, R"({"ad_request": ""})"},
-        {"environment", {}, {{"FEZZY_AD_REQUEST", ""}}, R"({"ad_request": "file-ad"})"},
-        {"flag", {"--ad-request", ""}, {{"FEZZY_AD_REQUEST", "env-ad"}}, nullptr},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        env_ = c.env;
-        std::vector<std::string> args = c.args;
-        if (c.file) {
-            args.push_back("--settings");
-            args.push_back(writeFile("s.json", c.file));
-        }
-        Settings s;
-        std::vector<std::string> errors;
-        ASSERT_TRUE(resolve(args, s, errors)) << errors.front();
-        EXPECT_EQ(s.adRequest, "");
+        EXPECT_EQ(s.parentalGate, c.gate);
+        EXPECT_EQ(s.adRequest, c.adRequest ? c.adRequest : defaultAd);
     }
 }
 
