@@ -3,9 +3,13 @@
 //    sprite stamped into it with the erase blend, and the frame drawn with the texture on top (what the
 //    phase-3 x-ray does every frame);
 //  - stroke: one brush sprite stamped 500 times into a render texture between one begin and end (a fast
-//    finger stroke in the studio).
+//    finger stroke in the studio), also with the colour changing at every stamp (the multicolour pen);
+//  - stroke floor: the same 500 quads prebuilt in one buffer and drawn into a framebuffer object of the
+//    canvas's size with one draw call and nothing else, in a context of its own, for the ratio.
 // Prints, per workload, wall ms with the drawing finished (glFinish), the CPU submit part and the draw
 // calls. Usage: bench_render_texture [frames per round]
+#include <GLES2/gl2.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -52,6 +56,112 @@ double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
 }
+
+constexpr int kStamps = 500;
+constexpr int kBrush = 24;   // brush side in canvas pixels
+
+// Where stamp k of the stroke lies: one window unit apart along a diagonal, as a fast finger leaves them.
+stage::Vec2 stampAt(int k) { return {40.f + k * 0.45f, 60.f + k * 0.7f}; }
+
+// The floor of the stroke: what drawing the 500 brush quads into a canvas costs at least with the same
+// vertices (20 bytes: position, colour, texture coordinates) and the same texture-times-colour shading as
+// the renderer, but nothing built per frame.
+class StrokeFloor {
+public:
+    bool setUp(int canvasW, int canvasH, const stage::Image& brushImage) {
+        surface_ = stage::EglHeadlessSurface::create(kFrameW, kFrameH);
+        if (!surface_ || !surface_->makeCurrent()) return false;
+        GLuint program = glCreateProgram();
+        const char* sources[2] = {
+            "attribute vec2 a_position; attribute vec4 a_color; attribute vec2 a_texCoord;"
+            "uniform vec2 u_size; varying lowp vec4 v_color; varying mediump vec2 v_texCoord;"
+            "void main(){ gl_Position = vec4(a_position / u_size * 2.0 - 1.0, 0.0, 1.0);"
+            " v_color = a_color; v_texCoord = a_texCoord; }",
+            "precision mediump float; uniform sampler2D u_texture; varying lowp vec4 v_color;"
+            "varying mediump vec2 v_texCoord; void main(){ gl_FragColor = texture2D(u_texture, v_texCoord) * v_color; }"};
+        const GLenum kinds[2] = {GL_VERTEX_SHADER, GL_FRAGMENT_SHADER};
+        for (int i = 0; i < 2; ++i) {
+            GLuint shader = glCreateShader(kinds[i]);
+            glShaderSource(shader, 1, &sources[i], nullptr);
+            glCompileShader(shader);
+            glAttachShader(program, shader);
+        }
+        const char* attributes[3] = {"a_position", "a_color", "a_texCoord"};
+        for (GLuint a = 0; a < 3; ++a) glBindAttribLocation(program, a, attributes[a]);
+        glLinkProgram(program);
+        glUseProgram(program);
+        glUniform2f(glGetUniformLocation(program, "u_size"), static_cast<float>(canvasW), static_cast<float>(canvasH));
+        glUniform1i(glGetUniformLocation(program, "u_texture"), 0);
+
+        GLuint textures[2];
+        glGenTextures(2, textures);
+        for (int i = 0; i < 2; ++i) {
+            glBindTexture(GL_TEXTURE_2D, textures[i]);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        }
+        glBindTexture(GL_TEXTURE_2D, textures[1]);   // the canvas
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, canvasW, canvasH, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glGenFramebuffers(1, &canvasFbo_);
+        glBindFramebuffer(GL_FRAMEBUFFER, canvasFbo_);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, textures[1], 0);
+        glBindTexture(GL_TEXTURE_2D, textures[0]);   // the brush, bound for good
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, brushImage.width(), brushImage.height(), 0, GL_RGBA,
+                     GL_UNSIGNED_BYTE, brushImage.data().data());
+
+        std::vector<stage::Vertex> vertices;
+        std::vector<uint16_t> indices;
+        const stage::Color4B colour{220, 40, 90, 255};
+        const float h = kBrush / 2.0f;
+        for (int k = 0; k < kStamps; ++k) {
+            const stage::Vec2 p = stampAt(k);
+            vertices.push_back({{p.x - h, p.y - h}, colour, 0, 1});
+            vertices.push_back({{p.x + h, p.y - h}, colour, 1, 1});
+            vertices.push_back({{p.x - h, p.y + h}, colour, 0, 0});
+            vertices.push_back({{p.x + h, p.y + h}, colour, 1, 0});
+            const uint16_t b = static_cast<uint16_t>(k * 4);
+            for (uint16_t i : {b, uint16_t(b + 1), uint16_t(b + 2), uint16_t(b + 1), uint16_t(b + 3), uint16_t(b + 2)})
+                indices.push_back(i);
+        }
+        GLuint buffers[2];
+        glGenBuffers(2, buffers);
+        glBindBuffer(GL_ARRAY_BUFFER, buffers[0]);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(stage::Vertex)),
+                     vertices.data(), GL_STATIC_DRAW);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers[1]);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * 2), indices.data(),
+                     GL_STATIC_DRAW);
+        for (GLuint a = 0; a < 3; ++a) glEnableVertexAttribArray(a);
+        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(stage::Vertex), nullptr);
+        glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(stage::Vertex), reinterpret_cast<void*>(8));
+        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(stage::Vertex), reinterpret_cast<void*>(12));
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        canvasW_ = canvasW;
+        canvasH_ = canvasH;
+        return glGetError() == GL_NO_ERROR;
+    }
+    // One stroke into the canvas; returns the wall and submit milliseconds.
+    Result frame() {
+        surface_->makeCurrent();
+        const auto t0 = Clock::now();
+        glBindFramebuffer(GL_FRAMEBUFFER, canvasFbo_);
+        glViewport(0, 0, canvasW_, canvasH_);
+        glDrawElements(GL_TRIANGLES, kStamps * 6, GL_UNSIGNED_SHORT, nullptr);
+        glBindFramebuffer(GL_FRAMEBUFFER, surface_->framebuffer());
+        const auto t1 = Clock::now();
+        glFinish();
+        const auto t2 = Clock::now();
+        return {ms(t2 - t0), ms(t1 - t0), 1};
+    }
+
+private:
+    std::unique_ptr<stage::EglHeadlessSurface> surface_;
+    GLuint canvasFbo_ = 0;
+    int canvasW_ = 0, canvasH_ = 0;
+};
 
 }  // namespace
 
@@ -106,14 +216,27 @@ int main(int argc, char** argv) {
     size_t spriteCount = 1 + 4 * 14 + 2 + 1;
 
     // The studio canvas and brush.
-    auto brushPic = picture(24, 24, 255, 255, 255, true);
+    auto brushPic = picture(kBrush, kBrush, 255, 255, 255, true);
     stage::RefPtr<stage::Sprite> brush(stage::Sprite::createWithTexture(brushPic.get()));
     brush->setColor({220, 40, 90});
     stage::RefPtr<stage::RenderTexture> canvas(stage::RenderTexture::create(static_cast<int>(win.width),
                                                                             static_cast<int>(win.height)));
 
-    std::vector<double> xrayWall, xraySubmit, strokeWall, strokeSubmit;
-    uint32_t xrayDraws = 0, strokeDraws = 0;
+    stage::Image brushImage(kBrush, kBrush);
+    for (int y = 0; y < kBrush; ++y)
+        for (int x = 0; x < kBrush; ++x) {
+            float dx = (x + 0.5f) / kBrush - 0.5f, dy = (y + 0.5f) / kBrush - 0.5f;
+            if (dx * dx + dy * dy < 0.25f) brushImage.fillRect(x, y, 1, 1, 255, 255, 255, 255);
+        }
+    StrokeFloor floor;
+    if (!floor.setUp(static_cast<int>(win.width), static_cast<int>(win.height), brushImage)) {
+        std::fprintf(stderr, "the stroke floor could not be set up\n");
+        return 1;
+    }
+    surface->makeCurrent();
+
+    std::vector<double> xrayWall, xraySubmit, strokeWall, strokeSubmit, hueWall, hueSubmit, floorWall, floorSubmit;
+    uint32_t xrayDraws = 0, strokeDraws = 0, hueDraws = 0;
     for (int round = 0; round < kRounds; ++round) {
         Clock::duration wall{}, submit{};
         for (int f = 0; f < frames; ++f) {
@@ -143,9 +266,8 @@ int main(int argc, char** argv) {
             renderer.beginFrame({0, 0, 0, 1});
             {
                 stage::RenderTexture::Scope stroke(canvas.get());
-                for (int k = 0; k < 500; ++k) {
-                    // One window unit apart along a diagonal, as a fast finger leaves them.
-                    brush->setPosition(40.f + k * 0.45f, 60.f + k * 0.7f);
+                for (int k = 0; k < kStamps; ++k) {
+                    brush->setPosition(stampAt(k));
                     canvas->drawNode(brush.get());
                 }
             }
@@ -159,6 +281,40 @@ int main(int argc, char** argv) {
         }
         strokeWall.push_back(ms(wall) / frames);
         strokeSubmit.push_back(ms(submit) / frames);
+
+        // The multicolour pen: the brush's colour changes at every stamp.
+        wall = submit = {};
+        for (int f = 0; f < frames; ++f) {
+            const auto t0 = Clock::now();
+            renderer.beginFrame({0, 0, 0, 1});
+            {
+                stage::RenderTexture::Scope stroke(canvas.get());
+                for (int k = 0; k < kStamps; ++k) {
+                    brush->setColor({255, static_cast<uint8_t>(k % 256), static_cast<uint8_t>(255 - k % 256)});
+                    brush->setPosition(stampAt(k));
+                    canvas->drawNode(brush.get());
+                }
+            }
+            renderer.endFrame();
+            const auto t1 = Clock::now();
+            renderer.finish();
+            const auto t2 = Clock::now();
+            submit += t1 - t0;
+            wall += t2 - t0;
+            hueDraws = renderer.stats().drawCalls;
+        }
+        hueWall.push_back(ms(wall) / frames);
+        hueSubmit.push_back(ms(submit) / frames);
+
+        double floorMs = 0, floorSubmitMs = 0;
+        for (int f = 0; f < frames; ++f) {
+            const Result r = floor.frame();
+            floorMs += r.wall;
+            floorSubmitMs += r.submit;
+        }
+        surface->makeCurrent();
+        floorWall.push_back(floorMs / frames);
+        floorSubmit.push_back(floorSubmitMs / frames);
     }
 
     std::printf("render texture workloads, %d x %d frame, %d frames x %d rounds (medians)\n", kFrameW, kFrameH,
@@ -168,6 +324,13 @@ int main(int argc, char** argv) {
                 median(xrayWall), median(xraySubmit), xrayDraws);
     std::printf("%-36s %10.3f %10.3f %7u\n", "stroke of 500 stamps", median(strokeWall), median(strokeSubmit),
                 strokeDraws);
+    std::printf("%-36s %10.3f %10.3f %7u\n", "stroke, colour at every stamp", median(hueWall), median(hueSubmit),
+                hueDraws);
+    std::printf("%-36s %10.3f %10.3f %7u\n", "stroke floor (one prebuilt buffer)", median(floorWall),
+                median(floorSubmit), 1u);
+    std::printf("stroke ours / floor: %.2f x wall, %.2f x submit; multicolour / plain: %.2f x wall\n",
+                median(strokeWall) / median(floorWall), median(strokeSubmit) / median(floorSubmit),
+                median(hueWall) / median(strokeWall));
     director->setRenderer(nullptr);
     return 0;
 }
