@@ -175,7 +175,8 @@ void DesktopHost::sendTouches(stage::TouchPhase phase, const std::vector<int>& i
                               const std::vector<stage::Vec2>& view) {
     if (background_) return;
     stage::Director::getInstance()->handleTouches(phase, ids, view);
-    for (size_t i = 0; i < ids.size(); ++i) recorder_.touch(now(), phase, view[i], ids[i]);
+    // One event, one line: the mirrored finger replays moving together with the mouse.
+    recorder_.touches(now(), phase, view, ids);
 }
 
 void DesktopHost::mouse(stage::TouchPhase phase, int x, int y, bool ctrl) {

@@ -183,13 +183,13 @@ bool Runner::execute(const Command& c) {
             frames(c.count);
             break;
         case CommandKind::Down:
-            touch(stage::TouchPhase::Began, n.at(0), n.at(1), c.touchId);
+            touches(stage::TouchPhase::Began, c.touchIds, n);
             break;
         case CommandKind::Move:
-            touch(stage::TouchPhase::Moved, n.at(0), n.at(1), c.touchId);
+            touches(stage::TouchPhase::Moved, c.touchIds, n);
             break;
         case CommandKind::Up:
-            touch(stage::TouchPhase::Ended, n.at(0), n.at(1), c.touchId);
+            touches(stage::TouchPhase::Ended, c.touchIds, n);
             break;
         case CommandKind::Tap:
             tap(n.at(0), n.at(1));
@@ -255,6 +255,14 @@ stage::Vec2 Runner::viewToDesign(stage::Vec2 view) {
 
 void Runner::touch(stage::TouchPhase phase, double x, double y, int id) {
     stage::Director::getInstance()->handleTouch(phase, id, designToView(x, y));
+}
+
+void Runner::touches(stage::TouchPhase phase, const std::vector<int>& ids, const std::vector<double>& xy) {
+    std::vector<stage::Vec2> view;
+    for (size_t t = 0; t < ids.size() && 2 * t + 1 < xy.size(); ++t)
+        view.push_back(designToView(xy[2 * t], xy[2 * t + 1]));
+    std::vector<int> sent(ids.begin(), ids.begin() + static_cast<std::ptrdiff_t>(view.size()));
+    stage::Director::getInstance()->handleTouches(phase, sent, view);
 }
 
 void Runner::tap(double x, double y) {

@@ -72,7 +72,9 @@ class Runner {
     void frames(long long n);                                             // n frames of 1/60 s
     void wait(double seconds);                                            // rounded to whole frames
     void touch(stage::TouchPhase phase, double x, double y, int id = 0);  // design units
-    void tap(double x, double y);                                         // down, one frame, up
+    // One event carrying several touches: ids[i] at design (xy[2i], xy[2i + 1]).
+    void touches(stage::TouchPhase phase, const std::vector<int>& ids, const std::vector<double>& xy);
+    void tap(double x, double y);  // down, one frame, up
     void drag(double x1, double y1, double x2, double y2, double seconds);
     void back();  // the platform back key
     void background();

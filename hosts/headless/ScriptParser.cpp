@@ -37,6 +37,8 @@ constexpr long long kMaxFrames = 60LL * 60 * 60 * 24;
 constexpr double kMaxSeconds = 60.0 * 60 * 24;
 constexpr double kDefaultHttpWait = 5.0;
 constexpr long long kMaxTouchId = 1000;
+constexpr size_t kMaxTouches = 10;           // fingers in one event
+constexpr double kMaxCoordinate = 100000.0;  // design units
 
 std::string trim(const std::string& s) {
     size_t b = s.find_first_not_of(" \t\r\n");
@@ -89,6 +91,14 @@ class LineParser {
     bool number(const std::string& name, const std::string& word, const char* what, double& out) {
         if (!toNumber(word, out))
             return fail("\"" + name + "\": " + what + " \"" + word + "\" is not a number");
+        return true;
+    }
+
+    // Far off the screen is still a touch; beyond this a point no longer fits a float or a recorded line.
+    bool coordinate(const std::string& name, const std::string& word, const char* what, double& out) {
+        if (!number(name, word, what, out)) return false;
+        if (std::fabs(out) > kMaxCoordinate)
+            return fail("\"" + name + "\": " + what + " \"" + word + "\" must lie in -100000 .. 100000");
         return true;
     }
 
@@ -154,31 +164,49 @@ std::optional<Command> parseLine(const std::string& text, int lineNumber, std::o
         case CommandKind::Down:
         case CommandKind::Move:
         case CommandKind::Up: {
-            ok = p.arity(name, args, 2, 3, "X Y [ID]");
-            c.numbers.resize(2);
-            ok = ok && p.number(name, args[0], "X", c.numbers[0]) &&
-                 p.number(name, args[1], "Y", c.numbers[1]);
-            if (ok && args.size() == 3) {
+            // X Y (touch 0), or one X Y ID triple per touch of the event.
+            if (args.size() != 2 && (args.empty() || args.size() % 3 != 0 || args.size() > 3 * kMaxTouches)) {
+                ok = p.fail("\"" + name + "\" takes X Y [ID] or X1 Y1 ID1 X2 Y2 ID2 ..., got " +
+                            std::to_string(args.size()) + (args.size() == 1 ? " argument" : " arguments"));
+                break;
+            }
+            const size_t touches = args.size() == 2 ? 1 : args.size() / 3;
+            const size_t stride = args.size() == 2 ? 2 : 3;
+            c.numbers.resize(2 * touches);
+            c.touchIds.assign(touches, 0);
+            for (size_t t = 0; ok && t < touches; ++t) {
+                const size_t at = t * stride;
+                const std::string suffix = touches == 1 ? "" : std::to_string(t + 1);
+                ok = p.coordinate(name, args[at], ("X" + suffix).c_str(), c.numbers[2 * t]) &&
+                     p.coordinate(name, args[at + 1], ("Y" + suffix).c_str(), c.numbers[2 * t + 1]);
+                if (!ok || stride == 2) continue;
                 long long id = 0;
-                if (!toCount(args[2], id) || id > kMaxTouchId)
-                    ok = p.fail("\"" + name + "\": touch id \"" + args[2] +
+                if (!toCount(args[at + 2], id) || id > kMaxTouchId) {
+                    ok = p.fail("\"" + name + "\": touch id \"" + args[at + 2] +
                                 "\" must be a whole number 0 .. 1000");
-                c.touchId = static_cast<int>(id);
+                    break;
+                }
+                for (size_t before = 0; ok && before < t; ++before) {
+                    if (c.touchIds[before] == id)
+                        ok = p.fail("\"" + name + "\": touch id " + args[at + 2] +
+                                    " given twice in one event");
+                }
+                c.touchIds[t] = static_cast<int>(id);
             }
             break;
         }
         case CommandKind::Tap: {
             ok = p.arity(name, args, 2, 2, "X Y");
             c.numbers.resize(2);
-            ok = ok && p.number(name, args[0], "X", c.numbers[0]) &&
-                 p.number(name, args[1], "Y", c.numbers[1]);
+            ok = ok && p.coordinate(name, args[0], "X", c.numbers[0]) &&
+                 p.coordinate(name, args[1], "Y", c.numbers[1]);
             break;
         }
         case CommandKind::Drag: {
             ok = p.arity(name, args, 5, 5, "X1 Y1 X2 Y2 SECONDS");
             c.numbers.resize(5);
             const char* what[] = {"X1", "Y1", "X2", "Y2"};
-            for (size_t i = 0; ok && i < 4; ++i) ok = p.number(name, args[i], what[i], c.numbers[i]);
+            for (size_t i = 0; ok && i < 4; ++i) ok = p.coordinate(name, args[i], what[i], c.numbers[i]);
             ok = ok && p.seconds(name, args[4], c.numbers[4]);
             break;
         }
@@ -250,8 +278,10 @@ std::string formatCommand(const Command& c) {
         case CommandKind::Down:
         case CommandKind::Move:
         case CommandKind::Up:
-            s += " " + num(c.numbers.at(0)) + " " + num(c.numbers.at(1));
-            if (c.touchId != 0) s += " " + std::to_string(c.touchId);
+            for (size_t t = 0; t < c.touchIds.size() && 2 * t + 1 < c.numbers.size(); ++t) {
+                s += " " + num(c.numbers[2 * t]) + " " + num(c.numbers[2 * t + 1]);
+                if (c.touchIds.size() > 1 || c.touchIds[t] != 0) s += " " + std::to_string(c.touchIds[t]);
+            }
             break;
         case CommandKind::Shot:
         case CommandKind::Dump:

@@ -2,13 +2,16 @@
 // ScriptParser: the headless runner's script language, one command a line.
 //
 // Blank lines and lines whose first non-blank character is '#' are skipped. Coordinates are design units of
-// the 768 x 1024 reference frame, origin bottom-left, y up. Durations are seconds, counts are whole numbers.
+// the 768 x 1024 reference frame, origin bottom-left, y up, within -100000 .. 100000. Durations are seconds,
+// counts are whole numbers.
 //
 //   wait SECONDS               advance the virtual clock (rounded to whole frames of 1/60 s)
 //   frames N                   advance N frames
 //   down X Y [ID]              touch ID (default 0) goes down; several IDs give multi-touch
 //   move X Y [ID]              touch ID moves
 //   up X Y [ID]                touch ID lifts
+//   down X1 Y1 ID1 X2 Y2 ID2 ...   one event carrying several touches (as a phone sends two fingers moving
+//   move ... / up ...              together); every touch with its id, each id once
 //   tap X Y                    down, one frame, up (touch 0)
 //   drag X1 Y1 X2 Y2 SECONDS   down, one move a frame along the line, up (touch 0)
 //   back                       the platform back key
@@ -46,9 +49,10 @@ enum class CommandKind {
 struct Command {
     CommandKind kind = CommandKind::Frames;
     int line = 0;                 // 1-based line of the script
-    std::vector<double> numbers;  // the numeric arguments in order (design units, seconds)
+    std::vector<double> numbers;  // the numeric arguments in order (design units, seconds); down / move / up:
+                                  // x and y of each touch in turn
     long long count = 0;          // frames N
-    int touchId = 0;              // down / move / up
+    std::vector<int> touchIds;    // down / move / up: the id of each touch (one per x, y pair)
     std::string path;             // shot / dump
 };
 

@@ -60,7 +60,12 @@ void ScriptRecorder::waitUntil(double now) {
 }
 
 void ScriptRecorder::touch(double now, stage::TouchPhase phase, stage::Vec2 viewPoint, int id) {
-    if (!file_) return;
+    touches(now, phase, {viewPoint}, {id});
+}
+
+void ScriptRecorder::touches(double now, stage::TouchPhase phase, const std::vector<stage::Vec2>& viewPoints,
+                             const std::vector<int>& ids) {
+    if (!file_ || ids.empty() || ids.size() != viewPoints.size()) return;
     waitUntil(now);
     Command c;
     switch (phase) {
@@ -76,9 +81,12 @@ void ScriptRecorder::touch(double now, stage::TouchPhase phase, stage::Vec2 view
             c.kind = CommandKind::Up;
             break;
     }
-    const stage::Vec2 design = Runner::viewToDesign(viewPoint);
-    c.numbers = {design.x, design.y};
-    c.touchId = id;
+    for (size_t i = 0; i < ids.size(); ++i) {
+        const stage::Vec2 design = Runner::viewToDesign(viewPoints[i]);
+        c.numbers.push_back(design.x);
+        c.numbers.push_back(design.y);
+    }
+    c.touchIds = ids;
     writeLine(formatCommand(c));
 }
 

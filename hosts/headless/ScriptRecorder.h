@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "hosts/headless/ScriptParser.h"
 #include "stage/base/Geometry.h"
@@ -31,8 +32,10 @@ class ScriptRecorder {
     void close(double now);
     void close();
 
-    // One event at `now` (seconds on the frame clock).
+    // One event at `now` (seconds on the frame clock): one touch, or several in one line.
     void touch(double now, stage::TouchPhase phase, stage::Vec2 viewPoint, int id);
+    void touches(double now, stage::TouchPhase phase, const std::vector<stage::Vec2>& viewPoints,
+                 const std::vector<int>& ids);
     void command(double now, CommandKind kind, const std::string& path = {});
     void comment(const std::string& text);  // "# text"
 

@@ -17,7 +17,7 @@ struct GoodLine {
     CommandKind kind;
     std::vector<double> numbers;
     long long count;
-    int touchId;
+    std::vector<int> touchIds;
     const char* path;
 };
 
@@ -33,31 +33,34 @@ TEST_P(ScriptParserGood, ParsesEveryCommand) {
     EXPECT_EQ(c->line, 7);
     EXPECT_EQ(c->numbers, g.numbers);
     EXPECT_EQ(c->count, g.count);
-    EXPECT_EQ(c->touchId, g.touchId);
+    EXPECT_EQ(c->touchIds, g.touchIds);
     EXPECT_EQ(c->path, g.path);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Commands, ScriptParserGood,
-    ::testing::Values(GoodLine{"wait 1.5", CommandKind::Wait, {1.5}, 0, 0, ""},
-                      GoodLine{"  wait\t0  ", CommandKind::Wait, {0}, 0, 0, ""},
-                      GoodLine{"frames 120", CommandKind::Frames, {}, 120, 0, ""},
-                      GoodLine{"frames 0", CommandKind::Frames, {}, 0, 0, ""},
-                      GoodLine{"down 384 512", CommandKind::Down, {384, 512}, 0, 0, ""},
-                      GoodLine{"down -10 1100.5 2", CommandKind::Down, {-10, 1100.5}, 0, 2, ""},
-                      GoodLine{"move 1e2 3 1", CommandKind::Move, {100, 3}, 0, 1, ""},
-                      GoodLine{"up 0 0", CommandKind::Up, {0, 0}, 0, 0, ""},
-                      GoodLine{"tap 100 200", CommandKind::Tap, {100, 200}, 0, 0, ""},
-                      GoodLine{"drag 10 20 30 40 0.5", CommandKind::Drag, {10, 20, 30, 40, 0.5}, 0, 0, ""},
-                      GoodLine{"back", CommandKind::Back, {}, 0, 0, ""},
-                      GoodLine{"background", CommandKind::Background, {}, 0, 0, ""},
-                      GoodLine{"foreground", CommandKind::Foreground, {}, 0, 0, ""},
-                      GoodLine{"surface-lost", CommandKind::SurfaceLost, {}, 0, 0, ""},
-                      GoodLine{"wait-http", CommandKind::WaitHttp, {5}, 0, 0, ""},
-                      GoodLine{"wait-http 2", CommandKind::WaitHttp, {2}, 0, 0, ""},
-                      GoodLine{"shot shots/title 1.png", CommandKind::Shot, {}, 0, 0, "shots/title 1.png"},
-                      GoodLine{"dump -", CommandKind::Dump, {}, 0, 0, "-"},
-                      GoodLine{"dump out/state.json", CommandKind::Dump, {}, 0, 0, "out/state.json"}));
+    ::testing::Values(GoodLine{"wait 1.5", CommandKind::Wait, {1.5}, 0, {}, ""},
+                      GoodLine{"  wait\t0  ", CommandKind::Wait, {0}, 0, {}, ""},
+                      GoodLine{"frames 120", CommandKind::Frames, {}, 120, {}, ""},
+                      GoodLine{"frames 0", CommandKind::Frames, {}, 0, {}, ""},
+                      GoodLine{"down 384 512", CommandKind::Down, {384, 512}, 0, {0}, ""},
+                      GoodLine{"down -10 1100.5 2", CommandKind::Down, {-10, 1100.5}, 0, {2}, ""},
+                      GoodLine{"move 1e2 3 1", CommandKind::Move, {100, 3}, 0, {1}, ""},
+                      GoodLine{"up 0 0", CommandKind::Up, {0, 0}, 0, {0}, ""},
+                      GoodLine{"move 10 20 0 30 40 1", CommandKind::Move, {10, 20, 30, 40}, 0, {0, 1}, ""},
+                      GoodLine{"down 1 2 5", CommandKind::Down, {1, 2}, 0, {5}, ""},
+                      GoodLine{"up 1 2 3 4 5 6 7 8 9", CommandKind::Up, {1, 2, 4, 5, 7, 8}, 0, {3, 6, 9}, ""},
+                      GoodLine{"tap 100 200", CommandKind::Tap, {100, 200}, 0, {}, ""},
+                      GoodLine{"drag 10 20 30 40 0.5", CommandKind::Drag, {10, 20, 30, 40, 0.5}, 0, {}, ""},
+                      GoodLine{"back", CommandKind::Back, {}, 0, {}, ""},
+                      GoodLine{"background", CommandKind::Background, {}, 0, {}, ""},
+                      GoodLine{"foreground", CommandKind::Foreground, {}, 0, {}, ""},
+                      GoodLine{"surface-lost", CommandKind::SurfaceLost, {}, 0, {}, ""},
+                      GoodLine{"wait-http", CommandKind::WaitHttp, {5}, 0, {}, ""},
+                      GoodLine{"wait-http 2", CommandKind::WaitHttp, {2}, 0, {}, ""},
+                      GoodLine{"shot shots/title 1.png", CommandKind::Shot, {}, 0, {}, "shots/title 1.png"},
+                      GoodLine{"dump -", CommandKind::Dump, {}, 0, {}, "-"},
+                      GoodLine{"dump out/state.json", CommandKind::Dump, {}, 0, {}, "out/state.json"}));
 
 struct BadLine {
     const char* text;
@@ -85,7 +88,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"wait nan", "is not a number"}, BadLine{"wait inf", "is not a number"},
         BadLine{"frames 1.5", "not a frame count"}, BadLine{"frames -3", "not a frame count"},
         BadLine{"frames 99999999999999999999", "not a frame count"}, BadLine{"down 1", "takes X Y [ID]"},
-        BadLine{"down 1 2 3 4", "takes X Y [ID]"}, BadLine{"move 1 y", "Y \"y\" is not a number"},
+        BadLine{"down 1 2 3 4", "takes X Y [ID]"}, BadLine{"move 1 2 0 3 4", "X1 Y1 ID1 X2 Y2 ID2"},
+        BadLine{"move 1 2 0 3 4 0", "touch id 0 given twice"}, BadLine{"down 1 2 0 3 y 1", "Y2 \"y\" is not"},
+        BadLine{"up 1 2 0 3 4 -1", "touch id \"-1\""}, BadLine{"move 1 y", "Y \"y\" is not a number"},
         BadLine{"up 1 2 -1", "touch id"}, BadLine{"up 1 2 0.5", "touch id"},
         BadLine{"tap 1 2 3", "takes X Y"}, BadLine{"drag 1 2 3 4", "takes X1 Y1 X2 Y2 SECONDS"},
         BadLine{"drag 1 2 3 4 -0.5", "must lie in"}, BadLine{"back now", "no arguments"},
@@ -114,9 +119,11 @@ TEST(ScriptParser, StopsAtTheFirstBadLine) {
 }
 
 TEST(ScriptParser, FormattedCommandsParseBackToTheSame) {
-    const char* lines[] = {"wait 0.25",    "frames 3",    "down 12.5 -3 2",   "move 100 200",
-                           "up 1 2 1",     "tap 384 512", "drag 1 2 3 4 0.5", "back",
-                           "surface-lost", "wait-http 2", "shot a b.png",     "dump -"};
+    const char* lines[] = {"wait 0.25",    "frames 3",           "down 12.5 -3 2",
+                           "move 100 200", "move 1 2 0 3.5 4 1", "up 1 2 1",
+                           "tap 384 512",  "drag 1 2 3 4 0.5",   "back",
+                           "surface-lost", "wait-http 2",        "shot a b.png",
+                           "dump -"};
     for (const char* line : lines) {
         std::optional<hosts::ParseError> error;
         std::optional<Command> c = hosts::parseLine(line, 1, error);

@@ -72,10 +72,45 @@ TEST(ScriptRecorder, RecordedSessionParsesBackToTheSameEvents) {
         ASSERT_EQ(commands[i].numbers.size(), expected[i].numbers.size()) << "line " << commands[i].line;
         for (size_t k = 0; k < expected[i].numbers.size(); ++k)
             EXPECT_NEAR(commands[i].numbers[k], expected[i].numbers[k], 1e-3) << "line " << commands[i].line;
-        EXPECT_EQ(commands[i].touchId, expected[i].id);
+        if (!commands[i].touchIds.empty()) {
+            EXPECT_EQ(commands[i].touchIds, std::vector<int>{expected[i].id});
+        }
     }
     EXPECT_EQ(commands[10].path, "screenshot-001.png");
     EXPECT_EQ(commands.back().path, "-");
+    stage::Director::resetForTests();
+}
+
+TEST(ScriptRecorder, TwoFingersMovingTogetherStayOneEvent) {
+    stage::Director::resetForTests();
+    stage::Director::getInstance()->setFrameSize(640, 960);
+    const std::string path = (std::filesystem::path(FEZZY_TEST_BINARY_DIR) / "recorded-pinch.txt").string();
+    {
+        hosts::ScriptRecorder recorder;
+        ASSERT_TRUE(recorder.open(path, 0, 640, 960));
+        const std::vector<stage::Vec2> down = {hosts::Runner::designToView(300, 400),
+                                               hosts::Runner::designToView(468, 624)};
+        const std::vector<stage::Vec2> apart = {hosts::Runner::designToView(250, 350),
+                                                hosts::Runner::designToView(518, 674)};
+        recorder.touches(0, stage::TouchPhase::Began, down, {0, 1});
+        recorder.touches(0, stage::TouchPhase::Moved, apart, {0, 1});
+        recorder.touches(0, stage::TouchPhase::Ended, apart, {0, 1});
+        recorder.close();
+    }
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    std::vector<hosts::Command> commands;
+    hosts::ParseError error;
+    ASSERT_TRUE(hosts::parseScript(text.str(), commands, error)) << error.message << "\n" << text.str();
+    ASSERT_EQ(commands.size(), 3u) << text.str();
+    EXPECT_EQ(commands[0].kind, CommandKind::Down);
+    EXPECT_EQ(commands[1].kind, CommandKind::Move);
+    EXPECT_EQ(commands[2].kind, CommandKind::Up);
+    for (const hosts::Command& c : commands) EXPECT_EQ(c.touchIds, (std::vector<int>{0, 1}));
+    ASSERT_EQ(commands[1].numbers.size(), 4u);
+    const double moved[] = {250, 350, 518, 674};
+    for (size_t k = 0; k < 4; ++k) EXPECT_NEAR(commands[1].numbers[k], moved[k], 0.01);
     stage::Director::resetForTests();
 }
 
