@@ -9,7 +9,8 @@
 // Delegates are not retained: a delegate removes itself before it goes away (Layer does so when it
 // leaves the stage).
 //
-// Touch priorities in use: 0 layers (standard), -128 menus (targeted, swallowing), -150 the paging strip.
+// Touch priorities in use: 0 layers (standard), 0 the toolkit's touch menus and sliding layer (targeted, not
+// swallowing, so served just before the layers), -128 menus (targeted, swallowing), -150 the paging strip.
 
 #include <cstdint>
 #include <map>
