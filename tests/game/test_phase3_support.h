@@ -55,6 +55,7 @@ class Phase3Test : public phase1test::Phase1Test {
         waitResting();
         takeTool(0);
         slide(icon(0), needleFinger());
+        rub(needleFinger(), pad_ * 3);
         up(needleFinger());
         frames(1);
     }
@@ -140,6 +141,7 @@ class Phase3Test : public phase1test::Phase1Test {
         takeTool(5);
         waitResting();  // the pick's look at the bottle is an expression too
         slide(icon(5), spoonFinger());
+        rub(spoonFinger(), pad_ * 3);
         up(spoonFinger());
         wait(1.6);
     }
