@@ -10,9 +10,11 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/app/ZavNavigation.h"
+#include "game/scenes/studio/Design.h"
 #include "game/scenes/title/AlertView.h"
 #include "game/scenes/title/MainView.h"
 #include "game/scenes/title/SelectView.h"
@@ -237,19 +239,25 @@ TEST_F(ParentalGateTest, FailingCancellingAndTheBackKeyOpenNothing) {
 TEST_F(ParentalGateTest, TheAdvertisingRequestTakesNoGateAndAnEmptyOneSendsNothing) {
     stage::Platform& platform = stage::Platform::instance();
     const std::string configured = platform.adRequest();
-    for (const std::string& request : {configured, std::string()}) {
-        SCOPED_TRACE(request);
-        platform.setAdRequest(request);
-        platform.clearRecords();
-        ZavNavigation::presentView(SelectView::scene());
-        frames(2);
-        ASSERT_EQ(runningClass(), "SelectView");
-        EXPECT_EQ(gate(), nullptr);
-        if (request.empty()) {
-            EXPECT_TRUE(platform.urlRecords().empty()) << "no advertising request at all";
-        } else {
-            ASSERT_EQ(platform.urlRecords().size(), 1u);
-            EXPECT_EQ(platform.urlRecords()[0].outcome, stage::Platform::UrlOutcome::Advertising);
+    const std::pair<const char*, std::function<stage::Scene*()>> scenes[] = {
+        {"SelectView", [] { return SelectView::scene(); }},
+        {"Design", [] { return Design::scene(); }},
+    };
+    for (const auto& [name, make] : scenes) {
+        for (const std::string& request : {configured, std::string()}) {
+            SCOPED_TRACE(std::string(name) + " with \"" + request + "\"");
+            platform.setAdRequest(request);
+            platform.clearRecords();
+            ZavNavigation::presentView(make());
+            frames(2);
+            ASSERT_EQ(runningClass(), name);
+            EXPECT_EQ(gate(), nullptr);
+            if (request.empty()) {
+                EXPECT_TRUE(platform.urlRecords().empty()) << "no advertising request at all";
+            } else {
+                ASSERT_EQ(platform.urlRecords().size(), 1u);
+                EXPECT_EQ(platform.urlRecords()[0].outcome, stage::Platform::UrlOutcome::Advertising);
+            }
         }
     }
     platform.setAdRequest(configured);

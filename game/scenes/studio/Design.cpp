@@ -15,6 +15,7 @@
 #include "game/toolkit/ZavButtonImage.h"
 #include "game/toolkit/ZavDesign.h"
 #include "game/toolkit/ZavMemoryManagement.h"
+#include "game/toolkit/ZavParentalGate.h"
 #include "game/toolkit/ZavSound.h"
 #include "stage/base/Log.h"
 #include "stage/core/Director.h"
@@ -23,7 +24,6 @@
 #include "stage/nodes/MenuItem.h"
 #include "stage/nodes/RenderTexture.h"
 #include "stage/nodes/Scene.h"
-#include "stage/platform/Platform.h"
 #include "stage/render/Image.h"
 #include "stage/render/Texture2D.h"
 #include "stage/render/TextureCache.h"
@@ -164,8 +164,7 @@ bool Design::init() {
     setTouchEnabled(true);
     windowSize = zav::windowSize();
 
-    stage::Platform& platform = stage::Platform::instance();
-    platform.openURL(platform.adRequest());
+    ZavParentalGate::requestAdvertising();
 
     touchPoint = {};
     hueColour = {255, 0, 0};
