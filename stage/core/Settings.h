@@ -75,11 +75,11 @@ class SettingsOptions {
     std::optional<std::string> settingsFile_, promoUrl_, adRequest_, assetDir_, dataDir_, frame_, seed_;
     bool mute_ = false;
     bool headless_ = false;
+    bool parentalGate_ = false;
 };
 
 // Value checks shared by every source; each returns an empty string when the value is good, else the reason.
 std::string checkHttpUrl(const std::string& value);
-    bool parentalGate_ = false;
 bool parseFrameSize(const std::string& text, int& width, int& height);  // "640x960"; 1..16384 on each axis
 bool parseSeed(const std::string& text, uint32_t& seed);                // decimal 0..4294967295
 bool parseBool(const std::string& text, bool& value);                   // true/false, 1/0, yes/no, on/off
