@@ -310,12 +310,12 @@ void SettingsOptions::addTo(CLI::App& app) {
     app.add_option("--seed", seed_, "Seed of the random source, 0..4294967295");
     app.add_flag("--mute", mute_, "Silence the audio output");
     app.add_flag("--headless", headless_, "No window and no audio device");
+    app.add_flag("--parental-gate", parentalGate_, "Ask a grown-up before any link leaves the game");
 }
 
 bool SettingsOptions::resolve(Settings& out, std::vector<std::string>& errors,
                               const EnvironmentLookup& env) const {
     const EnvironmentLookup lookup = env ? env : processEnvironment();
-    app.add_flag("--parental-gate", parentalGate_, "Ask a grown-up before any link leaves the game");
     Settings s;
     bool ok = true;
     std::optional<std::string> file = settingsFile_;
@@ -334,9 +334,9 @@ bool SettingsOptions::resolve(Settings& out, std::vector<std::string>& errors,
         if (*flags[i].first) ok = applyText(flags[i].second, flagNames[i], **flags[i].first, s, errors) && ok;
     if (mute_) s.mute = true;
     if (headless_) s.headless = true;
+    if (parentalGate_) s.parentalGate = true;
     if (ok) out = s;
     return ok;
 }
 
 }  // namespace stage
-    if (parentalGate_) s.parentalGate = true;
