@@ -69,12 +69,16 @@ TEST_F(Phase3Snapshot, DuringTheXrayTheSnapshotHoldsTheRevealAndTheStudioOpens) 
     const stage::Rect box = s->sceneBox(s->boxPicture);
     const std::string path = XrayView::snapshotPath();
     std::remove(path.c_str());
+    // A save a crash cut short left its temporary file: the next snapshot clears it away.
+    const std::string stale = path + ".tmp99999";
+    std::ofstream(stale) << "half a picture";
     ASSERT_TRUE(runner_->shot("before_paint.png")) << runner_->error();
     stage::Image seen;
     ASSERT_TRUE(seen.initWithFile((out_ / "before_paint.png").string()));
     ASSERT_EQ(seen.width(), 640);
     paint();
     EXPECT_TRUE(studioOpen()) << runningLayer();
+    EXPECT_FALSE(std::filesystem::exists(stale));
     const PngHeader h = readHeader(path);
     ASSERT_TRUE(h.ok) << path;
     EXPECT_EQ(h.width, 320u);

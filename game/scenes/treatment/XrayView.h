@@ -19,8 +19,9 @@
 // The snapshot: call_paint_method renders the running scene without the paint button and the tool box into
 // a window-size render texture and saves it as "Image_Save.png" (RGB, 320 x 480) in the writable directory:
 // a temporary file in the same directory, synced, renamed over the old one, the directory synced, so a crash
-// leaves the old complete file or the new one. A failed save is logged (the stale file is removed so the
-// studio shows its default drawing) and the studio opens all the same.
+// leaves the old complete file or the new one; temporary files left by such a crash are removed at the next
+// snapshot. A failed save is logged (the stale file is removed so the studio shows its default drawing) and
+// the studio opens all the same. The scene's looping tool sounds stop as it leaves.
 //
 // Layout in design positions (768 x 1024) converted where used; members are plain references owned by the
 // scene graph. Every scheduled method takes the elapsed seconds and ignores it.

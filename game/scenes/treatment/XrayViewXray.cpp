@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <iterator>
 
 #include "game/app/ZavNavigation.h"
@@ -50,6 +51,21 @@ stage::ActionInterval* elasticIn(stage::ActionInterval* a) {
 float side(float x1, float y1, float x2, float y2) {
     const double dx = static_cast<double>(x1) - x2, dy = static_cast<double>(y1) - y2;
     return static_cast<float>(std::sqrt(dx * dx + dy * dy));
+}
+
+// A save cut short by a crash leaves its temporary file ("<name>.tmp<pid>") beside the snapshot; the next
+// snapshot clears them away.
+void removeStaleTemporaries(const std::string& path) {
+    namespace fs = std::filesystem;
+    const fs::path target(path);
+    const std::string prefix = target.filename().string() + ".tmp";
+    std::error_code error;
+    for (const fs::directory_entry& entry : fs::directory_iterator(target.parent_path(), error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.compare(0, prefix.size(), prefix) == 0 && entry.is_regular_file(error)) {
+            fs::remove(entry.path(), error);
+        }
+    }
 }
 
 }  // namespace
@@ -324,6 +340,7 @@ void XrayView::call_paint_method(float) {
     stage::RenderTexture* shot =
         stage::RenderTexture::create(static_cast<int>(win.width), static_cast<int>(win.height));
     const std::string path = snapshotPath();
+    removeStaleTemporaries(path);
     bool saved = false;
     if (shot) {
         stage::Node* hidden[4 + kToolCount + 1] = {paintButton, boxPicture, thread, boxOpenTop, boxClosed};
