@@ -70,15 +70,18 @@ configure_file(${fezzy_packaging}/${FEZZY_APP_ID}.metainfo.xml ${fezzy_staged}/$
   @ONLY)
 install(FILES ${fezzy_staged}/${FEZZY_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 
-# The icon at every size the generator draws (see assets/src/icons.cpp).
+# The icon at every size the generator draws (see assets/src/icons.cpp). Beside a pack given with
+# FEZZY_ASSET_DIR the icons are another build's output, taken when they are there.
 set(FEZZY_ICON_SIZES 16 22 24 32 48 64 128 256 512)
-if(fezzy_icon_dir)
-  foreach(size IN LISTS FEZZY_ICON_SIZES)
-    install(FILES ${fezzy_icon_dir}/fezzy-doctor-${size}.png
-      DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
-      RENAME ${FEZZY_APP_ID}.png)
-  endforeach()
+set(fezzy_icon_optional)
+if(FEZZY_ASSET_DIR)
+  set(fezzy_icon_optional OPTIONAL)
 endif()
+foreach(size IN LISTS FEZZY_ICON_SIZES)
+  install(FILES ${fezzy_icon_dir}/fezzy-doctor-${size}.png ${fezzy_icon_optional}
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
+    RENAME ${FEZZY_APP_ID}.png)
+endforeach()
 
 # Man pages and the changelog, compressed as Debian ships them.
 find_program(FEZZY_GZIP gzip)

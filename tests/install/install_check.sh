@@ -53,7 +53,8 @@ for icon in "$prefix"/share/icons/hicolor/*/apps/$app_id.png; do
   icons=$((icons + 1))
 done
 for want in 16 32 48 64 128 256 512; do
-  [ -s "$prefix/share/icons/hicolor/${want}x${want}/apps/$app_id.png" ] || fail "no ${want}x${want} icon"
+  [ -s "$prefix/share/icons/hicolor/${want}x${want}/apps/$app_id.png" ] ||
+    fail "no ${want}x${want} icon (with FEZZY_ASSET_DIR, the icons come from the build that made that pack)"
 done
 ok "$icons icon sizes in the hicolor theme"
 
