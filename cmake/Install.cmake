@@ -82,6 +82,9 @@ foreach(size IN LISTS FEZZY_ICON_SIZES)
     DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
     RENAME ${FEZZY_APP_ID}.png)
 endforeach()
+install(FILES ${fezzy_icon_dir}/fezzy-doctor.svg ${fezzy_icon_optional}
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps
+  RENAME ${FEZZY_APP_ID}.svg)
 
 # Man pages and the changelog, compressed as Debian ships them.
 find_program(FEZZY_GZIP gzip)

@@ -1,8 +1,10 @@
 // The application icon for desktops: the one-eyed green monster with a plaster on a sky tile and a
-// red-cross badge, at the sizes of the hicolor icon theme. Not part of the game's pack; `fezzy-assets
-// --icons DIR` writes them as fezzy-doctor-SIZE.png.
+// red-cross badge, at the sizes of the hicolor icon theme and as SVG. Not part of the game's pack;
+// `fezzy-assets --icons DIR` writes them as fezzy-doctor-SIZE.png and fezzy-doctor.svg.
 #include "Pack.h"
 #include "monsters_parts.h"
+
+#include <cairo-svg.h>
 
 #include <algorithm>
 #include <cmath>
@@ -93,9 +95,31 @@ void drawSimple(cairo_t* cr) {
     drawPlaster(cr, 176, 82, 9, false);
 }
 
+cairo_status_t appendBytes(void* closure, const unsigned char* data, unsigned int length) {
+    auto* out = static_cast<std::vector<uint8_t>*>(closure);
+    out->insert(out->end(), data, data + length);
+    return CAIRO_STATUS_SUCCESS;
+}
+
+// The detailed icon as SVG for the theme's scalable folder.
+bool writeSvg(std::vector<uint8_t>& out) {
+    out.clear();
+    cairo_surface_t* surface = cairo_svg_surface_create_for_stream(appendBytes, &out, kRef, kRef);
+    cairo_svg_surface_restrict_to_version(surface, CAIRO_SVG_VERSION_1_1);
+    cairo_t* cr = cairo_create(surface);
+    drawDetailed(cr);
+    const bool drawn = cairo_status(cr) == CAIRO_STATUS_SUCCESS;
+    cairo_destroy(cr);
+    cairo_surface_finish(surface);
+    const bool written = cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS;
+    cairo_surface_destroy(surface);
+    return drawn && written && !out.empty();
+}
+
 }  // namespace
 
 void registerIcons(Pack& pack) {
+    pack.file("fezzy-doctor.svg", writeSvg);
     for (int size : {16, 22, 24, 32, 48, 64, 128, 256, 512}) {
         pack.picture("fezzy-doctor-" + std::to_string(size) + ".png", size, size,
                      [](cairo_t* cr, int w, int h) {

@@ -3,7 +3,7 @@
 //   fezzy-assets OUTDIR [--only NAME|PREFIX*[,...]] [--jobs N]   write the pack (or a part of it)
 //   fezzy-assets --list                                   print every registered name, one a line
 //   fezzy-assets --contact-sheet FILE [--only ...]        one PNG of every picture with its name
-//   fezzy-assets --icons DIR                              the desktop icon at every size (fezzy-doctor-N.png)
+//   fezzy-assets --icons DIR                              the desktop icon, fezzy-doctor-N.png and .svg
 // Exit status 0 on success, 1 when anything could not be made, 2 for a bad command line.
 
 #include "Output.h"

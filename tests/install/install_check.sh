@@ -56,7 +56,11 @@ for want in 16 32 48 64 128 256 512; do
   [ -s "$prefix/share/icons/hicolor/${want}x${want}/apps/$app_id.png" ] ||
     fail "no ${want}x${want} icon (with FEZZY_ASSET_DIR, the icons come from the build that made that pack)"
 done
-ok "$icons icon sizes in the hicolor theme"
+svg="$prefix/share/icons/hicolor/scalable/apps/$app_id.svg"
+if ! grep -q "<svg" "$svg" 2>/dev/null || grep -q "<image" "$svg"; then
+  fail "no scalable icon, or one that embeds pixels: $svg"
+fi
+ok "$icons icon sizes and a scalable one in the hicolor theme"
 
 # --- the installed programs --------------------------------------------------------------------------------
 # Nothing may point them at the build tree: no asset settings, a fresh home, the promotion request to a
