@@ -258,7 +258,12 @@ bool loadSettingsFile(const std::string& path, Settings& settings, std::vector<s
     }
     std::stringstream buffer;
     buffer << in.rdbuf();
-    json doc = json::parse(buffer.str(), nullptr, false);
+    return loadSettingsText(buffer.str(), path, settings, errors);
+}
+
+bool loadSettingsText(const std::string& content, const std::string& path, Settings& settings,
+                      std::vector<std::string>& errors) {
+    json doc = json::parse(content, nullptr, false);
     if (doc.is_discarded()) {
         errors.push_back("SETTINGS: " + path + " is not valid JSON");
         return false;

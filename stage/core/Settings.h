@@ -55,6 +55,10 @@ using EnvironmentLookup = std::function<const char*(const char* name)>;
 // Merges a settings file into `settings`. Returns false and appends one line per problem to `errors`
 // ("SETTINGS: unknown key \"colour\" in /x/settings.json"); `settings` then holds the keys that were valid.
 bool loadSettingsFile(const std::string& path, Settings& settings, std::vector<std::string>& errors);
+// The same for settings text already read; `path` names it in errors and relative directories are taken
+// relative to its folder.
+bool loadSettingsText(const std::string& content, const std::string& path, Settings& settings,
+                      std::vector<std::string>& errors);
 
 // Merges the environment variables listed above (FEZZY_SETTINGS excepted) into `settings`.
 bool applySettingsEnvironment(const EnvironmentLookup& env, Settings& settings,

@@ -1,6 +1,7 @@
 #include "stage/nodes/ParticleConfig.h"
 
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "stage/base/Log.h"
@@ -15,7 +16,7 @@ namespace stage {
 namespace {
 
 constexpr int kMaxParticleLimit = 100000;
-constexpr size_t kMaxEmbeddedImageBytes = 16u << 20;   // a particle picture is small; refuse a bomb
+constexpr size_t kMaxEmbeddedImageBytes = 16u << 20;  // a particle picture is small; refuse a bomb
 
 // Checked as read, before any conversion: a negative or huge number has no unsigned value to convert to.
 bool validBlendFactor(float value) {
@@ -25,7 +26,7 @@ bool validBlendFactor(float value) {
 }
 
 class Reader {
-public:
+  public:
     Reader(const PlistValue& root, std::string& error) : root_(root), error_(error) {}
 
     float number(const char* key, float fallback) {
@@ -34,6 +35,11 @@ public:
         double d = v->asNumber(std::nan(""));
         if (!std::isfinite(d)) {
             if (error_.empty()) error_ = std::string("\"") + key + "\" is not a number";
+            return fallback;
+        }
+        // Beyond the float range the value would become infinite (and the conversion is undefined).
+        if (std::fabs(d) > std::numeric_limits<float>::max()) {
+            if (error_.empty()) error_ = std::string("\"") + key + "\" is out of range";
             return fallback;
         }
         return static_cast<float>(d);
@@ -49,7 +55,7 @@ public:
     }
     bool has(const char* key) const { return root_.find(key) != nullptr; }
 
-private:
+  private:
     const PlistValue& root_;
     std::string& error_;
 };
@@ -122,7 +128,8 @@ bool loadParticleConfig(const PlistValue& root, ParticleConfig& out, std::string
 
     out.emissionRate = r.has("emissionRate") ? r.number("emissionRate", 0)
                                              : (out.life > 0 ? out.maxParticles / out.life : 0);
-    if (!(out.emissionRate >= 0)) out.emissionRate = 0;
+    // A tiny life makes the default rate overflow; no finite rate, no emission.
+    if (!(out.emissionRate >= 0) || !std::isfinite(out.emissionRate)) out.emissionRate = 0;
     out.textureFileName = r.text("textureFileName");
     out.textureImageData = r.text("textureImageData");
     return error.empty();
