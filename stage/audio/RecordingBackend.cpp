@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 #include "stage/audio/SoundFile.h"
 #include "stage/base/Clock.h"
@@ -70,6 +71,13 @@ void RecordingBackend::start(Track& t, const std::string& name, const std::strin
     t.startedAt = t.resumedAt = now();
     t.playedBefore = 0;
     t.duration = path.empty() ? -1 : soundFileDuration(path);
+    // What the mixer would refuse to decode is reported here too, so a headless run shows a broken file.
+    const auto endsWith = [&path](const char* ext) {
+        const size_t n = std::strlen(ext);
+        return path.size() >= n && path.compare(path.size() - n, n, ext) == 0;
+    };
+    if (!path.empty() && t.duration < 0 && (endsWith(".ogg") || endsWith(".wav")))
+        logError("AUDIO: cannot decode %s: not a readable WAV or Ogg Vorbis file", path.c_str());
 }
 
 void RecordingBackend::pause(Track& t) {

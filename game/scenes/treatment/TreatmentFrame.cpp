@@ -504,6 +504,12 @@ void TreatmentFrame::xtTouchesEnded(Vec2 position) {
     toolEnded();
 }
 
+void TreatmentFrame::touchesCancelled(const stage::TouchSet& touches, stage::Event* event) {
+    if (touches.empty() || !touches.front()) return;
+    xtTouchesEnded(convertToNodeSpace(touches.front()->getLocation()));
+    static_cast<XTLayer*>(this)->xtTouchesEnded(touches, event);  // the set form, hidden here
+}
+
 void TreatmentFrame::keyBackClicked() {
     stage::logInfo("Back Key Click");
     if (leaving_) return;  // a scene change is already on its way

@@ -117,6 +117,9 @@ class TreatmentFrame : public MonsterScene {
     void xtTouchesMoved(stage::Vec2 position) override;
     void xtTouchesEnded(stage::Vec2 position) override;
     void xtDoubleTapGesture(stage::Vec2 position) override {}
+    // A cancelled touch (the game went to the background) lets go as a lift at its last point would, with
+    // no gesture, so no tool stays in hand after the game comes back.
+    void touchesCancelled(const stage::TouchSet& touches, stage::Event* event) override;
     void keyBackClicked() override;  // the title scene at once
 
     // --- Scene hooks -----------------------------------------------------------------------------------
