@@ -12,8 +12,14 @@ cd "$root"
 
 jobs="${FEZZY_JOBS:-$(nproc)}"
 build_root="${FEZZY_BUILD_DIR:-$root/build}"
-# Sanitizer reports abort the process, so a report always fails its test.
-export ASAN_OPTIONS="abort_on_error=1:halt_on_error=1:detect_leaks=1:strict_string_checks=1"
+# Sanitizer reports abort the process, so a report always fails its test. Every test runs with the leak scan.
+# intercept_tls_get_addr=0: GCC 12's runtime takes a dynamic TLS block that happens to start 16 bytes into a
+# page for a pre-2.25 glibc block with a header and reads the two words before it as the block's address and
+# size; the exit-time scan of that made-up range crashed the tracer ("Tracer caught signal 11" in
+# ScanRangeForPointers at a small address) after GL tests, whose Mesa threads hold such blocks. Without the
+# interception those blocks are plain heap blocks reached from each thread's DTV, so the scan still sees
+# what they point to.
+export ASAN_OPTIONS="abort_on_error=1:halt_on_error=1:detect_leaks=1:strict_string_checks=1:intercept_tls_get_addr=0"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0"
 
@@ -27,20 +33,5 @@ for preset in debug asan; do
   echo "=== $preset: build" >&2
   cmake --build "$dir" -j "$jobs"
   echo "=== $preset: test" >&2
-  if [ "$preset" = asan ]; then
-    if ! ctest --test-dir "$dir" --output-on-failure -j "$jobs"; then
-      # LeakSanitizer's exit-time tracer now and then crashes ("Tracer caught signal 11") in a test that
-      # drew with GL, after the test itself passed; that is no leak report. Those tests run once more with
-      # ASan and UBSan on and only the leak scan off. A real leak report, or any other failure, fails the run.
-      log="$dir/Testing/Temporary/LastTest.log"
-      if grep -q "LeakSanitizer: detected memory leaks" "$log" ||
-         ! grep -q "LeakSanitizer has encountered a fatal error" "$log"; then
-        exit 1
-      fi
-      echo "=== asan: re-running the tests whose leak scan crashed, without the leak scan" >&2
-      ASAN_OPTIONS="$ASAN_OPTIONS:detect_leaks=0" ctest --test-dir "$dir" --output-on-failure --rerun-failed
-    fi
-  else
-    ctest --test-dir "$dir" --output-on-failure -j "$jobs"
-  fi
+  ctest --test-dir "$dir" --output-on-failure -j "$jobs"
 done
