@@ -1,11 +1,26 @@
 #include "stage/base/Ref.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cassert>
 
 namespace stage {
 
-Ref::~Ref() = default;
+namespace {
+std::atomic<size_t> gLiveRefs{0};  // atomic: an object may be made or freed off the main thread
+}  // namespace
+
+Ref::Ref() {
+    ++gLiveRefs;
+}
+
+Ref::~Ref() {
+    --gLiveRefs;
+}
+
+size_t Ref::liveCount() {
+    return gLiveRefs.load();
+}
 
 void Ref::retain() {
     assert(refCount_ > 0 && "retain of a destroyed object");

@@ -22,9 +22,11 @@ public:
     void release();                     // drops one reference; destroys the object at zero
     Ref* autorelease();                 // hands one reference to the current pool; returns this
     uint32_t referenceCount() const { return refCount_; }
+    // Engine objects alive in the process (nodes, textures, actions, ...), for leak checks over long runs.
+    static size_t liveCount();
 
 protected:
-    Ref() = default;
+    Ref();
     virtual ~Ref();
 
 private:
