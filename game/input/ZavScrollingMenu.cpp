@@ -31,9 +31,7 @@ ZavScrollingMenu* ZavScrollingMenu::createWithArray(ZavArray* items) {
 }
 
 ZavScrollingMenu* ZavScrollingMenu::createWithItems(stage::MenuItem* item, va_list rest) {
-    std::vector<stage::MenuItem*> list;
-    for (stage::MenuItem* i = item; i; i = va_arg(rest, stage::MenuItem*)) list.push_back(i);
-    return make(list);
+    return make(stage::Menu::itemsUntilNull(item, rest));
 }
 
 ZavScrollingMenu* ZavScrollingMenu::create(stage::MenuItem* item, ...) {
@@ -68,23 +66,13 @@ void ZavScrollingMenu::touchMoved(stage::Touch* touch, stage::Event* event) {
 void ZavScrollingMenu::touchEnded(stage::Touch* touch, stage::Event*) {
     const stage::Vec2 end = touch->getLocation();
     endX = end.x;
-    if (getState() != stage::MenuState::TrackingTouch) {
-        stage::logError("MENU: [Menu touchEnded] -- invalid state");
-        return;
-    }
-    stage::MenuItem* item = getSelectedItem();
-    setSelectedItem(nullptr);
-    setState(stage::MenuState::Waiting);
-    if (!item) return;
-    // The callback may replace the scene and so remove this menu: keep both until done.
-    retain();
-    item->retain();
-    item->unselected();
-    if (isTap(beganX, lastMoveX, endX)) {
-        getposX = end.x;
-        getposY = end.y;
-        item->activate();
-    }
-    item->release();
-    release();
+    const bool tracking = isTrackingOrLog("[Menu touchEnded] -- invalid state");
+    // The callback may replace the scene and so remove this menu: both stay alive until it returns.
+    stage::RefPtr<stage::Menu> self(this);
+    stage::RefPtr<stage::MenuItem> item(getSelectedItem());
+    stopTracking();
+    if (!item || !tracking || !isTap(beganX, lastMoveX, endX)) return;
+    getposX = end.x;
+    getposY = end.y;
+    item->activate();
 }
