@@ -156,4 +156,6 @@ if command -v man >/dev/null; then
   MANPATH="$prefix/share/man" man -w fezzy-headless >/dev/null 2>&1 || fail "man fezzy-headless does not find the page"
   ok "man pages render without warnings"
 fi
+# A passing run leaves no copy of the build behind; a failing one keeps it for a look.
+[ "$failed" -eq 0 ] && rm -rf "$prefix"
 exit "$failed"
