@@ -242,7 +242,7 @@ INSTANTIATE_TEST_SUITE_P(Monsters, Phase3HotBag,
                          ::testing::Values(HotBagCase{1, 688, 650, 740}, HotBagCase{2, 848, 810, 880},
                                            HotBagCase{3, 688, 650, 740}, HotBagCase{4, 648, 610, 740}));
 
-TEST_F(Phase3Tools, MenuLeadsBackToPhaseTwoAndTheBackKeyHome) {
+TEST_F(Phase3Tools, MenuLeadsBackToPhaseTwo) {
     XrayView* s = xray();
     EXPECT_EQ(s->menuItems[3]->getOpacity(), 0);
     EXPECT_EQ(s->menuItems[4]->getOpacity(), 0);
@@ -253,6 +253,18 @@ TEST_F(Phase3Tools, MenuLeadsBackToPhaseTwoAndTheBackKeyHome) {
     wait(1.0);
     EXPECT_NE(runningLayer(), "XrayView");
     EXPECT_NE(runningLayer(), "");
+}
+
+TEST_F(Phase3Tools, BackKeyLeavesForTheTitleAtOnceWithTheStethoscopeOnTheChest) {
+    XrayView* s = xray();
+    takeTool(1);
+    slide(icon(1), zav::designPoint(500, 299));
+    ASSERT_EQ(s->stethoscopeStep, 1);
+    ASSERT_TRUE(playing("08 stetoscope.m4a"));
+    runner_->back();
+    frames(1);
+    EXPECT_EQ(runningLayer(), "MainView");
+    EXPECT_FALSE(playing("08 stetoscope.m4a"));
 }
 
 }  // namespace
