@@ -124,7 +124,8 @@ TEST_F(StudioPaint, TheEraserTakesPaintFromTheCanvasOnly) {
     stroke({200, 330}, {300, 330}, 10);
     const stage::Image paintedCanvas = canvasImage();
     EXPECT_GT(alphaAt(paintedCanvas, onBackground), 200);
-    const uint8_t* red = shotPixel(shot("painted"), onBackground);
+    const stage::Image painted = shot("painted");
+    const uint8_t* red = shotPixel(painted, onBackground);
     EXPECT_GT(red[0], 150);
     choosePaint(1);
     stroke({195, 330}, {305, 330}, 11);
@@ -145,7 +146,8 @@ TEST_F(StudioPaint, TheEraserTakesPaintFromTheCanvasOnly) {
     // The eraser over the sticker: the sticker is not touched (the touch moves it instead; see the sticker
     // tests), and a stroke next to it erases nothing of it.
     stroke(onSticker + Vec2{60, 0}, onSticker + Vec2{60, -40}, 4);
-    const uint8_t* stickerAfter = shotPixel(shot("sticker"), onSticker);
+    const stage::Image last = shot("sticker");
+    const uint8_t* stickerAfter = shotPixel(last, onSticker);
     const uint8_t* stickerBefore = shotPixel(clean, onSticker);
     for (int ch = 0; ch < 3; ++ch) EXPECT_NEAR(stickerAfter[ch], stickerBefore[ch], 2) << ch;
 }
