@@ -1,0 +1,294 @@
+// The page script of the web build: settings from the address, the persistent folder, the pack's progress
+// bar, sound, the browser's back button, and the test hook's promise-based face (window.fezzyTest).
+"use strict";
+
+(function () {
+  const query = new URLSearchParams(location.search);
+  const testMode = query.has("test");
+
+  // Settings: ?seed=3&mute=1&frame=640x960&fit=crop&parental_gate=1&promo_url=...&ad_request=...
+  // become the desktop's flags; ?settings=FILE (beside the page) is the settings file. The offer comes from
+  // the page's own origin unless promo_url says otherwise.
+  const switches = new Set(["mute", "parental_gate", "parental-gate"]);
+  const args = [];
+  let settingsFile = null;
+  for (const [key, value] of query) {
+    if (key === "test") continue;
+    if (key === "settings") { settingsFile = value; continue; }
+    const flag = key === "asset_dir" ? "--assets" : "--" + key.replace(/_/g, "-");
+    if (switches.has(key)) {
+      if (!/^(0|false|no|off)$/i.test(value)) args.push(flag);
+    } else {
+      args.push(flag, value);
+    }
+  }
+  if (!query.has("promo_url") && /^https?:$/.test(location.protocol))
+    args.push("--promo-url", location.origin + "/TolvanService.aspx");
+  if (testMode) args.push("--test");
+
+  const loading = document.getElementById("loading");
+  const bar = document.getElementById("progress-bar");
+  const text = document.getElementById("loading-text");
+  const started = performance.now();
+  if (testMode) document.body.classList.add("test");
+
+  // --- Sound: Web Audio, resumed on the first gesture ---
+  class FezzyAudio {
+    constructor() {
+      const Context = window.AudioContext || window.webkitAudioContext;
+      this.ctx = Context ? new Context() : null;
+      this.buffers = new Map();   // path -> AudioBuffer, or a Promise while decoding
+      this.effects = new Map();   // id -> {path, loop, gain, source, offset, startedAt, paused}
+      this.music = null;          // {path, loop, source, offset, startedAt, state}
+      this.musicGain = this.ctx ? this.ctx.createGain() : null;
+      if (this.musicGain) this.musicGain.connect(this.ctx.destination);
+      this.effectsVolume = 1;
+    }
+    get running() { return this.ctx && this.ctx.state === "running"; }
+    unlock() {
+      if (!this.ctx || this.ctx.state === "running") return;
+      this.ctx.resume().then(() => {
+        if (this.music && this.music.state === "waiting") this.startMusic();
+      }, () => {});
+    }
+    load(path) {
+      const have = this.buffers.get(path);
+      if (have) return Promise.resolve(have);
+      let bytes;
+      try { bytes = Module.FS.readFile(path); } catch (e) {
+        console.warn("AUDIO: cannot read " + path);
+        return Promise.resolve(null);
+      }
+      const p = this.ctx.decodeAudioData(bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.byteLength))
+        .then((b) => { this.buffers.set(path, b); return b; },
+              () => { console.warn("AUDIO: cannot decode " + path); this.buffers.delete(path); return null; });
+      this.buffers.set(path, p);
+      return p;
+    }
+    preload(path) { if (this.ctx) this.load(path); }
+    unload(path) {
+      for (const [id, e] of this.effects) if (e.path === path) this.stopEffect(id);
+      this.buffers.delete(path);
+    }
+    source(buffer, loop, gain, offset) {
+      const s = this.ctx.createBufferSource();
+      s.buffer = buffer;
+      s.loop = loop;
+      s.connect(gain);
+      s.start(0, buffer.duration > 0 ? offset % buffer.duration : 0);
+      return s;
+    }
+    // Music: one track; it waits for the first gesture when the context is still suspended.
+    playMusic(path, loop) {
+      if (!this.ctx) return;
+      this.stopMusic();
+      this.music = { path, loop, source: null, offset: 0, startedAt: 0, state: this.running ? "starting" : "waiting" };
+      if (this.running) this.startMusic();
+    }
+    startMusic() {
+      const m = this.music;
+      if (!m) return;
+      m.state = "starting";
+      this.load(m.path).then((b) => {
+        if (this.music !== m || m.state !== "starting" || !b) return;
+        m.source = this.source(b, m.loop, this.musicGain, m.offset);
+        m.startedAt = this.ctx.currentTime - m.offset;
+        m.state = "playing";
+        m.source.onended = () => { if (this.music === m && m.state === "playing" && !m.loop) m.state = "ended"; };
+      });
+    }
+    stopMusic() {
+      if (this.music && this.music.source) { try { this.music.source.stop(); } catch (e) {} }
+      this.music = null;
+    }
+    pauseMusic() {
+      const m = this.music;
+      if (!m) return;
+      if (m.state === "playing") {
+        m.offset = this.ctx.currentTime - m.startedAt;
+        try { m.source.stop(); } catch (e) {}
+        m.source = null;
+      }
+      if (m.state === "playing" || m.state === "starting" || m.state === "waiting") m.state = "paused";
+    }
+    resumeMusic() {
+      if (this.music && this.music.state === "paused") {
+        if (this.running) this.startMusic(); else this.music.state = "waiting";
+      }
+    }
+    rewindMusic() {
+      const m = this.music;
+      if (!m) return;
+      const state = m.state;
+      this.pauseMusic();
+      m.offset = 0;
+      if (state === "playing" || state === "starting") this.startMusic(); else m.state = state;
+    }
+    isMusicPlaying() { return !!this.music && (this.music.state === "playing" || this.music.state === "starting"); }
+    setMusicVolume(v) { if (this.musicGain) this.musicGain.gain.value = v; }
+    // Effects: each its own gain, so a spared one keeps its volume.
+    playEffect(id, path, loop) {
+      if (!this.running) return;  // before the first gesture a browser plays nothing
+      const gain = this.ctx.createGain();
+      gain.gain.value = this.effectsVolume;
+      gain.connect(this.ctx.destination);
+      const e = { path, loop, gain, source: null, offset: 0, startedAt: 0, paused: false };
+      this.effects.set(id, e);
+      this.load(path).then((b) => {
+        if (this.effects.get(id) !== e || !b || e.paused) return;
+        this.startEffect(id, e, b);
+      });
+    }
+    startEffect(id, e, b) {
+      e.source = this.source(b, e.loop, e.gain, e.offset);
+      e.startedAt = this.ctx.currentTime - e.offset;
+      e.source.onended = () => { if (this.effects.get(id) === e && !e.paused) { e.gain.disconnect(); this.effects.delete(id); } };
+    }
+    pauseEffect(id) {
+      const e = this.effects.get(id);
+      if (!e || e.paused) return;
+      e.paused = true;
+      if (e.source) {
+        e.offset = this.ctx.currentTime - e.startedAt;
+        try { e.source.stop(); } catch (x) {}
+        e.source = null;
+      }
+    }
+    resumeEffect(id) {
+      const e = this.effects.get(id);
+      if (!e || !e.paused) return;
+      e.paused = false;
+      const b = this.buffers.get(e.path);
+      if (b instanceof AudioBuffer) this.startEffect(id, e, b);
+    }
+    stopEffect(id) {
+      const e = this.effects.get(id);
+      if (!e) return;
+      this.effects.delete(id);
+      if (e.source) { try { e.source.stop(); } catch (x) {} }
+      e.gain.disconnect();
+    }
+    pauseAllEffects() { for (const id of [...this.effects.keys()]) this.pauseEffect(id); }
+    resumeAllEffects() { for (const id of [...this.effects.keys()]) this.resumeEffect(id); }
+    stopAllEffects() { for (const id of [...this.effects.keys()]) this.stopEffect(id); }
+    setEffectsVolume(v, spared) {
+      this.effectsVolume = v;
+      const keep = new Set(spared);
+      for (const [id, e] of this.effects) if (!keep.has(id)) e.gain.gain.value = v;
+    }
+    stopAll() { this.stopMusic(); this.stopAllEffects(); }
+  }
+
+  // --- Test hook ---
+  let readyResolve, readyReject;
+  const ready = new Promise((res, rej) => { readyResolve = res; readyReject = rej; });
+  window.fezzyTest = {
+    ready,
+    // Runs a headless script; resolves {ok, error}.
+    run(script) {
+      return new Promise((resolve) => {
+        let code = Module.ccall("fezzy_test_run", "number", ["string"], [script]);
+        const step = () => {
+          if (code === 1) { setTimeout(() => { code = Module.ccall("fezzy_test_run", "number", ["number"], [0]); step(); }, 10); return; }
+          resolve(code === 0 ? { ok: true, error: "" } : { ok: false, error: Module.ccall("fezzy_test_error", "string", [], []) });
+        };
+        step();
+      });
+    },
+    // A file of the page's file system as base64 (shots and dumps land in /out).
+    readFile(path) {
+      const bytes = Module.FS.readFile(path);
+      let s = "";
+      for (let i = 0; i < bytes.length; i += 0x8000) s += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+      return btoa(s);
+    },
+    firstFrameMs: null,
+    loseContext() {
+      const ext = document.getElementById("canvas").getContext("webgl").getExtension("WEBGL_lose_context");
+      ext.loseContext();
+      setTimeout(() => ext.restoreContext(), 100);
+    },
+  };
+
+  // --- The module ---
+  window.Module = {
+    arguments: args,
+    canvas: document.getElementById("canvas"),
+    print: (line) => console.log(line),
+    printErr: (line) => (/^\[error\]/i.test(line) ? console.error(line) : console.warn(line)),
+    preRun: [function () {
+      const FS = Module.FS;
+      FS.mkdir("/out");
+      // The writable folder persists in IndexedDB; main runs once its contents are back.
+      FS.mkdir("/data");
+      FS.mount(IDBFS, {}, "/data");
+      Module.addRunDependency("fezzy-data");
+      FS.syncfs(true, (err) => {
+        if (err) console.warn("WEB: the saved folder could not be read back: " + err);
+        Module.removeRunDependency("fezzy-data");
+      });
+      if (settingsFile) {
+        Module.addRunDependency("fezzy-settings");
+        fetch(settingsFile).then((r) => (r.ok ? r.text() : Promise.reject(r.status))).then((t) => {
+          FS.writeFile("/settings.json", t);
+          Module.arguments.push("--settings", "/settings.json");
+        }, (why) => console.error("WEB: cannot read the settings file " + settingsFile + ": " + why))
+          .finally(() => Module.removeRunDependency("fezzy-settings"));
+      }
+    }],
+    setStatus(status) {
+      const m = /\((\d+(?:\.\d+)?)\/(\d+)\)/.exec(status);
+      if (m) {
+        const pct = Math.min(100, (100 * Number(m[1])) / Math.max(1, Number(m[2])));
+        bar.style.width = pct.toFixed(1) + "%";
+        text.textContent = "Loading… " + Math.round(pct) + " %";
+      } else if (status) {
+        text.textContent = status;
+      }
+    },
+    onRuntimeInitialized() {
+      if (!testMode) Module.fezzyAudio = new FezzyAudio();
+    },
+    onFirstFrame() {
+      window.fezzyTest.firstFrameMs = performance.now() - started;
+      loading.classList.add("done");
+      console.log("WEB: first frame after " + window.fezzyTest.firstFrameMs.toFixed(0) + " ms");
+    },
+    onAbort(what) { readyReject(new Error("aborted: " + what)); },
+  };
+
+  // The game is ready once main has run (the test hook is then started, or the frame loop registered).
+  Module.postRun = [function () {
+    if (testMode) {
+      loading.classList.add("done");
+      window.fezzyTest.firstFrameMs = performance.now() - started;
+    }
+    readyResolve();
+  }];
+
+  // The saved folder goes back to IndexedDB in the background and every few seconds while playing.
+  let syncing = false;
+  Module.fezzySync = function () {
+    if (syncing || !Module.FS || testMode) return;
+    syncing = true;
+    Module.FS.syncfs(false, (err) => {
+      syncing = false;
+      if (err) console.warn("WEB: the saved folder could not be stored: " + err);
+    });
+  };
+  setInterval(() => Module.fezzySync(), 5000);
+  addEventListener("pagehide", () => Module.fezzySync());
+
+  // Sound may start only after a gesture.
+  for (const type of ["pointerdown", "touchend", "keydown"])
+    addEventListener(type, () => { if (Module.fezzyAudio) Module.fezzyAudio.unlock(); }, { capture: true });
+
+  // The browser's back button is the game's back key: one history entry of our own, put back each time.
+  if (!testMode) {
+    history.pushState({ fezzy: true }, "");
+    addEventListener("popstate", () => {
+      if (Module._fezzy_back) Module._fezzy_back();
+      history.pushState({ fezzy: true }, "");
+    });
+  }
+})();
