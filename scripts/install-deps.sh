@@ -1,7 +1,13 @@
 #!/usr/bin/env bash
 # Installs every Debian package the project needs to build, test and play.
 # Idempotent: packages already present are skipped; uses sudo when not root.
+#   --web   also the web build's tools: emscripten, Debian's node modules (node-acorn), chromium for the
+#           browser test, dpkg-dev, a deb-src entry for the machine's suites (scripts/web-deps.sh builds
+#           Debian's library sources) and playwright-core (npm) in tests/web
 set -euo pipefail
+
+web=0
+if [ "${1:-}" = "--web" ]; then web=1; fi
 
 packages=(
   build-essential cmake ninja-build pkg-config git
@@ -18,6 +24,33 @@ packages=(
   desktop-file-utils appstream
   default-jdk-headless
 )
+if [ "$web" -eq 1 ]; then
+  packages+=(emscripten node-acorn chromium dpkg-dev)
+  # npm comes with the machine's node (Debian's own npm package where node is Debian's).
+  if ! command -v npm >/dev/null; then packages+=(npm); fi
+fi
+
+sudo=""
+if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
+
+# The web build's libraries come from Debian's source packages of the same suites as the machine's.
+web_sources=/etc/apt/sources.list.d/fezzy-deb-src.sources
+added_sources=0
+if [ "$web" -eq 1 ] && [ ! -f "$web_sources" ]; then
+  suites="$(. /etc/os-release && echo "${VERSION_CODENAME:-bookworm}")"
+  printf 'Types: deb-src\nURIs: http://deb.debian.org/debian\nSuites: %s %s-updates\nComponents: main\nSigned-By: /usr/share/keyrings/debian-archive-keyring.gpg\n' \
+    "$suites" "$suites" | $sudo tee "$web_sources" >/dev/null
+  added_sources=1
+fi
+
+web_npm() {
+  # playwright-core drives Debian's chromium in tests/web; nothing else is downloaded.
+  local dir
+  dir="$(cd "$(dirname "$0")/.." && pwd)/tests/web"
+  if [ "$web" -eq 1 ] && [ ! -d "$dir/node_modules/playwright-core" ]; then
+    (cd "$dir" && npm install --no-audit --no-fund --silent)
+  fi
+}
 
 missing=()
 for p in "${packages[@]}"; do
@@ -27,13 +60,13 @@ for p in "${packages[@]}"; do
 done
 
 if [ ${#missing[@]} -eq 0 ]; then
+  if [ "$added_sources" -eq 1 ]; then $sudo apt-get update -qq; fi
+  web_npm
   exit 0
 fi
-
-sudo=""
-if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
 
 echo "install-deps: installing ${missing[*]}" >&2
 export DEBIAN_FRONTEND=noninteractive
 $sudo apt-get update -qq
 $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+web_npm
