@@ -22,6 +22,7 @@
 #include "stage/core/Director.h"
 #include "stage/core/FileUtils.h"
 #include "stage/net/HttpClient.h"
+#include "stage/nodes/RenderTexture.h"
 #include "stage/platform/Services.h"
 #include "stage/platform/gl/EglHeadlessSurface.h"
 #include "stage/render/GLES2Renderer.h"
@@ -295,6 +296,10 @@ void Runner::foreground() {
 }
 
 bool Runner::surfaceLost() {
+    // A phone pauses the game before it takes the context away, and the pause reads back the render
+    // textures that keep their contents; a script that loses the surface without going to the background
+    // first keeps them too.
+    if (surface_) stage::RenderTexture::keepAllContents();
     if (surface_ && !surface_->recreateContext())
         return fail("RUNNER: the GL context could not be made again");
     const stage::Settings& s = options_.settings;

@@ -79,7 +79,9 @@ class Runner {
     void back();  // the platform back key
     void background();
     void foreground();
-    bool surfaceLost();                  // the context is made again, then the native init entry runs again
+    // The render textures that keep their contents read them back, the context is made again, then the
+    // native init entry runs again.
+    bool surfaceLost();
     bool waitHttp(double seconds);       // real seconds; false (logged) when requests are still pending
     bool shot(const std::string& path);  // PNG of the frame as a player sees it
     nlohmann::json dump();               // the state; the log part holds the lines since the last dump

@@ -241,6 +241,12 @@ TEST_F(StudioPaint, TheCanvasComesBackAfterALostSurface) {
     ASSERT_TRUE(runner_->runScript("background\nsurface-lost\nsurface-lost\nforeground\nframes 1\n"))
         << runner_->error();
     EXPECT_TRUE(canvasImage().data() == more.data());
+
+    // A script that loses the surface without going to the background first keeps the painting too.
+    stroke({60, 200}, {260, 200}, 10);
+    const stage::Image third = canvasImage();
+    ASSERT_TRUE(runner_->runScript("surface-lost\nframes 1\n")) << runner_->error();
+    EXPECT_TRUE(canvasImage().data() == third.data());
 }
 
 TEST_F(StudioPaint, GoldenOfAPaintedCanvasWithStickers) {
