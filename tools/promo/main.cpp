@@ -47,6 +47,10 @@ int main(int argc, char** argv) {
     app.add_option("--settings", settingsFile, "Settings file (JSON: port, body)");
     app.add_option("--port", port, "Port on 127.0.0.1, over the settings file's (0: any free port)")
         ->check(CLI::Range(0, 65535));
+    std::string site;
+    app.add_option("--site", site,
+                   "Also serve this folder's files (the web build's page) from the same origin")
+        ->check(CLI::ExistingDirectory);
     CLI11_PARSE(app, argc, argv);
 
     promo::PromoSettings settings;
@@ -69,6 +73,16 @@ int main(int argc, char** argv) {
     server.Get(promo::kServicePath, [&body](const httplib::Request&, httplib::Response& res) {
         res.set_content(body, "text/plain; charset=utf-8");
     });
+    // The web build's page from the offer's origin, so the page needs no cross-origin rules. The library
+    // refuses paths that leave the folder.
+    if (!site.empty()) {
+        server.set_file_extension_and_mimetype_mapping("wasm", "application/wasm");
+        server.set_file_extension_and_mimetype_mapping("data", "application/octet-stream");
+        if (!server.set_mount_point("/", site)) {
+            std::fprintf(stderr, "PROMO: cannot serve the folder %s\n", site.c_str());
+            return 2;
+        }
+    }
     // One request per connection: the game sends one request and a stop never waits on an idle client.
     server.set_keep_alive_max_count(1);
     server.set_logger([](const httplib::Request& req, const httplib::Response& res) {
@@ -95,6 +109,7 @@ int main(int argc, char** argv) {
         server.stop();
     });
     std::printf("PROMO: serving http://%s:%d%s\n", host, bound, promo::kServicePath);
+    if (!site.empty()) std::printf("PROMO: page http://%s:%d/ from %s\n", host, bound, site.c_str());
     std::fflush(stdout);
     const bool clean = server.listen_after_bind();
     // A listen that ended by itself leaves the stopper waiting: wake it.
