@@ -310,3 +310,82 @@ TEST_F(StudioStickers, ClearEmptiesTheCanvasReleasesTheStickersAndTheNextTakesTh
 }
 
 }  // namespace
+
+namespace {
+
+// A child let loose: taps, strokes, pinches and tab changes all over the studio in a fixed random order.
+// Nothing may crash, the studio must stay on, and once every finger is up it is ready for one finger again.
+TEST_F(StudioStickers, ChildLikePlayKeepsTheStudioSound) {
+    openStudio(false);
+    ASSERT_FALSE(HasFatalFailure());
+    Design* s = studio();
+    uint32_t state = 12345;
+    auto next = [&](uint32_t n) {
+        state = state * 1664525u + 1013904223u;
+        return (state >> 8) % n;
+    };
+    // Anywhere but the home button (which leaves; that is tested on its own).
+    const stage::Rect home = s->homeButton->boundingBox();
+    auto anywhere = [&] {
+        Vec2 p;
+        do {
+            p = Vec2{static_cast<float>(next(320)), static_cast<float>(next(480))};
+        } while (home.containsPoint(p));
+        return p;
+    };
+    for (int round = 0; round < 400; ++round) {
+        switch (next(6)) {
+            case 0:
+                tapTab(1 + static_cast<int>(next(5)));
+                break;
+            case 1: {
+                ZavScroll* strips[] = {s->paintStrip2, s->brushStrip, s->clipArtStrip1, s->clipArtStrip2};
+                ZavScroll* strip = strips[next(4)];
+                tapItem(strip, static_cast<int>(next(static_cast<uint32_t>(strip->fetchCount()))));
+                break;
+            }
+            case 2: {
+                const Vec2 a = anywhere(), b = anywhere();
+                down(a);
+                frames(1);
+                slide(a, b);
+                up(b);
+                break;
+            }
+            case 3: {
+                const Vec2 a = anywhere(), b = anywhere();
+                twoFingers(TouchPhase::Began, a, b);
+                for (int i = 1; i <= 4; ++i) {
+                    twoFingers(TouchPhase::Moved, a + Vec2{-3.0f * i, -3.0f * i},
+                               b + Vec2{3.0f * i, 3.0f * i});
+                    frames(1);
+                }
+                twoFingers(TouchPhase::Ended, a + Vec2{-12, -12}, b + Vec2{12, 12});
+                break;
+            }
+            case 4: {
+                // One finger holds, a second comes and goes, then the first lifts.
+                const Vec2 a = anywhere(), b = anywhere();
+                finger(TouchPhase::Began, a, 0);
+                finger(TouchPhase::Began, b, 1);
+                twoFingers(TouchPhase::Moved, a + Vec2{5, 5}, b - Vec2{5, 5});
+                finger(TouchPhase::Ended, b - Vec2{5, 5}, 1);
+                finger(TouchPhase::Moved, a + Vec2{10, 0}, 0);
+                finger(TouchPhase::Ended, a + Vec2{10, 0}, 0);
+                break;
+            }
+            default:
+                tap(anywhere());
+                break;
+        }
+        frames(1);
+        ASSERT_EQ(studio(), s) << "round " << round << ": " << runningLayer();
+        EXPECT_EQ(s->touchMode, 1) << round;
+        EXPECT_EQ(s->selectedSticker, 0) << round;
+        if (HasFailure()) return;
+    }
+    EXPECT_GT(s->stampCount, 100);
+    EXPECT_GT(s->stickerCount, 5);
+}
+
+}  // namespace
