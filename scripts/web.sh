@@ -17,9 +17,10 @@ jobs="${FEZZY_WEB_JOBS:-4}"
 # Debian's emscripten finds Debian's JavaScript modules (acorn, for its optimiser) only through NODE_PATH.
 export NODE_PATH="/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}"
 
-# The pack and the promotion service come from a native build (the asset generator runs natively).
+# The pack, the promotion service (which serves the page) and the headless runner (the browser test's
+# reference) come from a native build; the asset generator runs natively.
 cmake --preset release -B "$out/native" -DFEZZY_BUILD_TESTS=OFF -DFEZZY_BUILD_BENCH=OFF >/dev/null
-cmake --build "$out/native" -j"$jobs" --target fezzy-pack fezzy-promo
+cmake --build "$out/native" -j"$jobs" --target fezzy-pack fezzy-promo fezzy-headless
 pack="$(grep -m1 '^FEZZY_PACK_DIR' "$out/native/CMakeCache.txt" | cut -d= -f2-)"
 [ -d "$pack" ] || { echo "web: no asset pack in $pack" >&2; exit 1; }
 

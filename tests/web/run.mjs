@@ -1,0 +1,147 @@
+// The web build in headless Chromium: serves the built page with fezzy-promo (page and offer from one
+// origin), plays a short scripted visit through the page's test hook, compares each shot with the native
+// headless runner's shot of the same script within a tolerance, checks a reload keeps the writable folder,
+// and fails on any console error. Prints the figures (download sizes, first frame, phase-1 frame time).
+//
+//   node tests/web/run.mjs SITE_DIR NATIVE_BUILD_DIR [OUT_DIR]
+import { chromium } from "playwright-core";
+import { spawn, execFileSync } from "node:child_process";
+import fs from "node:fs";
+import path from "node:path";
+import os from "node:os";
+
+const [site, native, outArg] = process.argv.slice(2);
+if (!site || !native) {
+  console.error("usage: node tests/web/run.mjs SITE_DIR NATIVE_BUILD_DIR [OUT_DIR]");
+  process.exit(2);
+}
+const out = outArg || fs.mkdtempSync(path.join(os.tmpdir(), "fezzy-web-"));
+fs.mkdirSync(out, { recursive: true });
+// Mean absolute difference per channel (0..255) a browser shot may differ from the native one by: both
+// are GL ES 2 rasterisers (SwiftShader behind WebGL, llvmpipe natively), which round edges differently.
+const kMeanTolerance = 3.0;
+// ... and the share of pixels that may differ by more than 48 on some channel.
+const kOutlierTolerance = 0.03;
+
+// The visit: the title with the offer, play, the second monster, into phase 1 and a few frames of it.
+const script = `wait-http 3
+wait 2
+shot web-01-title.png
+tap 520 348
+wait 0.5
+tap 360 225
+wait 2.5
+shot web-02-selection.png
+tap 620 630
+wait 1.5
+tap 630 880
+wait 4.5
+shot web-03-phase1.png
+`;
+
+let failures = 0;
+const fail = (what) => { console.log("FAIL: " + what); failures++; };
+
+// --- the server ---
+const promo = spawn(path.join(native, "tools/promo/fezzy-promo"), ["--port", "0", "--site", site],
+  { stdio: ["ignore", "pipe", "pipe"] });
+const port = await new Promise((resolve, reject) => {
+  let text = "";
+  promo.stdout.on("data", (d) => {
+    text += d;
+    const m = /127\.0\.0\.1:(\d+)\//.exec(text);
+    if (m) resolve(Number(m[1]));
+  });
+  promo.on("exit", (code) => reject(new Error("fezzy-promo exited with " + code)));
+  setTimeout(() => reject(new Error("fezzy-promo did not start")), 10000);
+});
+const origin = `http://127.0.0.1:${port}`;
+
+// --- the native reference ---
+const nativeScript = path.join(out, "visit.txt");
+fs.writeFileSync(nativeScript, script);
+const nativeOut = path.join(out, "native");
+fs.mkdirSync(nativeOut, { recursive: true });
+const t0 = process.hrtime.bigint();
+execFileSync(path.join(native, "hosts/fezzy-headless"),
+  ["--promo-url", `${origin}/TolvanService.aspx`, path.resolve(nativeScript)], { cwd: nativeOut, stdio: "ignore" });
+const nativeMs = Number(process.hrtime.bigint() - t0) / 1e6;
+
+const browser = await chromium.launch({
+  executablePath: process.env.FEZZY_CHROMIUM || "/usr/bin/chromium",
+  args: ["--no-sandbox", "--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--disable-gpu-sandbox"],
+});
+try {
+  const context = await browser.newContext({ viewport: { width: 640, height: 960 } });
+  const page = await context.newPage();
+  const errors = [];
+  page.on("console", (m) => { if (m.type() === "error") errors.push(m.text()); });
+  page.on("pageerror", (e) => errors.push(String(e)));
+
+  // Play mode: the first title frame, and the page as a person sees it.
+  const t1 = Date.now();
+  await page.goto(`${origin}/?seed=1`);
+  await page.waitForFunction(() => window.fezzyTest && window.fezzyTest.firstFrameMs !== null, null, { timeout: 60000 });
+  const firstFrame = await page.evaluate(() => window.fezzyTest.firstFrameMs);
+  console.log(`first title frame: ${firstFrame.toFixed(0)} ms after the page script (${Date.now() - t1} ms after navigation)`);
+  await page.waitForTimeout(2500);
+  await page.screenshot({ path: path.join(out, "page-title.png") });
+
+  // The writable folder survives a reload (IndexedDB).
+  await page.evaluate(() => new Promise((res) => {
+    Module.FS.writeFile("/data/web-test.txt", "kept");
+    Module.FS.syncfs(false, () => res());
+  }));
+  await page.reload();
+  await page.waitForFunction(() => window.fezzyTest && window.fezzyTest.firstFrameMs !== null, null, { timeout: 60000 });
+  const kept = await page.evaluate(() => { try { return Module.FS.readFile("/data/web-test.txt", { encoding: "utf8" }); } catch (e) { return ""; } });
+  if (kept !== "kept") fail("the writable folder did not survive a reload");
+
+  // Test mode: the scripted visit on the virtual clock.
+  await page.goto(`${origin}/?test&seed=1`);
+  await page.evaluate(() => window.fezzyTest.ready);
+  const t2 = Date.now();
+  const result = await page.evaluate((s) => window.fezzyTest.run(s), script);
+  const webMs = Date.now() - t2;
+  if (!result.ok) fail("script: " + result.error);
+  // Frame time in phase 1: 60 frames of the scene, timed in the page, next to the native runner's figure.
+  const phase1 = await page.evaluate(async () => {
+    const t = performance.now();
+    const r = await window.fezzyTest.run("frames 60\n");
+    return r.ok ? (performance.now() - t) / 60 : -1;
+  });
+  console.log(`visit: browser ${webMs} ms, native ${nativeMs.toFixed(0)} ms (${(webMs / nativeMs).toFixed(2)}x)`);
+  console.log(`phase 1 frame time in the browser: ${phase1.toFixed(2)} ms`);
+
+  for (const shot of ["web-01-title.png", "web-02-selection.png", "web-03-phase1.png"]) {
+    const b64 = await page.evaluate((p) => window.fezzyTest.readFile("/out/" + p), shot);
+    fs.writeFileSync(path.join(out, shot), Buffer.from(b64, "base64"));
+    const ref = fs.readFileSync(path.join(nativeOut, shot)).toString("base64");
+    const d = await page.evaluate(async ([a, b]) => {
+      const load = (src) => new Promise((res, rej) => { const i = new Image(); i.onload = () => res(i); i.onerror = rej; i.src = src; });
+      const [ia, ib] = [await load("data:image/png;base64," + a), await load("data:image/png;base64," + b)];
+      if (ia.width !== ib.width || ia.height !== ib.height) return { size: `${ia.width}x${ia.height} vs ${ib.width}x${ib.height}` };
+      const px = (img) => { const c = new OffscreenCanvas(img.width, img.height); const g = c.getContext("2d"); g.drawImage(img, 0, 0); return g.getImageData(0, 0, img.width, img.height).data; };
+      const pa = px(ia), pb = px(ib);
+      let sum = 0, outliers = 0;
+      for (let i = 0; i < pa.length; i += 4) {
+        let worst = 0;
+        for (let k = 0; k < 3; k++) { const e = Math.abs(pa[i + k] - pb[i + k]); sum += e; worst = Math.max(worst, e); }
+        if (worst > 48) outliers++;
+      }
+      return { mean: sum / ((pa.length / 4) * 3), outliers: outliers / (pa.length / 4) };
+    }, [b64, ref]);
+    if (d.size) { fail(`${shot}: size ${d.size}`); continue; }
+    console.log(`${shot}: mean difference ${d.mean.toFixed(2)}, outliers ${(100 * d.outliers).toFixed(2)} %`);
+    if (d.mean > kMeanTolerance || d.outliers > kOutlierTolerance) fail(`${shot} differs from the native shot`);
+  }
+  for (const e of errors) fail("console error: " + e);
+} finally {
+  await browser.close();
+  promo.kill("SIGTERM");
+}
+for (const f of ["fezzy.wasm", "fezzy.js", "fezzy.data"])
+  console.log(`${f}: ${(fs.statSync(path.join(site, f)).size / 1024).toFixed(0)} KiB`);
+console.log(`shots in ${out}`);
+console.log(`${failures === 0 ? 1 : 0} passed, ${failures === 0 ? 0 : 1} failed`);
+process.exit(failures === 0 ? 0 : 1);
