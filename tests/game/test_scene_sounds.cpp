@@ -68,6 +68,8 @@ class SceneSounds : public Phase1Test {
         return s->menuState == 1 ? s : nullptr;
     }
 
+    void expectClickHeardBothWays(Vec2 toggle);
+
     std::unique_ptr<audiotest::DiskOutput> disk_;
 };
 
@@ -113,19 +115,13 @@ INSTANTIATE_TEST_SUITE_P(Items, MenuLeaves,
                          ::testing::Values(Leave{0, "MainView", {"title.m4a", "1Title.m4a"}},
                                            Leave{1, "SelectView", {"Shoe Change.m4a"}}));
 
-// The speaker on the title, on the real mixer: the click is in the output when muting and when unmuting,
-// whole and at full volume, and the dump shows the volumes the toggle sets.
-TEST_F(SceneSounds, TitleSpeakerClickIsHeardWhenMutingAndWhenUnmuting) {
-    startRunner();
-    ASSERT_FALSE(HasFatalFailure());
-    wait(1.2);
-    MainView* t = title();
-    ASSERT_NE(t, nullptr);
+// A sound toggle on the real mixer: the click is in the output when muting and when unmuting, whole and at
+// full volume, and the dump shows the volumes the toggle sets. `toggle` is the toggle's point.
+void SceneSounds::expectClickHeardBothWays(Vec2 toggle) {
     audiotest::DiskOutput& out = hearThroughTheMixer();
     ASSERT_FALSE(HasFailure());
     const std::vector<int16_t> click = audiotest::decoded(packSound("Fezzy_Button"));
     ASSERT_GT(click.size(), 1000u);
-    const Vec2 speaker = t->soundButton->getPosition();
     struct Step {
         const char* what;
         int allSound;
@@ -133,10 +129,11 @@ TEST_F(SceneSounds, TitleSpeakerClickIsHeardWhenMutingAndWhenUnmuting) {
     };
     for (const Step& step : {Step{"muting", 0, 0.0f, 0.0f}, Step{"unmuting", 1, 1.0f, 0.3f}}) {
         SCOPED_TRACE(step.what);
-        // Nothing else sounds: the title's voices went with the old backend, and the music is not playing.
+        // Nothing else sounds: the scene's own sounds went with the old backend, and the music is not
+        // playing.
         ASSERT_TRUE(out.waitForMore(0));
         const size_t mark = out.written();
-        tap(speaker);
+        tap(toggle);
         const nlohmann::json state = runner_->dump();
         EXPECT_EQ(state["globals"]["all_sound"], step.allSound);
         EXPECT_FLOAT_EQ(state["audio"]["effects_volume"].get<float>(), step.effects);
@@ -147,6 +144,23 @@ TEST_F(SceneSounds, TitleSpeakerClickIsHeardWhenMutingAndWhenUnmuting) {
         EXPECT_NE(at, std::string::npos) << "the click is not in the output";
         wait(0.5);
     }
+}
+
+TEST_F(SceneSounds, TitleSpeakerClickIsHeardWhenMutingAndWhenUnmuting) {
+    startRunner();
+    ASSERT_FALSE(HasFatalFailure());
+    wait(1.2);
+    MainView* t = title();
+    ASSERT_NE(t, nullptr);
+    expectClickHeardBothWays(t->soundButton->getPosition());
+}
+
+// The treatment menu's sound item stays open between the two taps, so the same point toggles both ways.
+TEST_F(SceneSounds, TreatmentMenuSoundItemClickIsHeardWhenMutingAndWhenUnmuting) {
+    HelloWorld* s = openPhase1Menu();
+    ASSERT_NE(s, nullptr);
+    expectClickHeardBothWays(s->scenePoint(s->menuItems[kMenuSlots]));
+    EXPECT_EQ(s->menuState, 1);
 }
 
 // Going home from the treatment menu on the real mixer: after the click, the title's two voices are heard

@@ -260,6 +260,9 @@ void TreatmentFrame::navigate(int slot) {
 void TreatmentFrame::toggleSound() {
     ZavImage* item = menuItems[kMenuSlots];
     item->stopAllActions();
+    // The click starts before a mute lowers the volume, so it is still heard (the audio layer spares the
+    // one-shots of the frame that lowered it).
+    ZavSound::playEffect(kButton);
     if (all_sound == 1 || all_sound == 3) {
         item->imageChange("set_7.png");
         ZavSound::applyEffectsVolume(0);
@@ -271,7 +274,6 @@ void TreatmentFrame::toggleSound() {
         ZavSound::applyMusicVolume(0.3f);
         all_sound = 1;
     }
-    ZavSound::playEffect(kButton);
     ZavActionEffects::ZavEntryAction(item, 0.2f, 0.2f, Squash);
     item->applyScale(0.1f);
 }
