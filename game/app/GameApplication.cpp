@@ -20,6 +20,18 @@ constexpr float kDesignWidth = 320.0f;
 constexpr float kDesignHeight = 480.0f;
 constexpr const char* kBackgroundMusic = "Fezzy_BG.m4a";
 constexpr float kMusicVolume = 0.3f;
+// The touch-safe area: the box around the outermost touchable controls of every scene, in window points
+// (tests/game/test_fit.cpp measures each scene's controls against it). Its edges: the studio's first tab
+// (left, x 16.3), the studio's paint strip, whose items run on to the window's right edge (x 320), the
+// x-ray's close button (bottom, y 2.2) and the phase-3 paint button (top, y 436.6). So auto crops only
+// frames of height / width from 475.6 / 320 = 1.486 to 480 / 320 = 1.5 (2:3 itself) and shows all of the
+// window on every other shape.
+constexpr stage::Rect kTouchSafeArea{16.3f, 2.2f, 320 - 16.3f, 436.6f - 2.2f};
+
+stage::ResolutionPolicy& fitPolicy() {
+    static stage::ResolutionPolicy policy = stage::ResolutionPolicy::Auto;
+    return policy;
+}
 
 std::unique_ptr<GameApplication>& theApplication() {
     static std::unique_ptr<GameApplication> app;
@@ -32,12 +44,16 @@ bool GameApplication::applicationDidFinishLaunching() {
     stage::Director* director = stage::Director::getInstance();
     director->setProjection2D();
 
-    director->setDesignResolutionSize(kDesignWidth, kDesignHeight, stage::ResolutionPolicy::NoBorder);
+    director->setTouchSafeArea(kTouchSafeArea);
+    director->setDesignResolutionSize(kDesignWidth, kDesignHeight, fitPolicy());
     const stage::Size frame = director->getFrameSize();
     stage::logInfo("designResolutionSize: (%lf, %lf)", static_cast<double>(kDesignWidth),
                    static_cast<double>(kDesignHeight));
     stage::logInfo("frameSize: (%lf, %lf)", static_cast<double>(frame.width),
                    static_cast<double>(frame.height));
+
+    stage::logInfo("fit: %s (%s in force)", stage::resolutionPolicyName(fitPolicy()),
+                   stage::resolutionPolicyName(director->getPolicyInForce()));
 
     director->setAnimationInterval(1.0 / 60.0);
 
@@ -124,6 +140,23 @@ GameApplication* application() {
 
 void destroyApplicationForTests() {
     theApplication().reset();
+    fitPolicy() = stage::ResolutionPolicy::Auto;
+}
+
+bool applyFit(const std::string& name) {
+    stage::ResolutionPolicy policy{};
+    if (!stage::parseResolutionPolicy(name, policy)) {
+        stage::logError("GameApplication: unknown fit \"%s\"; it stays %s", name.c_str(),
+                        stage::resolutionPolicyName(fitPolicy()));
+        return false;
+    }
+    fitPolicy() = policy;
+    if (theApplication()) stage::Director::getInstance()->setResolutionPolicy(policy);
+    return true;
+}
+
+stage::Rect touchSafeArea() {
+    return kTouchSafeArea;
 }
 
 }  // namespace game

@@ -1,14 +1,17 @@
 #pragma once
 // GameApplication: the game's application object, and the surface-ready step that creates it.
 //
-// Launch, in this order: 2D projection; design resolution 320 x 480 with the no-border policy and the
-// two log lines; 60 frames a second; all_sound = 3, all_character = 1; the title scene built (its set-up
-// runs at once and turns all_sound 3 into 1); the looping background music "Fezzy_BG.m4a" at volume 0.3;
-// the title run as the first scene, without a transition.
-// Background / foreground stop / start drawing and pause / resume music and effects; they never look at
-// all_sound, so a game muted by volumes stays muted. Going to the background first cancels every touch still
-// down (the scene and the menus get their cancelled phase).
+// Launch, in this order: 2D projection; design resolution 320 x 480 with the fit policy (applyFit; auto
+// by default: no-border while every control stays on the surface, else show-all) and the log lines; 60 frames
+// a second; all_sound = 3, all_character = 1; the title scene built (its set-up runs at once and turns
+// all_sound 3 into 1); the looping background music "Fezzy_BG.m4a" at volume 0.3; the title run as the first
+// scene, without a transition. Background / foreground stop / start drawing and pause / resume music and
+// effects; they never look at all_sound, so a game muted by volumes stays muted. Going to the background
+// first cancels every touch still down (the scene and the menus get their cancelled phase).
 
+#include <string>
+
+#include "stage/base/Geometry.h"
 #include "stage/core/Application.h"
 
 class GameApplication : public stage::Application {
@@ -33,11 +36,17 @@ void surfaceReady(int width, int height);
 void enterBackground();
 void enterForeground();
 
+// The fit setting ("crop", "show-all" or "auto"), which hosts pass before the first surface; applied at
+// once when the game already runs. False (logged) for another name; the fit then stays as it was.
+bool applyFit(const std::string& name);
+// The box around the outermost touchable controls of every scene, window points: auto crops no further.
+stage::Rect touchSafeArea();
+
 // The application surfaceReady created, or null.
 GameApplication* application();
 
-// Destroys the application surfaceReady created, so the next call launches again (tests only; the
-// caller resets the director and globals itself).
+// Destroys the application surfaceReady created, so the next call launches again, and puts the fit back
+// to auto (tests only; the caller resets the director and globals itself).
 void destroyApplicationForTests();
 
 }  // namespace game

@@ -93,6 +93,7 @@ void setUpServicesOnce() {
     stage::setUpServices(settings);
     game::setPromotionEndpoint(settings.promoUrl);  // a bad one is logged and the default stays
     ZavParentalGate::applyRequired(settings.parentalGate);
+    game::applyFit(settings.fit);  // the phone's real surface size comes with nativeInit
     auto platform = std::make_unique<hosts::AndroidPlatform>();
     platform->setAdRequest(settings.adRequest);
     stage::Platform::setInstance(std::move(platform));

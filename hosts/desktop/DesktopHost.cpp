@@ -89,6 +89,8 @@ bool DesktopHost::open() {
         error_ = std::string("cannot open a window: ") + SDL_GetError();
         return false;
     }
+    // Any shape goes (auto fits the whole 320 x 480 screen into it); only a sliver is too small to play.
+    SDL_SetWindowMinimumSize(window_, 160, 160);
     surface_ = stage::SdlGlSurface::create(window_);
     if (!surface_ || !surface_->makeCurrent()) {
         error_ = "cannot create the window's GL ES 2 context";
@@ -103,6 +105,10 @@ bool DesktopHost::open() {
         return false;
     }
     ZavParentalGate::applyRequired(s.parentalGate);
+    if (!game::applyFit(s.fit)) {
+        error_ = "bad fit " + s.fit;
+        return false;
+    }
     if (!s.seed) stage::Random::instance().seed(SDL_GetPerformanceCounter());
 
     renderer_ = std::make_unique<stage::GLES2Renderer>(surface_.get());

@@ -127,6 +127,7 @@ bool Runner::start() {
     if (!game::setPromotionEndpoint(s.promoUrl)) return fail("RUNNER: bad promotion endpoint " + s.promoUrl);
     ZavParentalGate::applyRequired(s.parentalGate);
     stage::logInfo("RUNNER: frame %d x %d, seed %u, assets %s", s.frameWidth, s.frameHeight, *s.seed,
+    if (!game::applyFit(s.fit)) return fail("RUNNER: bad fit " + s.fit);
                    s.assetDir.c_str());
 
     if (options_.gl) {

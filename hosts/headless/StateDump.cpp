@@ -219,3 +219,5 @@ json dumpState(uint64_t& logMark, unsigned firstHttpRequest) {
 }
 
 }  // namespace hosts
+    out["fit"] = stage::resolutionPolicyName(director->getPolicyInForce());
+    out["visible_rect"] = rect(director->getVisibleRect());

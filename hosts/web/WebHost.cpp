@@ -10,6 +10,8 @@
 #include "game/app/GameApplication.h"
 #include "game/scenes/title/PromotionEndpoint.h"
 #include "game/toolkit/ZavParentalGate.h"
+#include "hosts/headless/Runner.h"
+#include "hosts/headless/StateDump.h"
 #include "hosts/web/WebAudioBackend.h"
 #include "hosts/web/WebGlSurface.h"
 #include "hosts/web/WebPlatform.h"
@@ -304,4 +306,26 @@ bool startWebHost(const stage::Settings& input) {
 extern "C" EMSCRIPTEN_KEEPALIVE void fezzy_back() {
     if (stage::Director::existingInstance() && !hosts::host().background)
         stage::Director::getInstance()->handleBackKey();
+}
+
+// Design units (768 x 1024, origin bottom-left) to CSS pixels of the canvas, "x y", for the browser test's
+// real mouse and touch events.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* fezzy_design_to_css(double x, double y) {
+    static std::string text;
+    hosts::Host& H = hosts::host();
+    if (!H.surface || !stage::Director::existingInstance()) return "";
+    const stage::Vec2 view = hosts::Runner::designToView(x, y);
+    double cw = 0, ch = 0;
+    hosts::canvasCssSize(cw, ch);
+    text = std::to_string(view.x * cw / H.surface->width()) + " " +
+           std::to_string(view.y * ch / H.surface->height());
+    return text.c_str();
+}
+
+// The game's state as the headless runner dumps it (JSON), for the browser test of the real-time page.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* fezzy_state() {
+    static std::string text;
+    static uint64_t logMark = 0;
+    text = stage::Director::existingInstance() ? hosts::dumpState(logMark).dump() : "{}";
+    return text.c_str();
 }

@@ -12,6 +12,8 @@
 #include "stage/input/KeypadDispatcher.h"
 #include "stage/input/TouchDispatcher.h"
 #include "stage/nodes/Scene.h"
+#include "stage/nodes/Sprite.h"
+#include "stage/nodes/TextureMemory.h"
 #include "stage/render/Renderer.h"
 
 namespace stage {
@@ -20,6 +22,29 @@ namespace {
 // Never destroyed: nodes released during static destruction must still find (or safely miss) it.
 Director* gDirector = nullptr;
 }  // namespace
+
+const char* resolutionPolicyName(ResolutionPolicy policy) {
+    switch (policy) {
+        case ResolutionPolicy::NoBorder:
+            return "crop";
+        case ResolutionPolicy::ShowAll:
+            return "show-all";
+        case ResolutionPolicy::Auto:
+            return "auto";
+    }
+    return "crop";
+}
+
+bool parseResolutionPolicy(const std::string& name, ResolutionPolicy& policy) {
+    for (ResolutionPolicy p :
+         {ResolutionPolicy::NoBorder, ResolutionPolicy::ShowAll, ResolutionPolicy::Auto}) {
+        if (name == resolutionPolicyName(p)) {
+            policy = p;
+            return true;
+        }
+    }
+    return false;
+}
 
 Director* Director::getInstance() {
     if (!gDirector) gDirector = new Director();
@@ -58,6 +83,9 @@ void Director::resetForTests() {
     d->renderer_ = d->nullRenderer_.get();
     d->frameSize_ = {320, 480};
     d->designSize_ = {320, 480};
+    d->policy_ = ResolutionPolicy::NoBorder;
+    d->safeAreaSet_ = false;
+    d->bandTouches_.clear();
     d->updateViewport();
     d->projection2D_ = true;
     d->animationInterval_ = 1.0 / 60;
@@ -83,17 +111,48 @@ void Director::setFrameSize(float width, float height) {
     updateViewport();
 }
 
-void Director::setDesignResolutionSize(float width, float height, ResolutionPolicy) {
+void Director::setDesignResolutionSize(float width, float height, ResolutionPolicy policy) {
     if (!(width > 0) || !(height > 0)) {
         logError("DIRECTOR: design resolution %.1f x %.1f refused", width, height);
         return;
     }
     designSize_ = {width, height};
+    policy_ = policy;
+    updateViewport();
+}
+
+void Director::setResolutionPolicy(ResolutionPolicy policy) {
+    policy_ = policy;
+    updateViewport();
+}
+
+void Director::setTouchSafeArea(Rect points) {
+    if (!(points.size.width > 0) || !(points.size.height > 0)) {
+        logError("DIRECTOR: touch-safe area %.1f x %.1f refused", points.size.width, points.size.height);
+        return;
+    }
+    safeArea_ = points;
+    safeAreaSet_ = true;
     updateViewport();
 }
 
 void Director::updateViewport() {
-    scale_ = std::max(frameSize_.width / designSize_.width, frameSize_.height / designSize_.height);
+    const float cover =
+        std::max(frameSize_.width / designSize_.width, frameSize_.height / designSize_.height);
+    const float fit = std::min(frameSize_.width / designSize_.width, frameSize_.height / designSize_.height);
+    if (!safeAreaSet_) safeArea_ = {0, 0, designSize_.width, designSize_.height};
+    inForce_ = policy_;
+    if (policy_ == ResolutionPolicy::Auto) {
+        // What the crop would show, in window points, against the area that must stay on the surface.
+        // A hundredth of a point of slack keeps rounding from flipping exactly fitting frames.
+        const float visW = frameSize_.width / cover, visH = frameSize_.height / cover;
+        const float left = (designSize_.width - visW) / 2, bottom = (designSize_.height - visH) / 2;
+        constexpr float kSlack = 0.01f;
+        const bool shows = safeArea_.minX() >= left - kSlack && safeArea_.maxX() <= left + visW + kSlack &&
+                           safeArea_.minY() >= bottom - kSlack && safeArea_.maxY() <= bottom + visH + kSlack;
+        inForce_ = shows ? ResolutionPolicy::NoBorder : ResolutionPolicy::ShowAll;
+    }
+    scale_ = inForce_ == ResolutionPolicy::ShowAll ? fit : cover;
     const float w = designSize_.width * scale_, h = designSize_.height * scale_;
     viewport_ = {(frameSize_.width - w) / 2, (frameSize_.height - h) / 2, w, h};
     if (renderer_)
@@ -102,7 +161,14 @@ void Director::updateViewport() {
 }
 
 Size Director::getVisibleSize() const {
+    // With show-all the frame shows the whole window (and more).
+    if (inForce_ == ResolutionPolicy::ShowAll) return designSize_;
     return {frameSize_.width / scale_, frameSize_.height / scale_};
+}
+
+Rect Director::getSurfaceRect() const {
+    const Vec2 bottomLeft = convertToGL({0, frameSize_.height});
+    return {bottomLeft, {frameSize_.width / scale_, frameSize_.height / scale_}};
 }
 
 Vec2 Director::getVisibleOrigin() const {
@@ -173,8 +239,69 @@ void Director::mainLoopStep() {
 
 void Director::drawScene() {
     renderer_->beginFrame(clearColor_);
+    if (inForce_ == ResolutionPolicy::ShowAll) drawBackdrop();
     if (runningScene_) runningScene_->visit(*renderer_, AffineTransform::identity());
     renderer_->endFrame();
+}
+
+namespace {
+
+// The first visible sprite in drawing order whose picture covers the whole window (the scene's backdrop).
+const Sprite* findBackdrop(const Node* node, const AffineTransform& parentToWorld, Rect window,
+                           AffineTransform& spriteToWorld) {
+    if (!node || !node->isVisible()) return nullptr;
+    const AffineTransform world = parentToWorld * node->nodeToParentTransform();
+    auto self = [&]() -> const Sprite* {
+        const auto* sprite = dynamic_cast<const Sprite*>(node);
+        if (!sprite || !sprite->getTexture() || sprite->getOpacity() == 0) return nullptr;
+        const Size c = sprite->getContentSize();
+        const Rect box = world.apply(Rect{0, 0, c.width, c.height});
+        constexpr float kSlack = 1.0f;  // points; pictures a hair short of the window still count
+        if (box.minX() > window.minX() + kSlack || box.maxX() < window.maxX() - kSlack ||
+            box.minY() > window.minY() + kSlack || box.maxY() < window.maxY() - kSlack)
+            return nullptr;
+        spriteToWorld = world;
+        return sprite;
+    };
+    const std::vector<Node*>& children = node->getChildren();
+    size_t i = 0;
+    for (; i < children.size() && children[i]->getZOrder() < 0; ++i)
+        if (const Sprite* s = findBackdrop(children[i], world, window, spriteToWorld)) return s;
+    if (const Sprite* s = self()) return s;
+    for (; i < children.size(); ++i)
+        if (const Sprite* s = findBackdrop(children[i], world, window, spriteToWorld)) return s;
+    return nullptr;
+}
+
+}  // namespace
+
+void Director::drawBackdrop() {
+    // The scene that stays: during a transition, the incoming one (else the outgoing one).
+    const Scene* scene = runningScene_;
+    if (const auto* t = dynamic_cast<const TransitionScene*>(scene))
+        scene = t->getInScene() ? t->getInScene() : t->getOutScene();
+    while (const auto* t = dynamic_cast<const TransitionScene*>(scene)) scene = t->getInScene();
+    if (!scene) return;
+    const Rect window{0, 0, designSize_.width, designSize_.height};
+    AffineTransform toWorld;
+    const Sprite* backdrop = findBackdrop(scene, AffineTransform::identity(), window, toWorld);
+    if (!backdrop) return;
+    // The picture scaled about the window's centre until it covers the whole surface.
+    const Rect surface = getSurfaceRect();
+    const Size c = backdrop->getContentSize();
+    const Rect box = toWorld.apply(Rect{0, 0, c.width, c.height});
+    const Vec2 centre{window.midX(), window.midY()};
+    float k = 1;
+    if (box.minX() < centre.x) k = std::max(k, (centre.x - surface.minX()) / (centre.x - box.minX()));
+    if (box.maxX() > centre.x) k = std::max(k, (surface.maxX() - centre.x) / (box.maxX() - centre.x));
+    if (box.minY() < centre.y) k = std::max(k, (centre.y - surface.minY()) / (centre.y - box.minY()));
+    if (box.maxY() > centre.y) k = std::max(k, (surface.maxY() - centre.y) / (box.maxY() - centre.y));
+    Quad q = backdrop->makeQuad(toWorld);
+    for (Vertex* v : {&q.bl, &q.br, &q.tl, &q.tr})
+        v->position = {centre.x + (v->position.x - centre.x) * k, centre.y + (v->position.y - centre.y) * k};
+    renderer_->setWholeSurface(true);
+    renderer_->drawQuads(backdrop->getTexture(), backdrop->getBlendFunc(), &q, 1);
+    renderer_->setWholeSurface(false);
 }
 
 // --- Scenes ---
@@ -314,6 +441,8 @@ void Director::applyNextScene() {
     }
     if (old) old->release();
     touchDispatcher_->setDispatchEvents(!isInTransition());
+    // The outgoing scene is gone once no transition runs: the pictures only it showed go with it.
+    if (old && !isInTransition()) TextureMemory::releaseUnused("scene change");
 }
 
 void Director::purge() {
@@ -352,9 +481,46 @@ Vec2 viewToGL(Vec2 viewPoint, const void* context) {
 }
 }  // namespace
 
+bool Director::filterBandTouches(TouchPhase phase, std::vector<int>& ids, std::vector<Vec2>& viewPoints) {
+    const Rect window{0, 0, designSize_.width, designSize_.height};
+    std::vector<int> keptIds;
+    std::vector<Vec2> kept;
+    for (size_t i = 0; i < ids.size() && i < viewPoints.size(); ++i) {
+        const int id = ids[i];
+        const Vec2 p = convertToGL(viewPoints[i]);
+        const bool inside = window.containsPoint(p);
+        if (phase == TouchPhase::Began) {
+            if (!inside) {
+                bandTouches_.insert(id);
+                continue;
+            }
+            bandTouches_.erase(id);
+        } else if (bandTouches_.count(id)) {
+            if (phase == TouchPhase::Ended || phase == TouchPhase::Cancelled) bandTouches_.erase(id);
+            continue;
+        }
+        keptIds.push_back(id);
+        // A finger that began on the window and wandered off it is followed along the window's edge.
+        kept.push_back(inside ? viewPoints[i]
+                              : convertToUI({std::clamp(p.x, window.minX(), window.maxX()),
+                                             std::clamp(p.y, window.minY(), window.maxY())}));
+    }
+    ids.swap(keptIds);
+    viewPoints.swap(kept);
+    return !ids.empty();
+}
+
 void Director::handleTouches(TouchPhase phase, const std::vector<int>& ids,
                              const std::vector<Vec2>& viewPoints) {
     touchDispatcher_->setDispatchEvents(!isInTransition());
+    if (inForce_ == ResolutionPolicy::ShowAll || !bandTouches_.empty()) {
+        // Bands beside the window (show-all): what begins there reaches nobody.
+        std::vector<int> keptIds = ids;
+        std::vector<Vec2> kept = viewPoints;
+        if (filterBandTouches(phase, keptIds, kept))
+            touchDispatcher_->handleTouches(phase, keptIds, kept, &viewToGL, this);
+        return;
+    }
     touchDispatcher_->handleTouches(phase, ids, viewPoints, &viewToGL, this);
 }
 

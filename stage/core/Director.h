@@ -4,8 +4,14 @@
 // Logical screen: the window is the design resolution (320 x 480 points) whatever the frame (the
 // surface, in pixels). The no-border policy scales both axes by one factor, the larger of
 // frameWidth / designWidth and frameHeight / designHeight, centres the scaled window on the frame and
-// crops what overflows. View coordinates are frame pixels with the origin top-left; GL coordinates are
-// window points with the origin bottom-left.
+// crops what overflows. The show-all policy takes the smaller factor instead: the whole window is seen,
+// centred, and the bands beside or above and below it show the running scene's backdrop (its first
+// sprite that covers the whole window, drawn again to cover the whole surface behind it); touches that
+// begin in a band reach nobody, and a touch that began on the window and wanders into a band is followed
+// at the nearest point of the window's edge. The auto policy is no-border while the cropped view still
+// shows the whole touch-safe area (setTouchSafeArea), otherwise show-all, decided again at every frame
+// size. View coordinates are frame pixels with the origin top-left; GL coordinates are window points
+// with the origin bottom-left.
 //
 // One mainLoopStep(), in order: run the tasks posted to the main-thread queue; unless paused, run the
 // scheduler (timers) and then the actions; apply a pending scene change; draw the running scene through
@@ -17,6 +23,8 @@
 // is only exited. Replacing with a TransitionScene runs it first (see TransitionScene).
 
 #include <memory>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "stage/base/Clock.h"
@@ -35,7 +43,11 @@ class Scene;
 class Scheduler;
 class TouchDispatcher;
 
-enum class ResolutionPolicy { NoBorder };
+enum class ResolutionPolicy { NoBorder, ShowAll, Auto };
+
+// "crop", "show-all" and "auto" (the names of the fit setting), and back; false for any other name.
+const char* resolutionPolicyName(ResolutionPolicy policy);
+bool parseResolutionPolicy(const std::string& name, ResolutionPolicy& policy);
 
 class Director {
   public:
@@ -51,10 +63,18 @@ class Director {
     void setDesignResolutionSize(float width, float height,
                                  ResolutionPolicy policy = ResolutionPolicy::NoBorder);
     Size getDesignResolutionSize() const { return designSize_; }
+    void setResolutionPolicy(ResolutionPolicy policy);
+    ResolutionPolicy getResolutionPolicy() const { return policy_; }  // as set (Auto stays Auto)
+    ResolutionPolicy getPolicyInForce() const { return inForce_; }    // NoBorder or ShowAll
+    // Window points Auto must keep on the surface (the outermost controls); default the whole window.
+    void setTouchSafeArea(Rect points);
+    Rect getTouchSafeArea() const { return safeArea_; }
     Size getWinSize() const { return designSize_; }  // points (320 x 480)
     Size getWinSizeInPixels() const { return designSize_ * scale_; }
     Size getVisibleSize() const;                        // points of the window that the frame shows
     Vec2 getVisibleOrigin() const;                      // points; bottom-left of the visible part
+    Rect getVisibleRect() const { return {getVisibleOrigin(), getVisibleSize()}; }
+    Rect getSurfaceRect() const;  // the whole frame in window points (beyond the window with show-all)
     float getContentScale() const { return scale_; }    // frame pixels per window point
     Rect getViewportRect() const { return viewport_; }  // the window on the frame, pixels (may overhang)
     Vec2 convertToGL(Vec2 viewPoint) const;             // view pixels (top-left) -> window points
@@ -111,6 +131,8 @@ class Director {
     Director();
     ~Director();
     void updateViewport();
+    void drawBackdrop();
+    bool filterBandTouches(TouchPhase phase, std::vector<int>& ids, std::vector<Vec2>& viewPoints);
     void applyNextScene();
     void drawScene();
     void purge();
@@ -128,6 +150,11 @@ class Director {
     Size designSize_{320, 480};
     float scale_ = 1;
     Rect viewport_{0, 0, 320, 480};
+    ResolutionPolicy policy_ = ResolutionPolicy::NoBorder;
+    ResolutionPolicy inForce_ = ResolutionPolicy::NoBorder;
+    Rect safeArea_{0, 0, 320, 480};
+    bool safeAreaSet_ = false;   // unset: the whole design window
+    std::set<int> bandTouches_;  // touches that began in a band (show-all); they reach nobody
     bool projection2D_ = true;
 
     double animationInterval_ = 1.0 / 60;

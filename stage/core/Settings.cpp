@@ -83,6 +83,11 @@ bool applyText(const std::string& key, const std::string& where, const std::stri
     } else if (key == "data_dir") {
         why = checkDataDir(text);
         if (why.empty()) s.dataDir = text;
+    } else if (key == "fit") {
+        if (text == "crop" || text == "show-all" || text == "auto")
+            s.fit = text;
+        else
+            why = "expected crop, show-all or auto, got \"" + text + "\"";
     } else if (key == "frame") {
         int w = 0, h = 0;
         if (parseFrameSize(text, w, h)) {
@@ -157,7 +162,7 @@ bool jsonToText(const std::string& key, const json& v, std::string& text, std::s
 }
 
 const char* const kFileKeys[] = {"promo_url", "ad_request", "asset_dir", "data_dir",     "frame",
-                                 "mute",      "seed",       "headless",  "parental_gate"};
+                                 "mute",      "seed",       "headless",  "parental_gate", "fit"};
 
 struct EnvKey {
     const char* variable;
@@ -173,6 +178,7 @@ const EnvKey kEnvKeys[] = {
     {"FEZZY_SEED", "seed"},
     {"FEZZY_HEADLESS", "headless"},
     {"FEZZY_PARENTAL_GATE", "parental_gate"},
+    {"FEZZY_FIT", "fit"},
 };
 
 EnvironmentLookup processEnvironment() {
@@ -316,6 +322,7 @@ void SettingsOptions::addTo(CLI::App& app) {
     app.add_flag("--mute", mute_, "Silence the audio output");
     app.add_flag("--headless", headless_, "No window and no audio device");
     app.add_flag("--parental-gate", parentalGate_, "Ask a grown-up before any link leaves the game");
+    app.add_option("--fit", fit_, "The 320 x 480 screen on the surface: crop, show-all or auto");
 }
 
 bool SettingsOptions::resolve(Settings& out, std::vector<std::string>& errors,
@@ -332,9 +339,10 @@ bool SettingsOptions::resolve(Settings& out, std::vector<std::string>& errors,
     const std::pair<const std::optional<std::string>*, const char*> flags[] = {
         {&promoUrl_, "promo_url"}, {&adRequest_, "ad_request"}, {&assetDir_, "asset_dir"},
         {&dataDir_, "data_dir"},   {&frame_, "frame"},          {&seed_, "seed"},
+        {&fit_, "fit"},
     };
-    const char* const flagNames[] = {"--promo-url", "--ad-request", "--assets",
-                                     "--data-dir",  "--frame",      "--seed"};
+    const char* const flagNames[] = {"--promo-url", "--ad-request", "--assets", "--data-dir",
+                                     "--frame",     "--seed",       "--fit"};
     for (size_t i = 0; i < std::size(flags); ++i)
         if (*flags[i].first) ok = applyText(flags[i].second, flagNames[i], **flags[i].first, s, errors) && ok;
     if (mute_) s.mute = true;

@@ -13,6 +13,9 @@
 //   seed           FEZZY_SEED           --seed N         seed of the random source, 0..4294967295
 //   headless       FEZZY_HEADLESS       --headless       no window and no audio device
 //   parental_gate  FEZZY_PARENTAL_GATE  --parental-gate  a grown-up's task before a link leaves the game
+//   fit            FEZZY_FIT            --fit MODE       the 320 x 480 screen on the surface: crop (fill it,
+//                                                        cropping), show-all (all of it, bands beside) or
+//                                                        auto (crop while no control is cut off)
 // Switches (mute, headless, parental_gate) take true/false, 1/0, yes/no or on/off; their flags only turn
 // them on.
 // The file itself comes from --settings FILE or FEZZY_SETTINGS. Relative directories in the file are taken
@@ -44,6 +47,7 @@ struct Settings {
     std::optional<uint32_t> seed;  // unset: the host picks one
     bool headless = false;
     bool parentalGate = false;  // links wait for a grown-up (game/toolkit/ZavParentalGate.h)
+    std::string fit = "auto";   // "crop", "show-all" or "auto" (stage::parseResolutionPolicy)
 
     // $XDG_DATA_HOME/fezzy-doctor, else ~/.local/share/fezzy-doctor.
     static std::string defaultDataDir();
@@ -69,14 +73,14 @@ bool applySettingsEnvironment(const EnvironmentLookup& env, Settings& settings,
 class SettingsOptions {
   public:
     // Adds --settings, --promo-url, --ad-request, --assets, --data-dir, --frame, --mute, --seed,
-    // --headless and --parental-gate.
+    // --headless, --parental-gate and --fit.
     void addTo(CLI::App& app);
     // Builds the final settings; false when any source held a bad value (every problem is in `errors`).
     bool resolve(Settings& out, std::vector<std::string>& errors,
                  const EnvironmentLookup& env = nullptr) const;
 
   private:
-    std::optional<std::string> settingsFile_, promoUrl_, adRequest_, assetDir_, dataDir_, frame_, seed_;
+    std::optional<std::string> settingsFile_, promoUrl_, adRequest_, assetDir_, dataDir_, frame_, seed_, fit_;
     bool mute_ = false;
     bool headless_ = false;
     bool parentalGate_ = false;

@@ -158,8 +158,16 @@ void GLES2Renderer::setViewport(int surfaceWidth, int surfaceHeight, Rect viewpo
     if (targets_.empty()) applyTargetState();
 }
 
+void GLES2Renderer::setWholeSurface(bool on) {
+    if (!ready_ || on == wholeSurface_) return;
+    if (mode_ != Mode::None) flush();
+    wholeSurface_ = on;
+    if (targets_.empty()) applyTargetState();
+}
+
 void GLES2Renderer::beginFrame(Color4F clearColor) {
     if (!ready_) return;
+    wholeSurface_ = false;
     if (!targets_.empty()) {
         logWarning("RENDER: %zu render targets still pushed at the start of a frame", targets_.size());
         targets_.clear();
@@ -231,8 +239,31 @@ void GLES2Renderer::setProjection(float w, float h) {
     ++projectionStamp_;
 }
 
+void GLES2Renderer::setProjection(float l, float r, float b, float t) {
+    // Column-major, like the window projection above.
+    // clang-format off
+    const float m[16] = {2.f / (r - l),      0,                  0,  0,
+                         0,                  2.f / (t - b),      0,  0,
+                         0,                  0,                  -1, 0,
+                         -(r + l) / (r - l), -(t + b) / (t - b), 0,  1};
+    // clang-format on
+    if (std::memcmp(m, projection_, sizeof m) == 0) return;
+    std::memcpy(projection_, m, sizeof m);
+    ++projectionStamp_;
+}
+
 void GLES2Renderer::applyTargetState() {
-    if (targets_.empty()) {
+    if (targets_.empty() && wholeSurface_ && viewportPixels_.size.width > 0 &&
+        viewportPixels_.size.height > 0) {
+        // The window's mapping, carried out to the surface's edges.
+        bindFramebuffer(surface_->framebuffer());
+        applyViewport(0, 0, surfaceWidth_, surfaceHeight_);
+        const float sx = viewportPixels_.size.width / windowPoints_.width;
+        const float sy = viewportPixels_.size.height / windowPoints_.height;
+        const float l = -viewportPixels_.origin.x / sx, b = -viewportPixels_.origin.y / sy;
+        setProjection(l, l + static_cast<float>(surfaceWidth_) / sx, b,
+                      b + static_cast<float>(surfaceHeight_) / sy);
+    } else if (targets_.empty()) {
         bindFramebuffer(surface_->framebuffer());
         applyViewport(static_cast<int>(std::lround(viewportPixels_.origin.x)),
                       static_cast<int>(std::lround(viewportPixels_.origin.y)),

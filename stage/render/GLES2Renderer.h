@@ -38,6 +38,7 @@ public:
     void endFrame() override;
     // Until called, the viewport is the no-border fit of 320 x 480 points on the surface.
     void setViewport(int surfaceWidth, int surfaceHeight, Rect viewportPixels, Size windowPoints) override;
+    void setWholeSurface(bool on) override;  // reset by beginFrame
     void drawQuads(Texture2D* texture, BlendFunc blend, const Quad* quads, size_t count) override;
     void drawTriangles(Texture2D* texture, BlendFunc blend, const Vertex* vertices, size_t vertexCount,
                        const uint16_t* indices, size_t indexCount) override;
@@ -73,6 +74,7 @@ private:
     void applyViewport(int x, int y, int w, int h);
     void applyTargetState();
     void setProjection(float widthPoints, float heightPoints);
+    void setProjection(float left, float right, float bottom, float top);
     void useProgram(ShaderProgram& p);
     void applyBlend(BlendFunc blend);
     void deletePending();
@@ -129,5 +131,6 @@ private:
 
     RenderStats current_, last_;
 };
+    bool wholeSurface_ = false;
 
 }  // namespace stage

@@ -74,6 +74,9 @@ public:
     virtual void endFrame() = 0;
     // The surface size in pixels and the viewport the 320 x 480 window occupies on it (may overhang).
     virtual void setViewport(int surfaceWidth, int surfaceHeight, Rect viewportPixels, Size windowPoints) = 0;
+    // On the main frame: while on, window points map onto the surface as in the viewport but drawing
+    // covers the whole surface, unclipped by the window (the bands of a show-all fit). Flushes first.
+    virtual void setWholeSurface(bool /*on*/) {}
 
     // Textured quads (texture null: solid colour) in window points.
     virtual void drawQuads(Texture2D* texture, BlendFunc blend, const Quad* quads, size_t count) = 0;

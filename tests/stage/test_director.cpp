@@ -13,6 +13,8 @@
 #include "stage/core/NotificationCenter.h"
 #include "stage/core/Scheduler.h"
 #include "stage/core/TransitionScene.h"
+#include "stage/input/TouchDelegate.h"
+#include "stage/input/TouchDispatcher.h"
 #include "stage/nodes/Layer.h"
 #include "stage/nodes/Scene.h"
 #include "stage/render/Renderer.h"
@@ -78,6 +80,103 @@ INSTANTIATE_TEST_SUITE_P(
                       // Wider than 2:3: the width ratio wins, top and bottom are cut.
                       FrameCase{"wide_1_1", {600, 600}, 1.875f, {0, -150, 600, 900}, {320, 320}}),
     [](const auto& p) { return std::string(p.param.name); });
+
+// Show-all scales by the smaller ratio, centres the whole window and sees all of it; auto is no-border while
+// the crop keeps the touch-safe area on the frame, else show-all, and decides again when the frame changes.
+TEST_F(DirectorTest, ShowAllAndAutoPolicies) {
+    struct Case {
+        Size frame;
+        ResolutionPolicy policy;
+        ResolutionPolicy inForce;
+        float scale;
+        Rect viewport;
+    };
+    const Rect safe{10, 5, 300, 470};  // auto crops height / width 470 / 320 .. 480 / 300
+    const Case cases[] = {
+        {{640, 960}, ResolutionPolicy::ShowAll, ResolutionPolicy::ShowAll, 2, {0, 0, 640, 960}},
+        {{1080, 1920}, ResolutionPolicy::ShowAll, ResolutionPolicy::ShowAll, 3.375f, {0, 150, 1080, 1620}},
+        {{768, 1024},
+         ResolutionPolicy::ShowAll,
+         ResolutionPolicy::ShowAll,
+         2.1333333f,
+         {42.6666667f, 0, 682.6666667f, 1024}},
+        {{640, 960}, ResolutionPolicy::Auto, ResolutionPolicy::NoBorder, 2, {0, 0, 640, 960}},
+        {{600, 960},
+         ResolutionPolicy::Auto,
+         ResolutionPolicy::NoBorder,
+         2,
+         {-20, 0, 640, 960}},  // sees x 10..310
+        {{590, 960}, ResolutionPolicy::Auto, ResolutionPolicy::ShowAll, 1.84375f, {0, 37.5f, 590, 885}},
+        {{1080, 1920}, ResolutionPolicy::Auto, ResolutionPolicy::ShowAll, 3.375f, {0, 150, 1080, 1620}},
+        {{640, 940},
+         ResolutionPolicy::Auto,
+         ResolutionPolicy::NoBorder,
+         2,
+         {0, -10, 640, 960}},  // sees y 5..475
+        {{640, 930}, ResolutionPolicy::Auto, ResolutionPolicy::ShowAll, 1.9375f, {10, 0, 620, 930}},
+    };
+    d()->setTouchSafeArea(safe);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.frame.width) + "x" + std::to_string(c.frame.height));
+        d()->setFrameSize(c.frame.width, c.frame.height);
+        d()->setDesignResolutionSize(320, 480, c.policy);
+        EXPECT_EQ(d()->getResolutionPolicy(), c.policy);
+        EXPECT_EQ(d()->getPolicyInForce(), c.inForce);
+        EXPECT_FLOAT_EQ(d()->getContentScale(), c.scale);
+        const Rect v = d()->getViewportRect();
+        EXPECT_NEAR(v.minX(), c.viewport.minX(), 1e-3);
+        EXPECT_NEAR(v.minY(), c.viewport.minY(), 1e-3);
+        EXPECT_NEAR(v.size.width, c.viewport.size.width, 1e-3);
+        EXPECT_NEAR(v.size.height, c.viewport.size.height, 1e-3);
+        if (c.inForce == ResolutionPolicy::ShowAll) {
+            EXPECT_EQ(d()->getVisibleRect(), (Rect{0, 0, 320, 480}));
+            // The surface reaches past the window by the bands.
+            const Rect s = d()->getSurfaceRect();
+            EXPECT_NEAR(s.minX(), -v.minX() / c.scale, 1e-3);
+            EXPECT_NEAR(s.minY(), -v.minY() / c.scale, 1e-3);
+        }
+        const Vec2 round = d()->convertToUI(d()->convertToGL({12, 34}));
+        EXPECT_NEAR(round.x, 12, 1e-3);
+        EXPECT_NEAR(round.y, 34, 1e-3);
+    }
+    EXPECT_STREQ(resolutionPolicyName(ResolutionPolicy::ShowAll), "show-all");
+    ResolutionPolicy p{};
+    EXPECT_TRUE(parseResolutionPolicy("crop", p));
+    EXPECT_EQ(p, ResolutionPolicy::NoBorder);
+    EXPECT_FALSE(parseResolutionPolicy("Crop", p));
+}
+
+// With show-all, a touch that begins in a band reaches nobody for its whole life; one that began on the
+// window and leaves it is delivered at the nearest point of the window's edge.
+TEST_F(DirectorTest, ShowAllBandTouchesReachNobody) {
+    struct Recorder : TargetedTouchDelegate {
+        std::vector<std::pair<int, Vec2>> seen;  // phase (0 began, 1 moved, 2 ended), location
+        bool touchBegan(Touch* t, Event*) override {
+            seen.push_back({0, t->getLocation()});
+            return true;
+        }
+        void touchMoved(Touch* t, Event*) override { seen.push_back({1, t->getLocation()}); }
+        void touchEnded(Touch* t, Event*) override { seen.push_back({2, t->getLocation()}); }
+    } recorder;
+    d()->setFrameSize(1080, 1920);  // show-all: 3.375 px a point, bands of 150 px above and below
+    d()->setDesignResolutionSize(320, 480, ResolutionPolicy::ShowAll);
+    d()->getTouchDispatcher()->addTargetedDelegate(&recorder, 0, true);
+    // Down in the top band, then onto the window, then up: nothing arrives.
+    d()->handleTouch(TouchPhase::Began, 1, {540, 50});
+    d()->handleTouch(TouchPhase::Moved, 1, {540, 960});
+    d()->handleTouch(TouchPhase::Ended, 1, {540, 960});
+    EXPECT_TRUE(recorder.seen.empty());
+    // Down on the window, out into the bottom band: followed along the bottom edge.
+    d()->handleTouch(TouchPhase::Began, 2, {540, 960});
+    d()->handleTouch(TouchPhase::Moved, 2, {1200, 1900});
+    d()->handleTouch(TouchPhase::Ended, 2, {1200, 1900});
+    ASSERT_EQ(recorder.seen.size(), 3u);
+    EXPECT_NEAR(recorder.seen[0].second.x, 160, 1e-3);
+    EXPECT_NEAR(recorder.seen[1].second.x, 320, 1e-2);
+    EXPECT_NEAR(recorder.seen[1].second.y, 0, 1e-2);
+    EXPECT_EQ(recorder.seen[2].first, 2);
+    d()->getTouchDispatcher()->removeAllDelegates();
+}
 
 TEST_F(DirectorTest, BadScreenSizesAreRefused) {
     d()->setFrameSize(0, 100);

@@ -106,6 +106,8 @@ TEST_F(SettingsTest, EveryProblemIsReportedByNameAndTheLoadFails) {
         {R"({"promo_url": 5})", "promo_url"},
         {R"({"ad_request": "line\nbreak"})", "ad_request"},
         {R"({"parental_gate": "yes"})", "parental_gate"},
+        {R"({"fit": "stretch"})", "fit"},
+        {R"({"fit": true})", "fit"},
         {R"({"frame": "640by960"})", "frame"},
         {R"({"frame": [0, 960]})", "frame"},
         {R"({"frame": [640]})", "frame"},
@@ -201,6 +203,45 @@ TEST_F(SettingsTest, ParentalGateAndAnEmptyAdvertisingRequestFromEverySource) {
         ASSERT_TRUE(resolve(args, s, errors)) << errors.front();
         EXPECT_EQ(s.parentalGate, c.gate);
         EXPECT_EQ(s.adRequest, c.adRequest ? c.adRequest : defaultAd);
+    }
+}
+
+// The fit: auto by default, then the file, the environment and the flag in turn; a bad name from the
+// environment or the flag stops the load like any bad value.
+TEST_F(SettingsTest, FitFromEverySource) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        std::map<std::string, std::string> env;
+        const char* file;
+        const char* fit;  // null: the load fails naming fit
+    };
+    const Case cases[] = {
+        {"default", {}, {}, nullptr, "auto"},
+        {"file", {}, {}, R"({"fit": "crop"})", "crop"},
+        {"environment over the file", {}, {{"FEZZY_FIT", "show-all"}}, R"({"fit": "crop"})", "show-all"},
+        {"flag over the environment", {"--fit", "crop"}, {{"FEZZY_FIT", "show-all"}}, nullptr, "crop"},
+        {"bad environment", {}, {{"FEZZY_FIT", "Show-All"}}, nullptr, nullptr},
+        {"bad flag", {"--fit", "letterbox"}, {}, nullptr, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        env_ = c.env;
+        std::vector<std::string> args = c.args;
+        if (c.file) {
+            args.push_back("--settings");
+            args.push_back(writeFile("s.json", c.file));
+        }
+        Settings s;
+        std::vector<std::string> errors;
+        const bool ok = resolve(args, s, errors);
+        if (!c.fit) {
+            ASSERT_FALSE(ok);
+            EXPECT_NE(errors.front().find("fit"), std::string::npos) << errors.front();
+            continue;
+        }
+        ASSERT_TRUE(ok) << errors.front();
+        EXPECT_EQ(s.fit, c.fit);
     }
 }
 

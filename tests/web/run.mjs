@@ -39,6 +39,9 @@ wait 4.5
 shot web-03-phase1.png
 `;
 
+const kPhase1Frames = 300;
+const phase1Script = `frames ${kPhase1Frames}\nshot web-04-phase1-later.png\n`;
+
 let failures = 0;
 const fail = (what) => { console.log("FAIL: " + what); failures++; };
 
@@ -60,6 +63,7 @@ const origin = `http://127.0.0.1:${port}`;
 // --- the native reference ---
 const nativeScript = path.join(out, "visit.txt");
 fs.writeFileSync(nativeScript, script);
+fs.writeFileSync(nativeScript + ".phase1", script + phase1Script);
 const nativeOut = path.join(out, "native");
 fs.mkdirSync(nativeOut, { recursive: true });
 const t0 = process.hrtime.bigint();
@@ -78,14 +82,48 @@ try {
   page.on("console", (m) => { if (m.type() === "error") errors.push(m.text()); });
   page.on("pageerror", (e) => errors.push(String(e)));
 
-  // Play mode: the first title frame, and the page as a person sees it.
-  const t1 = Date.now();
+  // The way through the title by hand, on the virtual clock: the scenes a person's clicks must reach.
+  const byHand = ["tap 520 348\nwait 0.5\ntap 360 225\nwait 2.5\n", "back\nwait 2.5\n"];
+  await page.goto(`${origin}/?test&seed=1`);
+  await page.evaluate(() => window.fezzyTest.ready);
+  const expected = [];
+  for (const part of ["wait-http 3\nwait 3\n", ...byHand]) {
+    const r = await page.evaluate((s) => window.fezzyTest.run(s), part);
+    if (!r.ok) fail("script: " + r.error);
+    expected.push(await page.evaluate(() => window.fezzyTest.state().scene));
+  }
+
+  // Play mode: the first title frame, the page as a person sees it, then the same way with the mouse and
+  // the Escape key in real time.
   await page.goto(`${origin}/?seed=1`);
   await page.waitForFunction(() => window.fezzyTest && window.fezzyTest.firstFrameMs !== null, null, { timeout: 60000 });
   const firstFrame = await page.evaluate(() => window.fezzyTest.firstFrameMs);
-  console.log(`first title frame: ${firstFrame.toFixed(0)} ms after the page script (${Date.now() - t1} ms after navigation)`);
-  await page.waitForTimeout(2500);
+  console.log(`first title frame: ${firstFrame.toFixed(0)} ms after the navigation started`);
+  await page.waitForTimeout(3000);
   await page.screenshot({ path: path.join(out, "page-title.png") });
+  const click = async (x, y) => {
+    const p = await page.evaluate(([a, b]) => window.fezzyTest.designToCss(a, b), [x, y]);
+    await page.mouse.click(p.x, p.y);
+  };
+  const scene = () => page.evaluate(() => window.fezzyTest.state().scene);
+  if ((await scene()) !== expected[0]) fail(`title: scene ${await scene()}, expected ${expected[0]}`);
+  await click(520, 348);
+  await page.waitForTimeout(500);
+  await click(360, 225);
+  await page.waitForTimeout(2500);
+  if ((await scene()) !== expected[1]) fail(`after play: scene ${await scene()}, expected ${expected[1]}`);
+  await page.screenshot({ path: path.join(out, "page-selection.png") });
+  await page.keyboard.press("Escape");
+  await page.waitForTimeout(2500);
+  if ((await scene()) !== expected[2]) fail(`after Escape: scene ${await scene()}, expected ${expected[2]}`);
+
+  // A lost WebGL context comes back through the surface path, and frames go on.
+  const before = await page.evaluate(() => window.fezzyTest.state().frame);
+  await page.evaluate(() => window.fezzyTest.loseContext());
+  await page.waitForTimeout(1500);
+  const after = await page.evaluate(() => window.fezzyTest.state().frame);
+  if (!(after > before + 10)) fail(`no frames after the context came back (${before} -> ${after})`);
+  await page.screenshot({ path: path.join(out, "page-after-context-loss.png") });
 
   // The writable folder survives a reload (IndexedDB).
   await page.evaluate(() => new Promise((res) => {
@@ -104,14 +142,20 @@ try {
   const result = await page.evaluate((s) => window.fezzyTest.run(s), script);
   const webMs = Date.now() - t2;
   if (!result.ok) fail("script: " + result.error);
-  // Frame time in phase 1: 60 frames of the scene, timed in the page, next to the native runner's figure.
-  const phase1 = await page.evaluate(async () => {
+  // Frame time in phase 1: 300 frames of the scene and a shot (which waits for the GPU work), next to
+  // the native runner doing the same after the same visit.
+  const phase1 = await page.evaluate(async ([s, n]) => {
     const t = performance.now();
-    const r = await window.fezzyTest.run("frames 60\n");
-    return r.ok ? (performance.now() - t) / 60 : -1;
-  });
+    const r = await window.fezzyTest.run(s);
+    return r.ok ? (performance.now() - t) / n : -1;
+  }, [phase1Script, kPhase1Frames]);
+  const t3 = process.hrtime.bigint();
+  execFileSync(path.join(native, "hosts/fezzy-headless"),
+    ["--promo-url", `${origin}/TolvanService.aspx`, path.resolve(nativeScript + ".phase1")], { cwd: nativeOut, stdio: "ignore" });
+  const nativePhase1 = (Number(process.hrtime.bigint() - t3) / 1e6 - nativeMs) / kPhase1Frames;
   console.log(`visit: browser ${webMs} ms, native ${nativeMs.toFixed(0)} ms (${(webMs / nativeMs).toFixed(2)}x)`);
-  console.log(`phase 1 frame time in the browser: ${phase1.toFixed(2)} ms`);
+  console.log(`phase 1 frame time: browser ${phase1.toFixed(2)} ms, native ${nativePhase1.toFixed(2)} ms` +
+    ` (${(phase1 / nativePhase1).toFixed(2)}x)`);
 
   for (const shot of ["web-01-title.png", "web-02-selection.png", "web-03-phase1.png"]) {
     const b64 = await page.evaluate((p) => window.fezzyTest.readFile("/out/" + p), shot);

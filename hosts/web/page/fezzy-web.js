@@ -29,7 +29,6 @@
   const loading = document.getElementById("loading");
   const bar = document.getElementById("progress-bar");
   const text = document.getElementById("loading-text");
-  const started = performance.now();
   if (testMode) document.body.classList.add("test");
 
   // --- Sound: Web Audio, resumed on the first gesture ---
@@ -203,6 +202,13 @@
       return btoa(s);
     },
     firstFrameMs: null,
+    // Design units to CSS pixels of the canvas (real-time page), {x, y}.
+    designToCss(x, y) {
+      const [cx, cy] = Module.ccall("fezzy_design_to_css", "string", ["number", "number"], [x, y]).split(" ").map(Number);
+      return { x: cx, y: cy };
+    },
+    // The running game's state (the headless runner's dump), in either mode.
+    state() { return JSON.parse(Module.ccall("fezzy_state", "string", [], [])); },
     loseContext() {
       const ext = document.getElementById("canvas").getContext("webgl").getExtension("WEBGL_lose_context");
       ext.loseContext();
@@ -250,7 +256,8 @@
       if (!testMode) Module.fezzyAudio = new FezzyAudio();
     },
     onFirstFrame() {
-      window.fezzyTest.firstFrameMs = performance.now() - started;
+      // Since the navigation started (the page's time origin).
+      window.fezzyTest.firstFrameMs = performance.now();
       loading.classList.add("done");
       console.log("WEB: first frame after " + window.fezzyTest.firstFrameMs.toFixed(0) + " ms");
     },
@@ -261,7 +268,7 @@
   Module.postRun = [function () {
     if (testMode) {
       loading.classList.add("done");
-      window.fezzyTest.firstFrameMs = performance.now() - started;
+      window.fezzyTest.firstFrameMs = performance.now();
     }
     readyResolve();
   }];

@@ -167,6 +167,7 @@ TEST_P(RunnerCoordinates, DesignUnitsGoThroughTheNoBorderFit) {
     o.gl = false;
     o.settings.frameWidth = p.frameWidth;
     o.settings.frameHeight = p.frameHeight;
+    o.settings.fit = "crop";  // the no-border fit on every shape (auto shows all of 3:4 and 9:16)
     o.settings.dataDir = (fs::path(FEZZY_TEST_BINARY_DIR) / "runner_out" / "coordinates").string();
     hosts::Runner runner(o);
     ASSERT_TRUE(runner.start()) << runner.error();

@@ -1,0 +1,521 @@
+// The fit of the 320 x 480 window on every screen shape: the mode auto picks, the viewport, the bands that
+// reach nobody, the state dump's fit and visible_rect, and the outermost control of every scene reached by
+// a tap on every listed frame; the touch-safe area against the controls of every scene; goldens of the
+// title and phase 1 on a tall phone and a tablet.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/app/GameApplication.h"
+#include "game/app/Globals.h"
+#include "game/input/ZavScroll.h"
+#include "game/input/ZavScrollingMenu.h"
+#include "game/scenes/studio/Design.h"
+#include "game/scenes/title/AlertView.h"
+#include "game/scenes/title/MainView.h"
+#include "game/scenes/title/SelectView.h"
+#include "game/scenes/treatment/BandageView.h"
+#include "game/scenes/treatment/HelloWorld.h"
+#include "game/scenes/treatment/XrayView.h"
+#include "game/toolkit/ZavLayer.h"
+#include "game/toolkit/ZavParentalGate.h"
+#include "hosts/headless/Runner.h"
+#include "stage/core/Director.h"
+#include "stage/nodes/MenuItem.h"
+#include "stage/nodes/Scene.h"
+#include "stage/render/Image.h"
+#include "tests/game/GameTestSupport.h"
+#include "tests/game/TestPack.h"
+#include "tests/stage/Golden.h"
+
+namespace {
+
+using stage::Rect;
+using stage::Vec2;
+
+struct Frame {
+    int w, h;
+};
+// Phones and tablets of today and of the game's time, both ways up.
+const Frame kFrames[] = {{640, 960},   {768, 1024},  {1080, 2400}, {2400, 1080},
+                         {1536, 2048}, {1170, 2532}, {800, 1280}};
+
+// One touchable control: its name and the node whose box takes the touch.
+struct Control {
+    std::string name;
+    const stage::Node* node;
+};
+
+Rect worldBox(const stage::Node* node) {
+    const stage::Size c = node->getContentSize();
+    return node->nodeToWorldTransform().apply(Rect{0, 0, c.width, c.height});
+}
+Vec2 centreOf(const stage::Node* node) {
+    const Rect b = worldBox(node);
+    return {b.midX(), b.midY()};
+}
+
+template <class T>
+T* layer() {
+    stage::Scene* s = stage::Director::getInstance()->getRunningScene();
+    if (!s || s->getChildren().empty()) return nullptr;
+    return dynamic_cast<T*>(s->getChildren().front());
+}
+
+// How far inside the window's edges a box lies: the smallest of its four margins (negative: overhangs).
+float margin(const Rect& b) {
+    return std::min({b.minX(), 320 - b.maxX(), b.minY(), 480 - b.maxY()});
+}
+
+class FitTest : public ::testing::Test {
+  public:
+    void start(Frame f, const std::string& fit, bool gl = false, bool gate = false) {
+        namespace fs = std::filesystem;
+        out_ = fs::path(FEZZY_TEST_BINARY_DIR) / "fit_out" /
+               ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        fs::create_directories(out_);
+        runner_.reset();
+        hosts::RunnerOptions o;
+        o.settings.dataDir = (out_ / "data").string();
+        o.settings.assetDir = gametest::packDir();
+        o.settings.promoUrl = gametest::kNoPromotionService;
+        o.settings.frameWidth = f.w;
+        o.settings.frameHeight = f.h;
+        o.settings.fit = fit;
+        o.settings.parentalGate = gate;
+        o.outputDir = out_.string();
+        o.gl = gl;
+        runner_ = std::make_unique<hosts::Runner>(o);
+        if (!runner_->start()) {
+            const char* allow = std::getenv("FEZZY_SKIP_GL");
+            if (gl && allow && std::string(allow) == "1") GTEST_SKIP() << runner_->error();
+            FAIL() << runner_->error();
+        }
+    }
+    void TearDown() override { runner_.reset(); }
+
+    void frames(int n) { runner_->frames(n); }
+    void wait(double s) { runner_->wait(s); }
+    // A finger at a window point, through the runner's finger path (design units -> view pixels).
+    void touch(stage::TouchPhase phase, Vec2 p) {
+        runner_->touch(phase, p.x * 768.0 / 320, p.y * 1024.0 / 480);
+    }
+    void tap(Vec2 p) {
+        touch(stage::TouchPhase::Began, p);
+        frames(1);
+        touch(stage::TouchPhase::Ended, p);
+        frames(1);
+    }
+    // Whether a finger can put itself on the point: it lies on the surface.
+    static bool onSurface(Vec2 p) {
+        const stage::Director* d = stage::Director::getInstance();
+        const Vec2 v = d->convertToUI(p);
+        const stage::Size f = d->getFrameSize();
+        return v.x >= 0 && v.x <= f.width && v.y >= 0 && v.y <= f.height;
+    }
+
+    void showScene(stage::Scene* scene, double settle) {
+        stage::Director::getInstance()->replaceScene(scene);
+        frames(1);
+        wait(settle);
+    }
+
+    std::filesystem::path out_;
+    std::unique_ptr<hosts::Runner> runner_;
+};
+
+// --- The scenes and their controls --------------------------------------------------------------------
+
+// One scene state a player meets: how to get there (the runner launched on the title) and its controls.
+struct SceneCase {
+    std::string name;
+    std::function<void(FitTest&)> open;
+    std::function<std::vector<Control>()> controls;
+};
+
+std::vector<Control> treatmentControls(TreatmentFrame* s) {
+    std::vector<Control> out;
+    if (!s) return out;
+    for (int k = 0; k < kToolCount; ++k)
+        if (s->icons[k]) out.push_back({"icon " + std::to_string(k), s->icons[k]});
+    out.push_back({"menu toggle", s->menuToggle});
+    for (int i = 0; i <= kMenuSlots; ++i)
+        if (s->menuItems[i] && s->menuItems[i]->isVisible())
+            out.push_back({"menu item " + std::to_string(i), s->menuItems[i]});
+    return out;
+}
+
+}  // namespace
+
+// Friend-free access to the protected helpers the cases need.
+struct FitCases {
+    static std::vector<SceneCase> all();
+};
+
+std::vector<SceneCase> FitCases::all() {
+    using F = FitTest;
+    std::vector<SceneCase> cases;
+    cases.push_back({"title", [](F& t) { t.wait(3); },
+                     [] {
+                         MainView* v = layer<MainView>();
+                         return std::vector<Control>{{"speaker", v->soundButton}, {"play", v->playButton}};
+                     }});
+    cases.push_back(
+        {"offer alert",
+         [](F& t) {
+             t.wait(3);
+             layer<MainView>()->openAlert();
+             t.wait(1);
+         },
+         [] {
+             std::vector<Control> out;
+             for (stage::Node* n : layer<MainView>()->getChildren())
+                 if (auto* a = dynamic_cast<AlertView*>(n))
+                     for (int i = 0; i < 2; ++i)
+                         if (a->buttonItem(i))
+                             out.push_back({"alert button " + std::to_string(i), a->buttonItem(i)});
+             return out;
+         }});
+    cases.push_back({"selection", [](F& t) { t.showScene(SelectView::scene(), 3); },
+                     [] {
+                         SelectView* v = layer<SelectView>();
+                         std::vector<Control> out;
+                         for (int m = 1; m <= 4; ++m)
+                             out.push_back({"monster " + std::to_string(m), v->characterButtons[m]});
+                         out.push_back({"next", v->nextButton});
+                         out.push_back({"back", v->backButton});
+                         return out;
+                     }});
+    cases.push_back({"parental gate",
+                     [](F& t) {
+                         t.wait(3);
+                         layer<MainView>()->openAlert();
+                         t.wait(1);
+                         ZavParentalGate::openLink("market://details?id=com.example.game");
+                         t.wait(1);
+                     },
+                     [] {
+                         std::vector<Control> out;
+                         ZavParentalGate* g = ZavParentalGate::current();
+                         if (!g) return out;
+                         for (int i = 0; i < 2; ++i)
+                             out.push_back({"circle " + std::to_string(i), g->pad(i)});
+                         for (int i = 0; i < 3; ++i)
+                             out.push_back({"answer " + std::to_string(i), g->answerButton(i)});
+                         out.push_back({"close", g->closeButton()});
+                         return out;
+                     }});
+    cases.push_back({"phase 1", [](F& t) { t.showScene(HelloWorld::scene(), 3.5); },
+                     [] { return treatmentControls(layer<HelloWorld>()); }});
+    cases.push_back({"phase 1 menu",
+                     [](F& t) {
+                         t.showScene(HelloWorld::scene(), 3.5);
+                         t.tap(centreOf(layer<HelloWorld>()->menuToggle));
+                         t.wait(1);
+                     },
+                     [] { return treatmentControls(layer<HelloWorld>()); }});
+    cases.push_back({"phase 2", [](F& t) { t.showScene(BandageView::scene(), 3.5); },
+                     [] { return treatmentControls(layer<BandageView>()); }});
+    cases.push_back({"phase 3", [](F& t) { t.showScene(XrayView::scene(), 3.5); },
+                     [] {
+                         XrayView* v = layer<XrayView>();
+                         std::vector<Control> out = treatmentControls(v);
+                         out.push_back({"paint", v->paintButton});
+                         return out;
+                     }});
+    cases.push_back(
+        {"x-ray",
+         [](F& t) {
+             t.showScene(XrayView::scene(), 3.5);
+             XrayView* v = layer<XrayView>();
+             t.tap(centreOf(v->icons[3]));
+             t.wait(1.6);
+         },
+         [] {
+             XrayView* v = layer<XrayView>();
+             return std::vector<Control>{{"joystick", v->joystickKnob}, {"close", v->xrayCloseButton}};
+         }});
+    cases.push_back({"plaster panel",
+                     [](F& t) {
+                         t.showScene(XrayView::scene(), 3.5);
+                         layer<XrayView>()->plasterPanelLayer->setScale(1);  // as it stands once open
+                     },
+                     [] {
+                         XrayView* v = layer<XrayView>();
+                         std::vector<Control> out;
+                         for (int i = 0; i < 9; ++i)
+                             out.push_back({"plaster " + std::to_string(i + 1), v->plasters[i]});
+                         return out;
+                     }});
+    cases.push_back({"studio", [](F& t) { t.showScene(Design::scene(), 1); },
+                     [] {
+                         Design* v = layer<Design>();
+                         std::vector<Control> out{{"home", v->homeButton}};
+                         for (stage::Node* tab : v->tabBar->getChildren())
+                             out.push_back({"tab " + std::to_string(tab->getTag() - 100), tab});
+                         for (int k = 0; k < 40; ++k) {
+                             const stage::MenuItem* item = v->paintStrip2->fetchItem(k);
+                             if (!item) break;
+                             const Vec2 c = centreOf(item);
+                             if (c.x >= 0 && c.x <= 320 && c.y >= 0 && c.y <= 480)
+                                 out.push_back({"paint " + std::to_string(k), item});
+                         }
+                         return out;
+                     }});
+    return cases;
+}
+
+// The part of a control a finger can touch on a 2:3 screen: its box within the window.
+Rect touchable(const stage::Node* node) {
+    const Rect b = worldBox(node);
+    const float x0 = std::max(b.minX(), 0.f), x1 = std::min(b.maxX(), 320.f);
+    const float y0 = std::max(b.minY(), 0.f), y1 = std::min(b.maxY(), 480.f);
+    return {x0, y0, std::max(x1 - x0, 0.f), std::max(y1 - y0, 0.f)};
+}
+
+// The touch-safe area auto keeps on the surface is the box around every scene's controls: none lies
+// outside it, and each of its edges is some control's edge.
+TEST_F(FitTest, TouchSafeAreaIsTheOutermostControls) {
+    float x0 = 320, x1 = 0, y0 = 480, y1 = 0;
+    for (const SceneCase& c : FitCases::all()) {
+        SCOPED_TRACE(c.name);
+        start({640, 960}, "crop", false, c.name == "parental gate");
+        if (HasFatalFailure()) return;
+        c.open(*this);
+        const std::vector<Control> controls = c.controls();
+        EXPECT_FALSE(controls.empty());
+        for (const Control& k : controls) {
+            ASSERT_NE(k.node, nullptr) << k.name;
+            const Rect b = touchable(k.node);
+            if (b.size.width <= 0 || b.size.height <= 0) continue;
+            x0 = std::min(x0, b.minX());
+            x1 = std::max(x1, b.maxX());
+            y0 = std::min(y0, b.minY());
+            y1 = std::max(y1, b.maxY());
+            std::printf("%-14s %-14s x %6.1f..%6.1f  y %6.1f..%6.1f\n", c.name.c_str(), k.name.c_str(),
+                        b.minX(), b.maxX(), b.minY(), b.maxY());
+        }
+    }
+    std::printf("outermost controls: x %.1f..%.1f, y %.1f..%.1f\n", x0, x1, y0, y1);
+    const Rect safe = game::touchSafeArea();
+    EXPECT_NEAR(safe.minX(), x0, 0.05);
+    EXPECT_NEAR(safe.maxX(), x1, 0.05);
+    EXPECT_NEAR(safe.minY(), y0, 0.05);
+    EXPECT_NEAR(safe.maxY(), y1, 0.05);
+}
+
+namespace {
+
+// The outermost control of a scene, how to reach it and what its tap does.
+struct Reach {
+    std::string scene;
+    bool gate;                           // the parental gate setting on
+    std::function<void(FitTest&)> open;  // from the title
+    std::function<const stage::Node*()> control;
+    std::function<bool()> reached;  // after the tap
+    bool downOnly = false;          // a tool is taken on the down
+};
+
+std::vector<Reach> reaches() {
+    using F = FitTest;
+    return {
+        {"title speaker (left)", false, [](F& t) { t.wait(3); },
+         [] { return layer<MainView>()->soundButton; }, [] { return all_sound == 0; }},
+        {"selection monster 4 (right, bottom)", false, [](F& t) { t.showScene(SelectView::scene(), 3); },
+         [] { return layer<SelectView>()->characterButtons[4]; }, [] { return all_character == 4; }},
+        {"gate close (top right)", true,
+         [](F& t) {
+             t.wait(3);
+             ZavParentalGate::openLink("market://details?id=com.example.game");
+             t.wait(1);
+         },
+         [] { return ZavParentalGate::current()->closeButton(); },
+         [] { return ZavParentalGate::current() == nullptr; }},
+        {"phase 1 tool icon 0 (left)", false, [](F& t) { t.showScene(HelloWorld::scene(), 3.5); },
+         [] { return layer<HelloWorld>()->icons[0]; }, [] { return layer<HelloWorld>()->toolState == 1; },
+         true},
+        {"phase 2 menu toggle (bottom)", false, [](F& t) { t.showScene(BandageView::scene(), 3.5); },
+         [] { return layer<BandageView>()->menuToggle; },
+         [] { return layer<BandageView>()->menuState != 0; }},
+        {"x-ray close (bottom)", false,
+         [](F& t) {
+             t.showScene(XrayView::scene(), 3.5);
+             t.tap(centreOf(layer<XrayView>()->icons[3]));
+             t.wait(1.6);
+         },
+         [] { return layer<XrayView>()->xrayCloseButton; },
+         [] { return layer<XrayView>()->toolState != 51; }},
+        {"studio tab 5 (right, bottom)", false, [](F& t) { t.showScene(Design::scene(), 1); },
+         [] {
+             for (stage::Node* tab : layer<Design>()->tabBar->getChildren())
+                 if (tab->getTag() == 105) return static_cast<const stage::Node*>(tab);
+             return static_cast<const stage::Node*>(nullptr);
+         },
+         [] { return layer<Design>()->clipArtStrip2 && layer<Design>()->clipArtStrip2->isVisible(); }},
+        {"studio last pencil of the page (right edge)", false, [](F& t) { t.showScene(Design::scene(), 1); },
+         [] {
+             const stage::Node* last = nullptr;
+             for (int k = 0; k < 40; ++k) {
+                 const stage::MenuItem* item = layer<Design>()->paintStrip2->fetchItem(k);
+                 if (item && centreOf(item).x <= 320) last = item;
+             }
+             return last;
+         },
+         [] {
+             const stage::Color3B c = layer<Design>()->pencilColour;
+             return c.r != 38 || c.g != 43 || c.b != 26;
+         }},
+    };
+}
+
+struct FrameCase {
+    Frame frame;
+    const char* autoPicks;
+};
+// Auto crops only frames of height / width 1.486 .. 1.5.
+const FrameCase kFrameCases[] = {{{640, 960}, "crop"},       {{768, 1024}, "show-all"},
+                                 {{1080, 2400}, "show-all"}, {{2400, 1080}, "show-all"},
+                                 {{1536, 2048}, "show-all"}, {{1170, 2532}, "show-all"},
+                                 {{800, 1280}, "show-all"}};
+
+}  // namespace
+
+TEST_F(FitTest, EveryFrameAndMode) {
+    for (const FrameCase& fc : kFrameCases) {
+        const Frame f = fc.frame;
+        for (const std::string mode : {"crop", "show-all", "auto"}) {
+            SCOPED_TRACE(std::to_string(f.w) + "x" + std::to_string(f.h) + " " + mode);
+            start(f, mode);
+            if (HasFatalFailure()) return;
+            const std::string inForce = mode == "auto" ? fc.autoPicks : mode;
+            const stage::Director* d = stage::Director::getInstance();
+            // The viewport: the window scaled by the larger (crop) or smaller (show-all) factor, centred.
+            const float sx = f.w / 320.f, sy = f.h / 480.f;
+            const float k = inForce == "crop" ? std::max(sx, sy) : std::min(sx, sy);
+            const Rect vp = d->getViewportRect();
+            EXPECT_NEAR(vp.size.width, 320 * k, 0.01);
+            EXPECT_NEAR(vp.size.height, 480 * k, 0.01);
+            EXPECT_NEAR(vp.origin.x, (f.w - 320 * k) / 2, 0.01);
+            EXPECT_NEAR(vp.origin.y, (f.h - 480 * k) / 2, 0.01);
+            // The dump tells a script the same.
+            const nlohmann::json dump = runner_->dump();
+            EXPECT_EQ(dump["fit"], inForce);
+            const Rect seen{0, 0, std::min(320.f, f.w / k), std::min(480.f, f.h / k)};
+            const std::vector<double> want{(320 - seen.size.width) / 2, (480 - seen.size.height) / 2,
+                                           seen.size.width, seen.size.height};
+            ASSERT_EQ(dump["visible_rect"].size(), 4u);
+            for (int i = 0; i < 4; ++i)
+                EXPECT_NEAR(dump["visible_rect"][i].get<double>(), want[i], 0.01) << i;
+            // A 2:3 frame is drawn as it always was.
+            if (f.w * 3 == f.h * 2) EXPECT_EQ(vp, (Rect{0, 0, float(f.w), float(f.h)}));
+        }
+    }
+}
+
+// The outermost control of every scene, on every frame, in the default mode and in show-all: it lies on
+// the surface and a tap on it does what it does. With crop, the frames auto does not crop hide some of it.
+TEST_F(FitTest, OutermostControlsReached) {
+    for (const FrameCase& fc : kFrameCases) {
+        for (const std::string mode : {"auto", "show-all", "crop"}) {
+            bool anyCut = false;
+            for (const Reach& r : reaches()) {
+                SCOPED_TRACE(std::to_string(fc.frame.w) + "x" + std::to_string(fc.frame.h) + " " + mode +
+                             ": " + r.scene);
+                start(fc.frame, mode, false, r.gate);
+                if (HasFatalFailure()) return;
+                r.open(*this);
+                const stage::Node* c = r.control();
+                ASSERT_NE(c, nullptr);
+                const Rect b = touchable(c);
+                const bool whole = onSurface({b.minX(), b.minY()}) && onSurface({b.maxX(), b.maxY()});
+                if (mode == "crop") {
+                    anyCut = anyCut || !whole;
+                    continue;
+                }
+                EXPECT_TRUE(whole);
+                const Vec2 at = centreOf(c);
+                if (r.downOnly) {
+                    touch(stage::TouchPhase::Began, at);
+                    frames(1);
+                } else {
+                    tap(at);
+                    wait(1);  // the gate's card flies off before it goes
+                }
+                EXPECT_TRUE(r.reached());
+            }
+            if (mode == "crop")
+                EXPECT_EQ(anyCut, std::string(fc.autoPicks) != "crop") << fc.frame.w << "x" << fc.frame.h;
+        }
+    }
+}
+
+// With show-all, a finger that comes down in a band reaches nobody (not the nearest control either), and a
+// finger that began on the window and slides into a band is followed along the window's edge.
+TEST_F(FitTest, BandsReachNobody) {
+    for (const Frame f : {Frame{1080, 2400}, Frame{1536, 2048}}) {
+        SCOPED_TRACE(std::to_string(f.w) + "x" + std::to_string(f.h));
+        start(f, "auto");
+        if (HasFatalFailure()) return;
+        showScene(HelloWorld::scene(), 3.5);
+        HelloWorld* s = layer<HelloWorld>();
+        const Vec2 icon = centreOf(s->icons[0]);
+        const stage::Director* d = stage::Director::getInstance();
+        const Rect surface = d->getSurfaceRect();
+        // Beside the icon in the left band, or below the menu toggle in the bottom band.
+        const bool sideBands = surface.minX() < -1;
+        const Vec2 band = sideBands ? Vec2{surface.minX() / 2, icon.y}
+                                    : Vec2{centreOf(s->menuToggle).x, surface.minY() / 2};
+        ASSERT_TRUE(onSurface(band));
+        touch(stage::TouchPhase::Began, band);
+        frames(1);
+        touch(stage::TouchPhase::Moved, sideBands ? icon : centreOf(s->menuToggle));
+        frames(1);
+        touch(stage::TouchPhase::Ended, band);
+        frames(1);
+        EXPECT_EQ(s->toolState, 0);
+        EXPECT_EQ(s->menuState, 0);
+        // A tool taken on the window and dragged out stays at the window's edge.
+        touch(stage::TouchPhase::Began, icon);
+        frames(1);
+        ASSERT_EQ(s->toolState, 1);
+        touch(stage::TouchPhase::Moved, band);
+        frames(1);
+        const Vec2 held = s->dragSprite[0]->getPosition();
+        EXPECT_GE(held.x, 0);
+        EXPECT_GE(held.y, 0);
+        touch(stage::TouchPhase::Ended, band);
+        frames(1);
+    }
+}
+
+// What a player sees in the default mode on a tall phone and a tablet: the whole window, its backdrop
+// carried out into the bands.
+TEST_F(FitTest, Goldens) {
+    for (const Frame f : {Frame{1080, 2400}, Frame{1536, 2048}}) {
+        const std::string size = std::to_string(f.w) + "x" + std::to_string(f.h);
+        for (const std::string scene : {"title", "phase1"}) {
+            SCOPED_TRACE(size + " " + scene);
+            start(f, "auto", true);
+            if (IsSkipped() || HasFatalFailure()) return;
+            if (scene == "title") {
+                wait(1.1);
+            } else {
+                all_character = 2;
+                showScene(HelloWorld::scene(), 3.5);
+            }
+            const std::string name = "fit_" + scene + "_" + size;
+            ASSERT_TRUE(runner_->shot(name + ".png")) << runner_->error();
+            stage::Image image;
+            ASSERT_TRUE(image.initWithFile((out_ / (name + ".png")).string()));
+            EXPECT_EQ(image.width(), f.w);
+            EXPECT_TRUE(stage::test::matchesGolden(image, name, 8, f.w * f.h / 200));
+        }
+    }
+}
