@@ -15,6 +15,7 @@
 
 #include "game/app/GameApplication.h"
 #include "game/app/Globals.h"
+#include "game/app/ZavNavigation.h"
 #include "game/input/ZavScroll.h"
 #include "game/input/ZavScrollingMenu.h"
 #include "game/scenes/studio/Design.h"
@@ -517,5 +518,61 @@ TEST_F(FitTest, Goldens) {
             EXPECT_EQ(image.width(), f.w);
             EXPECT_TRUE(stage::test::matchesGolden(image, name, 8, f.w * f.h / 200));
         }
+    }
+}
+
+// With show-all on a tall phone the captures stay the window's: the phase-3 snapshot is 320 x 480 and holds
+// what the player sees on the window, and the tiles fade draws the window while the bands keep a backdrop.
+TEST_F(FitTest, CapturesKeepTheWindowSize) {
+    const Frame f{1080, 2400};
+    start(f, "auto", true);
+    if (IsSkipped() || HasFatalFailure()) return;
+    ASSERT_EQ(stage::Director::getInstance()->getPolicyInForce(), stage::ResolutionPolicy::ShowAll);
+    const float k = f.w / 320.f;
+    const float bottom = (f.h - 480 * k) / 2;  // pixels of the bottom band
+
+    showScene(XrayView::scene(), 3.5);
+    XrayView* s = layer<XrayView>();
+    tap(centreOf(s->icons[3]));
+    wait(1.6);
+    ASSERT_TRUE(runner_->shot("xray.png")) << runner_->error();
+    stage::Image seen;
+    ASSERT_TRUE(seen.initWithFile((out_ / "xray.png").string()));
+    const std::string path = XrayView::snapshotPath();
+    std::remove(path.c_str());
+    tap(s->paintButton->getPosition());
+    stage::Image snapshot;
+    ASSERT_TRUE(snapshot.initWithFile(path)) << path;
+    EXPECT_EQ(snapshot.width(), 320);
+    EXPECT_EQ(snapshot.height(), 480);
+    // Inside the x-ray screen the snapshot holds what the player saw there (rows top first, points bottom
+    // first).
+    const Rect screen = s->xrayScreen->boundingBox();
+    double diff = 0;
+    int n = 0;
+    for (float y = screen.minY() + 20; y < screen.maxY() - 20; y += 4) {
+        for (float x = screen.minX() + 20; x < screen.maxX() - 20; x += 4) {
+            const uint8_t* p = snapshot.pixel(static_cast<int>(x), 479 - static_cast<int>(y));
+            const uint8_t* q =
+                seen.pixel(static_cast<int>(x * k), f.h - 1 - static_cast<int>(bottom + y * k));
+            for (int c = 0; c < 3; ++c) diff += std::abs(p[c] - q[c]);
+            ++n;
+        }
+    }
+    ASSERT_GT(n, 0);
+    EXPECT_LT(diff / (3 * n), 12) << "mean channel difference";
+
+    // Half-way through the tiles fade into the selection: the bands are drawn (not the black clear colour).
+    stage::Director::getInstance()->replaceScene(Design::scene());
+    frames(2);
+    ZavNavigation::presentView(SelectView::scene(), 2, 0.5);
+    frames(15);
+    ASSERT_TRUE(stage::Director::getInstance()->isInTransition());
+    ASSERT_TRUE(runner_->shot("fade.png")) << runner_->error();
+    stage::Image fade;
+    ASSERT_TRUE(fade.initWithFile((out_ / "fade.png").string()));
+    for (const int y : {10, f.h - 10}) {
+        const uint8_t* p = fade.pixel(f.w / 2, y);
+        EXPECT_GT(p[0] + p[1] + p[2], 60) << "band row " << y;
     }
 }
