@@ -34,6 +34,13 @@ class DirectorTest : public ::testing::Test {
     }
 };
 
+void expectNear(const Rect& actual, const Rect& expected) {
+    EXPECT_NEAR(actual.minX(), expected.minX(), 1e-3);
+    EXPECT_NEAR(actual.minY(), expected.minY(), 1e-3);
+    EXPECT_NEAR(actual.size.width, expected.size.width, 1e-3);
+    EXPECT_NEAR(actual.size.height, expected.size.height, 1e-3);
+}
+
 struct FrameCase {
     const char* name;
     Size frame;
@@ -51,10 +58,7 @@ TEST_P(NoBorderPolicy, ScalesByTheLargerRatioCentredAndCropped) {
     EXPECT_EQ(d()->getWinSize(), (Size{320, 480}));
     EXPECT_FLOAT_EQ(d()->getContentScale(), c.scale);
     const Rect v = d()->getViewportRect();
-    EXPECT_NEAR(v.minX(), c.viewport.minX(), 1e-3);
-    EXPECT_NEAR(v.minY(), c.viewport.minY(), 1e-3);
-    EXPECT_NEAR(v.size.width, c.viewport.size.width, 1e-3);
-    EXPECT_NEAR(v.size.height, c.viewport.size.height, 1e-3);
+    expectNear(v, c.viewport);
     EXPECT_NEAR(d()->getVisibleSize().width, c.visible.width, 1e-3);
     EXPECT_NEAR(d()->getVisibleSize().height, c.visible.height, 1e-3);
     // The centre of the frame is the centre of the window, whatever is cropped.
@@ -124,10 +128,7 @@ TEST_F(DirectorTest, ShowAllAndAutoPolicies) {
         EXPECT_EQ(d()->getPolicyInForce(), c.inForce);
         EXPECT_FLOAT_EQ(d()->getContentScale(), c.scale);
         const Rect v = d()->getViewportRect();
-        EXPECT_NEAR(v.minX(), c.viewport.minX(), 1e-3);
-        EXPECT_NEAR(v.minY(), c.viewport.minY(), 1e-3);
-        EXPECT_NEAR(v.size.width, c.viewport.size.width, 1e-3);
-        EXPECT_NEAR(v.size.height, c.viewport.size.height, 1e-3);
+        expectNear(v, c.viewport);
         if (c.inForce == ResolutionPolicy::ShowAll) {
             EXPECT_EQ(d()->getVisibleRect(), (Rect{0, 0, 320, 480}));
             // The surface reaches past the window by the bands.

@@ -33,6 +33,17 @@ class SettingsTest : public ::testing::Test {
         return p.string();
     }
 
+    // The flags, the environment and a settings file's text (null: no file) of one case, resolved.
+    bool resolveCase(std::vector<std::string> args, const std::map<std::string, std::string>& env,
+                     const char* file, Settings& out, std::vector<std::string>& errors) {
+        env_ = env;
+        if (file) {
+            args.push_back("--settings");
+            args.push_back(writeFile("s.json", file));
+        }
+        return resolve(args, out, errors);
+    }
+
     // Parses argv through a CLI11 App carrying the shared options, then resolves against `env`.
     bool resolve(std::vector<std::string> args, Settings& out, std::vector<std::string>& errors) {
         CLI::App app("test");
@@ -192,15 +203,9 @@ TEST_F(SettingsTest, ParentalGateAndAnEmptyAdvertisingRequestFromEverySource) {
     const std::string defaultAd = Settings{}.adRequest;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        env_ = c.env;
-        std::vector<std::string> args = c.args;
-        if (c.file) {
-            args.push_back("--settings");
-            args.push_back(writeFile("s.json", c.file));
-        }
         Settings s;
         std::vector<std::string> errors;
-        ASSERT_TRUE(resolve(args, s, errors)) << errors.front();
+        ASSERT_TRUE(resolveCase(c.args, c.env, c.file, s, errors)) << errors.front();
         EXPECT_EQ(s.parentalGate, c.gate);
         EXPECT_EQ(s.adRequest, c.adRequest ? c.adRequest : defaultAd);
     }
@@ -226,15 +231,9 @@ TEST_F(SettingsTest, FitFromEverySource) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        env_ = c.env;
-        std::vector<std::string> args = c.args;
-        if (c.file) {
-            args.push_back("--settings");
-            args.push_back(writeFile("s.json", c.file));
-        }
         Settings s;
         std::vector<std::string> errors;
-        const bool ok = resolve(args, s, errors);
+        const bool ok = resolveCase(c.args, c.env, c.file, s, errors);
         if (!c.fit) {
             ASSERT_FALSE(ok);
             EXPECT_NE(errors.front().find("fit"), std::string::npos) << errors.front();
