@@ -1,0 +1,64 @@
+// A writable directory with no room left: the studio's snapshot does not fit. The failed save is logged, no
+// half-written picture is left behind for the studio to open, and the studio opens all the same.
+#include <signal.h>
+#include <sys/resource.h>
+
+#include <filesystem>
+
+#include "stage/base/Log.h"
+#include "stage/core/FileUtils.h"
+#include "stage/render/Image.h"
+#include "test_phase3_support.h"
+
+namespace {
+
+using phase3test::Phase3Test;
+
+// Files of this process may not grow past `bytes` while it lives (a full disk, as a write sees it).
+class FileSizeLimit {
+  public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &saved_);
+        previous_ = signal(SIGXFSZ, SIG_IGN);  // the write fails with EFBIG instead of killing the process
+        rlimit limit = saved_;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &saved_);
+        signal(SIGXFSZ, previous_);
+    }
+
+  private:
+    rlimit saved_{};
+    void (*previous_)(int) = nullptr;
+};
+
+class FullDisk : public Phase3Test {};
+
+TEST_F(FullDisk, ASnapshotThatDoesNotFitIsLoggedAndTheStudioStillOpens) {
+    startXray(1, true);
+    if (IsSkipped() || HasFatalFailure()) return;
+    const std::string snapshot = stage::FileUtils::getInstance()->getWritablePath() + "Image_Save.png";
+    const uint64_t mark = stage::LogTail::instance().lastSequence();
+    {
+        FileSizeLimit full(2048);  // far less than a 320 x 480 picture
+        tap(xray()->paintButton->getPosition());
+        frames(1);
+    }
+    frames(2);
+    const std::string layer = runningLayer();
+    EXPECT_TRUE(!layer.empty() && layer != "XrayView") << "the studio did not open: " << layer;
+    bool logged = false;
+    for (const auto& line : stage::LogTail::instance().since(mark))
+        logged = logged || (line.level == stage::LogLevel::Error &&
+                            line.text.find("Image_Save.png") != std::string::npos);
+    EXPECT_TRUE(logged) << "no error line names the snapshot";
+    // Nothing half-written stands in for the snapshot.
+    stage::Image left;
+    EXPECT_TRUE(!std::filesystem::exists(snapshot) || left.initWithFile(snapshot)) << snapshot;
+    for (const auto& e : std::filesystem::directory_iterator(std::filesystem::path(snapshot).parent_path()))
+        EXPECT_EQ(e.path().filename().string().find("Image_Save.png."), std::string::npos) << e.path();
+}
+
+}  // namespace
