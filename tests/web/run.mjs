@@ -39,7 +39,7 @@ wait 4.5
 shot web-03-phase1.png
 `;
 
-const kPhase1Frames = 300;
+const kPhase1Frames = 900;
 const phase1Script = `frames ${kPhase1Frames}\nshot web-04-phase1-later.png\n`;
 
 let failures = 0;
@@ -82,6 +82,12 @@ try {
   page.on("console", (m) => { if (m.type() === "error") errors.push(m.text()); });
   page.on("pageerror", (e) => errors.push(String(e)));
 
+  // The first title frame of a fresh page (the cache is cold: every file comes from the server).
+  await page.goto(`${origin}/?seed=1`);
+  await page.waitForFunction(() => window.fezzyTest && window.fezzyTest.firstFrameMs !== null, null, { timeout: 60000 });
+  const firstFrame = await page.evaluate(() => window.fezzyTest.firstFrameMs);
+  console.log(`first title frame: ${firstFrame.toFixed(0)} ms after the navigation started`);
+
   // The way through the title by hand, on the virtual clock: the scenes a person's clicks must reach.
   const byHand = ["tap 520 348\nwait 0.5\ntap 360 225\nwait 2.5\n", "back\nwait 2.5\n"];
   await page.goto(`${origin}/?test&seed=1`);
@@ -93,12 +99,10 @@ try {
     expected.push(await page.evaluate(() => window.fezzyTest.state().scene));
   }
 
-  // Play mode: the first title frame, the page as a person sees it, then the same way with the mouse and
-  // the Escape key in real time.
+  // Play mode: the page as a person sees it, then the same way with the mouse and the Escape key in real
+  // time.
   await page.goto(`${origin}/?seed=1`);
   await page.waitForFunction(() => window.fezzyTest && window.fezzyTest.firstFrameMs !== null, null, { timeout: 60000 });
-  const firstFrame = await page.evaluate(() => window.fezzyTest.firstFrameMs);
-  console.log(`first title frame: ${firstFrame.toFixed(0)} ms after the navigation started`);
   await page.waitForTimeout(3000);
   await page.screenshot({ path: path.join(out, "page-title.png") });
   const click = async (x, y) => {
@@ -125,6 +129,22 @@ try {
   if (!(after > before + 10)) fail(`no frames after the context came back (${before} -> ${after})`);
   await page.screenshot({ path: path.join(out, "page-after-context-loss.png") });
 
+  // A hidden page is the background: no frames until it is shown again.
+  const setHidden = (hidden) => page.evaluate((h) => {
+    Object.defineProperty(document, "hidden", { configurable: true, get: () => h });
+    Object.defineProperty(document, "visibilityState", { configurable: true, get: () => (h ? "hidden" : "visible") });
+    document.dispatchEvent(new Event("visibilitychange"));
+  }, hidden);
+  await setHidden(true);
+  const hiddenAt = await page.evaluate(() => window.fezzyTest.state().frame);
+  await page.waitForTimeout(500);
+  const hiddenLater = await page.evaluate(() => window.fezzyTest.state().frame);
+  await setHidden(false);
+  await page.waitForTimeout(500);
+  const shownLater = await page.evaluate(() => window.fezzyTest.state().frame);
+  if (hiddenLater !== hiddenAt) fail(`frames ran in the background (${hiddenAt} -> ${hiddenLater})`);
+  if (!(shownLater > hiddenLater)) fail("no frames after the page was shown again");
+
   // The writable folder survives a reload (IndexedDB).
   await page.evaluate(() => new Promise((res) => {
     Module.FS.writeFile("/data/web-test.txt", "kept");
@@ -135,6 +155,43 @@ try {
   const kept = await page.evaluate(() => { try { return Module.FS.readFile("/data/web-test.txt", { encoding: "utf8" }); } catch (e) { return ""; } });
   if (kept !== "kept") fail("the writable folder did not survive a reload");
 
+  // Fingers: the same way with touches on a touch screen, and a two-finger pinch that leaves the game
+  // running.
+  {
+    const touchContext = await browser.newContext({ viewport: { width: 640, height: 960 }, hasTouch: true });
+    const tp = await touchContext.newPage();
+    tp.on("console", (m) => { if (m.type() === "error") errors.push(m.text()); });
+    tp.on("pageerror", (e) => errors.push(String(e)));
+    const cdp = await touchContext.newCDPSession(tp);
+    await tp.goto(`${origin}/?seed=1`);
+    await tp.waitForFunction(() => window.fezzyTest && window.fezzyTest.firstFrameMs !== null, null, { timeout: 60000 });
+    await tp.waitForTimeout(3000);
+    const at = (x, y) => tp.evaluate(([a, b]) => window.fezzyTest.designToCss(a, b), [x, y]);
+    const touch = async (type, points) =>
+      cdp.send("Input.dispatchTouchEvent", { type, touchPoints: points.map((p, i) => ({ x: p.x, y: p.y, id: i })) });
+    const tap = async (x, y) => {
+      const p = await at(x, y);
+      await touch("touchStart", [p]);
+      await tp.waitForTimeout(50);
+      await touch("touchEnd", []);
+    };
+    await tap(520, 348);
+    await tp.waitForTimeout(500);
+    await tap(360, 225);
+    await tp.waitForTimeout(2500);
+    const touched = await tp.evaluate(() => window.fezzyTest.state().scene);
+    if (touched !== expected[1]) fail(`after a finger on play: scene ${touched}, expected ${expected[1]}`);
+    const [a, b] = [await at(300, 400), await at(470, 620)];
+    await touch("touchStart", [a, b]);
+    for (let i = 1; i <= 10; i++)
+      await touch("touchMove", [{ x: a.x - 4 * i, y: a.y + 4 * i }, { x: b.x + 4 * i, y: b.y - 4 * i }]);
+    await touch("touchEnd", []);
+    const frameBefore = await tp.evaluate(() => window.fezzyTest.state().frame);
+    await tp.waitForTimeout(300);
+    if (!((await tp.evaluate(() => window.fezzyTest.state().frame)) > frameBefore)) fail("no frames after a pinch");
+    await touchContext.close();
+  }
+
   // Test mode: the scripted visit on the virtual clock.
   await page.goto(`${origin}/?test&seed=1`);
   await page.evaluate(() => window.fezzyTest.ready);
@@ -142,7 +199,7 @@ try {
   const result = await page.evaluate((s) => window.fezzyTest.run(s), script);
   const webMs = Date.now() - t2;
   if (!result.ok) fail("script: " + result.error);
-  // Frame time in phase 1: 300 frames of the scene and a shot (which waits for the GPU work), next to
+  // Frame time in phase 1: 900 frames of the scene and a shot (which waits for the GPU work), next to
   // the native runner doing the same after the same visit.
   const phase1 = await page.evaluate(async ([s, n]) => {
     const t = performance.now();
