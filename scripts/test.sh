@@ -23,6 +23,16 @@ export ASAN_OPTIONS="abort_on_error=1:halt_on_error=1:detect_leaks=1:strict_stri
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0"
 
+# The web build and its browser test, where the web tools are installed (scripts/install-deps.sh --web:
+# emscripten and chromium; web.sh adds playwright-core from npm to tests/web). FEZZY_SKIP_WEB=1 leaves it out.
+if [ -z "${FEZZY_SKIP_WEB:-}" ] && command -v emcc >/dev/null && command -v chromium >/dev/null; then
+  echo "=== web: build ($build_root/web) and browser test" >&2
+  FEZZY_WEB_DIR="$build_root/web" FEZZY_WEB_JOBS="$jobs" "$root/scripts/web.sh"
+  node "$root/tests/web/run.mjs" "$build_root/web/site" "$build_root/web/native" "$build_root/web/test-out"
+else
+  echo "=== web: skipped (no web tools; scripts/install-deps.sh --web installs them)" >&2
+fi
+
 for preset in debug asan; do
   dir="$build_root/$preset"
   extra=()

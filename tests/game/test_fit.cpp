@@ -538,6 +538,7 @@ TEST_F(FitTest, CapturesKeepTheWindowSize) {
     ASSERT_TRUE(runner_->shot("xray.png")) << runner_->error();
     stage::Image seen;
     ASSERT_TRUE(seen.initWithFile((out_ / "xray.png").string()));
+    const Rect screen = s->xrayScreen->boundingBox();  // the x-ray goes with the scene the paint opens
     const std::string path = XrayView::snapshotPath();
     std::remove(path.c_str());
     tap(s->paintButton->getPosition());
@@ -547,7 +548,6 @@ TEST_F(FitTest, CapturesKeepTheWindowSize) {
     EXPECT_EQ(snapshot.height(), 480);
     // Inside the x-ray screen the snapshot holds what the player saw there (rows top first, points bottom
     // first).
-    const Rect screen = s->xrayScreen->boundingBox();
     double diff = 0;
     int n = 0;
     for (float y = screen.minY() + 20; y < screen.maxY() - 20; y += 4) {
