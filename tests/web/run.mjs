@@ -179,6 +179,9 @@ try {
     await tp.waitForTimeout(500);
     await tap(360, 225);
     await tp.waitForTimeout(2500);
+    // The first touch started the sound, as browsers allow only after a gesture.
+    const audio = await tp.evaluate(() => (Module.fezzyAudio ? Module.fezzyAudio.ctx.state : "none"));
+    if (audio !== "running") fail(`sound after the first touch: audio context ${audio}`);
     const touched = await tp.evaluate(() => window.fezzyTest.state().scene);
     if (touched !== expected[1]) fail(`after a finger on play: scene ${touched}, expected ${expected[1]}`);
     const [a, b] = [await at(300, 400), await at(470, 620)];
