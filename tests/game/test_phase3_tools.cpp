@@ -156,10 +156,18 @@ TEST_F(Phase3Tools, OintmentSqueezesAtMostEveryFourTenthsAndItsFinishStopsEveryS
     // A looping sound that must stop too.
     const unsigned loop = ZavSound::playEffect("08 stetoscope.m4a", true);
     ASSERT_TRUE(playing("08 stetoscope.m4a"));
-    takeTool(4);
     const Vec2 p = tubeFingerFor(s->bruiseArea->getPosition());
+    // Lifted in the middle of a rub, the tube goes back without a squeeze after it.
+    takeTool(4);
     slide(icon(4), p);
-    // The slide's last moves may already have rubbed.
+    rub(p, 6);
+    up(p);
+    const size_t lifted = effectMark();
+    wait(0.6);
+    EXPECT_EQ(started("11 tube.m4a", lifted), 0);
+    takeTool(4);
+    slide(icon(4), p);
+    // The slides' last moves may already have rubbed.
     const int rubbedOnTheWay = (255 - static_cast<int>(s->bruise->getOpacity())) / 2;
     const size_t mark = effectMark();
     int moves = 0;
@@ -176,8 +184,10 @@ TEST_F(Phase3Tools, OintmentSqueezesAtMostEveryFourTenthsAndItsFinishStopsEveryS
     for (const auto& e : effects()) EXPECT_NE(e.state, "playing") << e.file;
     EXPECT_EQ(s->toolState, 10);
     (void)loop;
+    const size_t finished = effectMark();
     up(p);
     wait(0.6);
+    EXPECT_EQ(started("11 tube.m4a", finished), 0) << "a squeeze after the tube went back";
     EXPECT_TRUE(s->star[4]->isVisible());
     // Picked again it moves with its particle but changes nothing.
     takeTool(4);
