@@ -178,6 +178,7 @@ class XrayView : public TreatmentFrame {
     void closeXray();
     void menuOpacity(int opacity);
     void mouthChange(int frame);
+    void stopSqueezing();  // the squeeze sound and the one still pending
     void popStepArrow(int i);
     void shrinkStepArrow(int i);
 

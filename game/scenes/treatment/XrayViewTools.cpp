@@ -186,7 +186,7 @@ void XrayView::toolEnded() {
         button_start();
         setLife(tubeParticle, -1);
         hideIndicator(Tube);
-        ZavSound::stopEffect(squeezeSound);
+        stopSqueezing();
     }
     if (toolState == 6 && medicineStep == 0) {
         button_start();
@@ -305,7 +305,7 @@ void XrayView::tubeMoved() {
         bruise->applyAlpha(bruise->fetchAlpha() - 2);
         return;
     }
-    ZavSound::stopEffect(squeezeSound);
+    stopSqueezing();
     setLife(tubeParticle, -1);
     bruise->applyHidden(true);
     button_start();
@@ -316,6 +316,12 @@ void XrayView::tubeMoved() {
 
 void XrayView::oinment(float) {
     squeezeSound = ZavSound::playEffect("11 tube.m4a");
+}
+
+void XrayView::stopSqueezing() {
+    // The squeeze still pending from the last rub would sound after the tube has gone.
+    ZavTimer::ZavUnschedule(this, schedule_selector(XrayView::oinment));
+    ZavSound::stopEffect(squeezeSound);
 }
 
 // --- Medicine
