@@ -193,6 +193,42 @@ TEST_F(ScrollStrip, ATouchBeginningOutsideTheBandNeverDrags) {
     frames(30);
 }
 
+// A child's second finger on the strip: only the finger that took it first drags it, and lifting the other
+// neither snaps, flings nor lets go of it.
+TEST_F(ScrollStrip, OnlyTheFirstFingerDragsTheStrip) {
+    const float start = menuX();
+    down(200, rowY(), 0);
+    frames(1);
+    down(260, rowY(), 1);
+    frames(1);
+    move(190, rowY(), 0);
+    frames(1);
+    EXPECT_FLOAT_EQ(menuX(), start - 10);
+    move(240, rowY(), 1);  // a jump of 50 from where finger 0 was last would be a 60-point leap
+    frames(1);
+    EXPECT_FLOAT_EQ(menuX(), start - 10);
+    move(180, rowY(), 0);
+    frames(1);
+    EXPECT_FLOAT_EQ(menuX(), start - 20);
+    move(200, rowY(), 1);
+    frames(1);
+    up(200, rowY(), 1);  // a last move of 40 by the other finger: no fling
+    frames(30);
+    EXPECT_FLOAT_EQ(menuX(), start - 20);
+    EXPECT_EQ(strip->inBand, 1);
+    move(170, rowY(), 0);
+    frames(1);
+    EXPECT_FLOAT_EQ(menuX(), start - 30);
+    up(170, rowY(), 0);
+    frames(30);
+    EXPECT_FLOAT_EQ(menuX(), start - 30);
+    EXPECT_EQ(strip->inBand, 0);
+
+    // Afterwards any finger takes the strip again.
+    dragAlong(200, rowY(), -50, 5);
+    EXPECT_FLOAT_EQ(menuX(), start - 80);
+}
+
 TEST(ScrollingMenuTap, FifteenPointRule) {
     struct Case {
         float began, lastMove, end;
