@@ -186,6 +186,9 @@ bool ZavScroll::insideBand(stage::Vec2 p, float half) {
 }
 
 bool ZavScroll::touchBegan(stage::Touch* touch, stage::Event*) {
+    // A second finger while one holds the strip would make it leap between the two.
+    if (holdingTouch != -1 && holdingTouch != touch->getId()) return true;
+    holdingTouch = touch->getId();
     const stage::Vec2 p = touch->getLocation();
     if (insideBand(p, (horizontal() ? itemHeight : itemWidth) / 2)) inBand = 1;
     lastTouch = p;
@@ -193,6 +196,7 @@ bool ZavScroll::touchBegan(stage::Touch* touch, stage::Event*) {
 }
 
 void ZavScroll::touchMoved(stage::Touch* touch, stage::Event*) {
+    if (touch->getId() != holdingTouch) return;
     if (itemsOff == 1 || inBand == 0 || scrollingOff == 1 || !menu) return;
     const stage::Vec2 p = touch->getLocation();
     dragDelta = lastTouch - p;
@@ -218,6 +222,8 @@ void ZavScroll::touchCancelled(stage::Touch* touch, stage::Event*) {
 }
 
 void ZavScroll::finishTouch(stage::Touch* touch) {
+    if (touch->getId() != holdingTouch) return;
+    holdingTouch = -1;
     if (scrollingOff != 1 && menu) {
         const stage::Vec2 p = touch->getLocation();
         const stage::Size win = zav::windowSize();

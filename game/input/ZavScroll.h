@@ -21,7 +21,8 @@
 //   the far end snaps back (moveToNextPage), else a last move of more than 10 points along the strip, with
 //   the touch inside the full-height band, flings the strip on by 3 times that move in 0.2 s (back-out
 //   ease). A fling is not followed by a snap; the next touch end on the strip brings it back.
-// A cancelled touch ends like a lifted one. At most 200 items.
+// Only the finger that took the strip first drags and ends it; other fingers that come down meanwhile are
+// claimed and otherwise ignored. A cancelled touch ends like a lifted one. At most 200 items.
 
 #include <vector>
 
@@ -97,6 +98,7 @@ class ZavScroll : public stage::Layer {
     stage::Vec2 dragDelta;  // last touch point minus the current one, at the latest move
     float bandLow = 0, bandHigh = 0;
     int inBand = 0;
+    int holdingTouch = -1;  // id of the finger that took the strip, -1 for none
     int itemsOff = 0;
     int scrollingOff = 0;
 
