@@ -151,6 +151,38 @@ TEST_F(Phase3Xray, ATouchThatStartsOutsideTheKnobNeverSteers) {
     frames(1);
 }
 
+TEST_F(Phase3Xray, ClosedWithAFingerOnTheKnobTheJoystickLetsGo) {
+    XrayView* s = xray();
+    pickXray();
+    s->fractureTarget->setScale(0);  // steer freely
+    const Vec2 c = s->joystickCentre;
+    down(c);
+    frames(1);
+    hold(c + Vec2{-30, 0}, 2);
+    ASSERT_EQ(s->joystickVelocity, (Vec2{-5, 0}));
+    // A second finger taps the close button while the first still steers.
+    const Vec2 close = s->xrayCloseButton->getPosition();
+    runner_->touch(stage::TouchPhase::Began, dx(close.x), dy(close.y), 1);
+    frames(1);
+    runner_->touch(stage::TouchPhase::Ended, dx(close.x), dy(close.y), 1);
+    frames(1);
+    ASSERT_EQ(s->toolState, 100);
+    hold(c + Vec2{-25, 0}, 2);
+    EXPECT_FALSE(playing("10 x ray machine.m4a")) << "the hum came back while the machine leaves";
+    up(c + Vec2{-25, 0});
+    wait(1.6);
+    ASSERT_EQ(s->toolState, 0);
+    EXPECT_FALSE(s->joystickGrabbed);
+    EXPECT_EQ(s->joystickKnob->getPosition(), c);
+    // Picked again with the finger held on the icon, the machine arrives and waits for the knob.
+    down(icon(3));
+    wait(3);
+    EXPECT_EQ(s->toolState, 51);
+    EXPECT_EQ(s->xrayScreen->getPosition(), zav::designPoint(512, 584)) << "the machine flew by itself";
+    up(icon(3));
+    frames(1);
+}
+
 TEST_F(Phase3Xray, BeyondTheCircleTheLastDirectionStaysAndLiftingStops) {
     XrayView* s = xray();
     pickXray();
