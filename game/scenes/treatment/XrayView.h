@@ -178,7 +178,9 @@ class XrayView : public TreatmentFrame {
     void closeXray();
     void menuOpacity(int opacity);
     void mouthChange(int frame);
-    void stopSqueezing();  // the squeeze sound and the one still pending
+    void stopSqueezing();
+    void releaseJoystick();  // the knob back to the centre, not held, no velocity  // the squeeze sound and
+                             // the one still pending
     void popStepArrow(int i);
     void shrinkStepArrow(int i);
 

@@ -163,11 +163,7 @@ void XrayView::toolEnded() {
         xraySoundOn = 0;
         ZavSound::stopEffect(xraySound);
     }
-    if (toolState == 200 || toolState == 51) {
-        joystickGrabbed = false;
-        joystickKnob->setPosition(joystickCentre);
-        joystickVelocity = Vec2{0, 0};
-    }
+    if (toolState == 200 || toolState == 51) releaseJoystick();
     // Each test reads toolState afresh: button_start sets it to 10, so at most one tool goes back.
     if (toolState == 1 && injectionStep == 0) {
         button_start();

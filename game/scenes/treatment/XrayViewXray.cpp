@@ -291,9 +291,19 @@ void XrayView::plaster_out(float) {
     plasterPanelLayer->applyAction(elasticIn(ZavScaleTo::applyScale(1.0f, 0)));
 }
 
+void XrayView::releaseJoystick() {
+    joystickGrabbed = false;
+    joystickKnob->setPosition(joystickCentre);
+    joystickVelocity = Vec2{0, 0};
+}
+
 void XrayView::closeXray() {
     ZavSound::playEffect("Tool Selection.m4a");
     ZavSound::stopEffect(xraySound);
+    xraySoundOn = 0;
+    // A second finger may close while the first still holds the knob: its later moves and lift must not
+    // steer (or hum) any more, and the next pick starts from a released knob.
+    releaseJoystick();
     toolState = 100;
     ZavTimer::ZavScheduleOnce(this, schedule_selector(XrayView::xray_end), 1.5f);
     if (xrayTexture) xrayTexture->clear(kTransparent);
