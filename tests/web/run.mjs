@@ -10,12 +10,14 @@ import fs from "node:fs";
 import path from "node:path";
 import os from "node:os";
 
-const [site, native, outArg] = process.argv.slice(2);
-if (!site || !native) {
+const [siteArg, nativeArg, outArg] = process.argv.slice(2);
+if (!siteArg || !nativeArg) {
   console.error("usage: node tests/web/run.mjs SITE_DIR NATIVE_BUILD_DIR [OUT_DIR]");
   process.exit(2);
 }
-const out = outArg || fs.mkdtempSync(path.join(os.tmpdir(), "fezzy-web-"));
+const site = path.resolve(siteArg);
+const native = path.resolve(nativeArg);
+const out = outArg ? path.resolve(outArg) : fs.mkdtempSync(path.join(os.tmpdir(), "fezzy-web-"));
 fs.mkdirSync(out, { recursive: true });
 // Mean absolute difference per channel (0..255) a browser shot may differ from the native one by: both
 // are GL ES 2 rasterisers (SwiftShader behind WebGL, llvmpipe natively), which round edges differently.
