@@ -445,6 +445,13 @@ void GLES2Renderer::appendState(Texture2D* texture, BlendFunc blend, Mode mode) 
 void GLES2Renderer::drawQuads(Texture2D* texture, BlendFunc blend, const Quad* quads, size_t count) {
     if (!ready_ || !quads || count == 0) return;
     current_.quads += static_cast<uint32_t>(count);
+    if (texture && texture->atlas()) {
+        // A picture in an atlas: its coordinates moved into the atlas, batched with the atlas's other
+        // pictures.
+        atlasQuads_.assign(quads, quads + count);
+        texture = texture->textureForDrawing(reinterpret_cast<Vertex*>(atlasQuads_.data()), count * 4);
+        quads = atlasQuads_.data();
+    }
     while (count > 0) {
         appendState(texture, blend, Mode::Quads);
         size_t take = count;
@@ -473,6 +480,11 @@ void GLES2Renderer::drawTriangles(Texture2D* texture, BlendFunc blend, const Ver
             logError("RENDER: mesh index %u out of %zu vertices", indices[i], vertexCount);
             return;
         }
+    }
+    if (texture && texture->atlas()) {
+        atlasVertices_.assign(vertices, vertices + vertexCount);
+        texture = texture->textureForDrawing(atlasVertices_.data(), vertexCount);
+        vertices = atlasVertices_.data();
     }
     appendState(texture, blend, Mode::Triangles);
     if (vertices_.size() + vertexCount > kMaxTriangleVertices) {

@@ -100,6 +100,10 @@ private:
     size_t triIboBytes_ = 0;
     size_t quadIboQuads_ = 0;
 
+    // Atlas views' geometry with its coordinates moved into the atlas.
+    std::vector<Quad> atlasQuads_;
+    std::vector<Vertex> atlasVertices_;
+
     // The batch being built.
     std::vector<Vertex> vertices_;
     std::vector<uint16_t> triIndices_;
@@ -127,10 +131,10 @@ private:
     Rect viewportPixels_;
     Size windowPoints_{320, 480};
     bool viewportSet_ = false;
+    bool wholeSurface_ = false;
     std::vector<RenderTarget*> targets_;
 
     RenderStats current_, last_;
 };
-    bool wholeSurface_ = false;
 
 }  // namespace stage

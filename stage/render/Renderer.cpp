@@ -1,8 +1,13 @@
 #include "stage/render/Renderer.h"
 
 #include "stage/render/RenderTarget.h"
+#include "stage/render/Texture2D.h"
 
 namespace stage {
+
+Texture2D* batchTextureOf(Texture2D* texture) {
+    return texture ? texture->batchTexture() : nullptr;
+}
 
 bool NullRenderer::readPixels(std::vector<uint8_t>& rgba, int& width, int& height) {
     flush();

@@ -115,6 +115,9 @@ private:
     Renderer& r_;
 };
 
+// The texture a draw of this one is batched by: an atlas view's atlas, else the texture itself (null: null).
+Texture2D* batchTextureOf(Texture2D* texture);
+
 // Draws nothing; counts what a batching backend would have sent.
 class NullRenderer : public Renderer {
 public:
@@ -142,15 +145,16 @@ public:
     RenderStats current() const { return current_; }
 
 private:
-    void note(Texture2D* texture, BlendFunc b) {
-        if (!hasLast_ || texture != lastTexture_ || b != lastBlend_) {
-            ++current_.drawCalls;
-            if (hasLast_ && texture != lastTexture_) ++current_.textureSwitches;
-        }
-        hasLast_ = true;
-        lastTexture_ = texture;
-        lastBlend_ = b;
-    }
+  void note(Texture2D* drawn, BlendFunc b) {
+      Texture2D* texture = batchTextureOf(drawn);
+      if (!hasLast_ || texture != lastTexture_ || b != lastBlend_) {
+          ++current_.drawCalls;
+          if (hasLast_ && texture != lastTexture_) ++current_.textureSwitches;
+      }
+      hasLast_ = true;
+      lastTexture_ = texture;
+      lastBlend_ = b;
+  }
     RenderStats current_, last_;
     Texture2D* lastTexture_ = nullptr;
     BlendFunc lastBlend_;

@@ -1,5 +1,6 @@
 #include "stage/render/Texture2D.h"
 
+#include <algorithm>
 #include <mutex>
 
 #include "stage/base/Log.h"
@@ -9,6 +10,8 @@ namespace stage {
 namespace {
 std::mutex gDeleteMutex;
 std::vector<Texture2D::PendingDelete> gPendingDeletes;
+std::mutex gResidentMutex;
+Texture2D::Residency gResident;
 }  // namespace
 
 Texture2D* Texture2D::createWithImage(const Image& image) {
@@ -46,7 +49,27 @@ Texture2D* Texture2D::createRenderTargetTexture(int width, int height) {
     return t;
 }
 
+Texture2D* Texture2D::createInAtlas(Texture2D* atlas, Rect rect, const std::string& fullPath) {
+    if (!atlas || atlas->atlas_ || rect.size.width < 1 || rect.size.height < 1 || rect.minX() < 0 ||
+        rect.minY() < 0 || rect.maxX() > static_cast<float>(atlas->width_) ||
+        rect.maxY() > static_cast<float>(atlas->height_))
+        return nullptr;
+    auto* t = new Texture2D();
+    t->width_ = static_cast<int>(rect.size.width);
+    t->height_ = static_cast<int>(rect.size.height);
+    t->premultiplied_ = atlas->premultiplied_;
+    t->path_ = fullPath;
+    t->atlas_ = atlas;
+    atlas->retain();
+    t->atlasRect_ = rect;
+    t->autorelease();
+    return t;
+}
+
 Texture2D::~Texture2D() {
+    noteResident(false);
+    if (atlas_) atlas_->release();
+    if (loose_) loose_->release();
     if (handle_ != 0) {
         std::lock_guard<std::mutex> lock(gDeleteMutex);
         gPendingDeletes.push_back({handle_, generation_});
@@ -55,6 +78,10 @@ Texture2D::~Texture2D() {
 
 void Texture2D::updateWithImage(const Image& image) {
     if (image.empty()) return;
+    if (atlas_) {
+        atlas_->release();
+        atlas_ = nullptr;
+    }
     width_ = image.width();
     height_ = image.height();
     premultiplied_ = image.premultiplied();
@@ -93,6 +120,57 @@ void Texture2D::didUpload() {
         pixels_.clear();
         pixels_.shrink_to_fit();
     }
+}
+
+void Texture2D::dropBackendHandle() {
+    handle_ = 0;
+    noteResident(false);
+    if (atlas_) atlas_->dropBackendHandle();
+    if (loose_) loose_->dropBackendHandle();
+}
+
+Texture2D* Texture2D::textureForDrawing(Vertex* vertices, size_t count) {
+    if (!atlas_) return this;
+    constexpr float kSlack = 1e-4f;
+    bool inside = true;
+    for (size_t i = 0; i < count && inside; ++i)
+        inside = vertices[i].u >= -kSlack && vertices[i].u <= 1 + kSlack && vertices[i].v >= -kSlack &&
+                 vertices[i].v <= 1 + kSlack;
+    if (!inside && !looseFailed_) {
+        if (!loose_) {
+            loose_ = createWithFile(path_);
+            if (loose_) loose_->retain();
+            looseFailed_ = loose_ == nullptr;
+        }
+        if (loose_) return loose_;
+    }
+    const float aw = static_cast<float>(atlas_->width_), ah = static_cast<float>(atlas_->height_);
+    const float x = atlasRect_.minX(), y = atlasRect_.minY(), w = atlasRect_.size.width,
+                h = atlasRect_.size.height;
+    for (size_t i = 0; i < count; ++i) {
+        vertices[i].u = (x + std::clamp(vertices[i].u, 0.f, 1.f) * w) / aw;
+        vertices[i].v = (y + std::clamp(vertices[i].v, 0.f, 1.f) * h) / ah;
+    }
+    return atlas_;
+}
+
+void Texture2D::noteResident(bool on) {
+    std::lock_guard<std::mutex> lock(gResidentMutex);
+    if (resident_) {
+        gResident.count -= 1;
+        gResident.bytes -= residentBytes_;
+    }
+    resident_ = on;
+    residentBytes_ = on ? memoryBytes() : 0;
+    if (resident_) {
+        gResident.count += 1;
+        gResident.bytes += residentBytes_;
+    }
+}
+
+Texture2D::Residency Texture2D::resident() {
+    std::lock_guard<std::mutex> lock(gResidentMutex);
+    return gResident;
 }
 
 std::vector<Texture2D::PendingDelete> Texture2D::takePendingDeletes() {

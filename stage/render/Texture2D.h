@@ -15,6 +15,7 @@
 #include "stage/base/Geometry.h"
 #include "stage/base/Ref.h"
 #include "stage/render/Image.h"
+#include "stage/render/Renderer.h"
 
 namespace stage {
 
@@ -26,6 +27,10 @@ public:
     static Texture2D* createWithFile(const std::string& fullPath);
     // A texture with no CPU pixels whose GL storage is allocated empty (colour target of a RenderTarget).
     static Texture2D* createRenderTargetTexture(int width, int height);
+    // A picture inside an atlas: a view of the rectangle (atlas pixels, top-left origin) of the atlas
+    // (retained), with the picture's own size and the full path of its loose file. Autoreleased; null for a
+    // null atlas or a rectangle outside it. The renderer draws it from the atlas.
+    static Texture2D* createInAtlas(Texture2D* atlas, Rect rect, const std::string& fullPath);
 
     int width() const { return width_; }                   // pixels
     int height() const { return height_; }                 // pixels
@@ -42,8 +47,22 @@ public:
     bool keepRenderTargetPixels(std::vector<uint8_t> rgba);
     bool hasKeptPixels() const { return renderTarget_ && !pixels_.empty(); }
 
-    // Replaces the pixels (same or new size); the next draw uploads them.
+    // Replaces the pixels (same or new size); the next draw uploads them. An atlas view becomes a
+    // texture of its own.
     void updateWithImage(const Image& image);
+
+    // --- Atlas views ---
+    Texture2D* atlas() const {
+        return atlas_;
+    }  // the atlas holding the pixels; null for a texture of its own
+    Rect atlasRect() const { return atlasRect_; }  // in atlas pixels, top-left origin
+    // The texture a renderer binds for drawing these vertices (texture coordinates of this texture): the
+    // texture itself, or for a view its atlas, with the coordinates moved into the atlas in place. Vertices
+    // that reach outside the picture (a rectangle larger than the picture, shown clamped to its edges) are
+    // drawn from the loose file instead, loaded on first need; their coordinates stay as they are.
+    Texture2D* textureForDrawing(Vertex* vertices, size_t count);
+    // The texture draws of this one are batched by (the atlas of a view).
+    Texture2D* batchTexture() { return atlas_ ? atlas_ : this; }
 
     // --- Backend side (the renderer, on the GL thread) ---
     // The pixels to upload, decoding the file again when they were dropped (a render target: its kept
@@ -54,19 +73,33 @@ public:
     uint32_t backendHandle() const { return handle_; }
     uint32_t backendGeneration() const { return generation_; }
     bool needsUpload(uint32_t generation) const { return handle_ == 0 || generation_ != generation || dirty_; }
-    void setBackendHandle(uint32_t handle, uint32_t generation) { handle_ = handle; generation_ = generation; dirty_ = false; }
-    // Forgets the GL object without deleting it (its context is gone).
-    void dropBackendHandle() { handle_ = 0; }
+    // A generation of 0 marks a texture that will never be drawn (too large): it holds no GPU memory.
+    void setBackendHandle(uint32_t handle, uint32_t generation) {
+        handle_ = handle;
+        generation_ = generation;
+        dirty_ = false;
+        noteResident(handle != 0 && generation != 0);
+    }
+    // Forgets the GL object without deleting it (its context is gone); a view forgets its atlas's.
+    void dropBackendHandle();
     // GL names of destroyed textures, with their generation, for the renderer to delete on the GL thread.
     struct PendingDelete { uint32_t handle, generation; };
     static std::vector<PendingDelete> takePendingDeletes();
     static void requeuePendingDeletes(const std::vector<PendingDelete>& names);   // for another context
 
-protected:
+    // Textures whose pixels are on the GPU now (uploaded and not yet destroyed or forgotten), process-wide.
+    struct Residency {
+        size_t count = 0, bytes = 0;
+    };
+    static Residency resident();
+
+  protected:
     Texture2D() = default;
     ~Texture2D() override;
 
-private:
+    void noteResident(bool on);
+
+  private:
     int width_ = 0, height_ = 0;
     bool premultiplied_ = true;
     bool renderTarget_ = false;
@@ -75,6 +108,12 @@ private:
     std::vector<uint8_t> pixels_;
     uint32_t handle_ = 0;
     uint32_t generation_ = 0;
+    size_t residentBytes_ = 0;  // what this texture adds to resident() (0: not resident)
+    bool resident_ = false;
+    Texture2D* atlas_ = nullptr;  // retained; set for an atlas view
+    Rect atlasRect_;
+    Texture2D* loose_ = nullptr;  // retained; a view's own file, for coordinates outside the picture
+    bool looseFailed_ = false;
 };
 
 }  // namespace stage

@@ -6,6 +6,7 @@
 
 #include "stage/base/Log.h"
 #include "stage/core/FileUtils.h"
+#include "stage/render/TextureAtlas.h"
 
 namespace stage {
 
@@ -40,10 +41,11 @@ Texture2D* TextureCache::addImage(const std::string& fileName) {
     std::string full = FileUtils::getInstance()->fullPathForFilename(fileName);
     const FileStamp stamp = stampOf(full);
     if (auto f = failed_.find(fileName); f != failed_.end() && f->second == stamp) return nullptr;
-    Texture2D* texture = nullptr;
-    if (full.empty()) {
+    // A picture packed into an atlas is a view of its sheet; any other loads from its own file.
+    Texture2D* texture = TextureAtlas::getInstance()->viewFor(fileName, full);
+    if (!texture && full.empty()) {
         logError("TEXTURE: cannot find %s", fileName.c_str());
-    } else {
+    } else if (!texture) {
         texture = Texture2D::createWithFile(full);   // logs the cause itself
     }
     if (!texture) {

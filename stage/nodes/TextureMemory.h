@@ -1,0 +1,23 @@
+#pragma once
+// TextureMemory: giving back the pictures nothing shows any more.
+//
+// The Director calls releaseUnused when a scene change has settled (the outgoing scene is gone), and a
+// host calls it on the platform's low-memory signal. Sprite frames only the frame cache holds and textures
+// only the texture cache holds are dropped; whatever a node, an action or the game still holds stays. A
+// released picture is decoded again the next time its name is asked for.
+
+#include <cstddef>
+
+namespace stage {
+
+class TextureMemory {
+  public:
+    struct Released {
+        size_t textures = 0;
+        size_t bytes = 0;  // GPU bytes given back
+    };
+    // Logs "TEXTURE: released N pictures (X MB) on WHY" when anything went.
+    static Released releaseUnused(const char* why);
+};
+
+}  // namespace stage
