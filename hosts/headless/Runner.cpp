@@ -23,6 +23,7 @@
 #include "stage/core/FileUtils.h"
 #include "stage/net/HttpClient.h"
 #include "stage/nodes/RenderTexture.h"
+#include "stage/nodes/TextureMemory.h"
 #include "stage/platform/Services.h"
 #include "stage/platform/gl/EglHeadlessSurface.h"
 #include "stage/render/GLES2Renderer.h"
@@ -126,8 +127,8 @@ bool Runner::start() {
     stage::setUpServices(s);
     if (!game::setPromotionEndpoint(s.promoUrl)) return fail("RUNNER: bad promotion endpoint " + s.promoUrl);
     ZavParentalGate::applyRequired(s.parentalGate);
-    stage::logInfo("RUNNER: frame %d x %d, seed %u, assets %s", s.frameWidth, s.frameHeight, *s.seed,
     if (!game::applyFit(s.fit)) return fail("RUNNER: bad fit " + s.fit);
+    stage::logInfo("RUNNER: frame %d x %d, seed %u, assets %s", s.frameWidth, s.frameHeight, *s.seed,
                    s.assetDir.c_str());
 
     if (options_.gl) {
@@ -219,6 +220,12 @@ bool Runner::execute(const Command& c) {
             break;
         case CommandKind::Dump:
             ok = writeDump(c.path);
+            break;
+        case CommandKind::Stats:
+            std::cout << renderStatsLine() << std::endl;
+            break;
+        case CommandKind::LowMemory:
+            stage::TextureMemory::releaseUnused("low memory");
             break;
     }
     currentLine_ = 0;

@@ -30,6 +30,8 @@ constexpr Keyword kKeywords[] = {
     {"wait-http", CommandKind::WaitHttp},
     {"shot", CommandKind::Shot},
     {"dump", CommandKind::Dump},
+    {"stats", CommandKind::Stats},
+    {"low-memory", CommandKind::LowMemory},
 };
 
 // A day of frames is far beyond any script; larger counts are typing mistakes.
@@ -214,6 +216,8 @@ std::optional<Command> parseLine(const std::string& text, int lineNumber, std::o
         case CommandKind::Background:
         case CommandKind::Foreground:
         case CommandKind::SurfaceLost:
+        case CommandKind::Stats:
+        case CommandKind::LowMemory:
             ok = p.arity(name, args, 0, 0, "no arguments");
             break;
         case CommandKind::WaitHttp: {

@@ -20,6 +20,8 @@
 //   wait-http [SECONDS]        wait in real time (default at most 5 s) for every HTTP completion
 //   shot FILE                  the frame as PNG
 //   dump FILE                  the state as JSON ("-": standard output)
+//   stats                      one line of the last frame's render figures on standard output ("STATS: ...")
+//   low-memory                 the platform's low-memory signal: pictures no scene shows are released
 //
 // A file name is the rest of the line, so it may contain spaces. A bad line is reported with its number.
 
@@ -44,6 +46,8 @@ enum class CommandKind {
     WaitHttp,
     Shot,
     Dump,
+    Stats,
+    LowMemory,
 };
 
 struct Command {

@@ -23,6 +23,7 @@
 #include "stage/nodes/Scene.h"
 #include "stage/nodes/Sprite.h"
 #include "stage/platform/Services.h"
+#include "stage/render/Renderer.h"
 #include "stage/render/Texture2D.h"
 
 namespace hosts {
@@ -188,6 +189,27 @@ unsigned nextHttpRequestId() {
     return next;
 }
 
+json dumpRender() {
+    stage::RenderStats stats;
+    if (const stage::Renderer* renderer = stage::Director::getInstance()->getRenderer())
+        stats = renderer->stats();
+    const stage::Texture2D::Residency resident = stage::Texture2D::resident();
+    return {{"draw_calls", stats.drawCalls}, {"quads", stats.quads},
+            {"triangles", stats.triangles},  {"texture_switches", stats.textureSwitches},
+            {"textures", resident.count},    {"texture_bytes", resident.bytes}};
+}
+
+std::string renderStatsLine() {
+    const json r = dumpRender();
+    std::string cls = sceneClassName(stage::Director::getInstance()->getRunningScene());
+    std::string line = "STATS: frame " + std::to_string(stage::Director::getInstance()->getTotalFrames()) +
+                       " scene " + (cls.empty() ? std::string("none") : cls);
+    for (const char* key :
+         {"draw_calls", "quads", "triangles", "texture_switches", "textures", "texture_bytes"})
+        line += std::string(" ") + key + " " + r[key].dump();
+    return line;
+}
+
 json dumpState(uint64_t& logMark, unsigned firstHttpRequest) {
     stage::Director* director = stage::Director::getInstance();
     json out;
@@ -200,6 +222,8 @@ json dumpState(uint64_t& logMark, unsigned firstHttpRequest) {
     out["globals"] = dumpGlobals();
     out["window"] = pair(director->getWinSize().width, director->getWinSize().height);
     out["frame_size"] = pair(director->getFrameSize().width, director->getFrameSize().height);
+    out["fit"] = stage::resolutionPolicyName(director->getPolicyInForce());
+    out["visible_rect"] = rect(director->getVisibleRect());
     // A transition holds its two scenes outside its children; the tree shown is the incoming scene's.
     const stage::Scene* settled = settledScene(running);
     out["tree"] = settled ? dumpNode(settled) : json(nullptr);
@@ -209,6 +233,7 @@ json dumpState(uint64_t& logMark, unsigned firstHttpRequest) {
     for (const stage::HttpClient::RequestInfo& r : stage::HttpClient::getInstance()->requests())
         if (r.id >= firstHttpRequest) http.push_back({{"url", r.url}, {"tag", r.tag}, {"state", r.state}});
     out["http"] = std::move(http);
+    out["render"] = dumpRender();
     json log = json::array();
     for (const stage::LogLine& line : stage::LogTail::instance().since(logMark)) {
         log.push_back("[" + std::string(stage::logLevelName(line.level)) + "] " + line.text);
@@ -219,5 +244,3 @@ json dumpState(uint64_t& logMark, unsigned firstHttpRequest) {
 }
 
 }  // namespace hosts
-    out["fit"] = stage::resolutionPolicyName(director->getPolicyInForce());
-    out["visible_rect"] = rect(director->getVisibleRect());

@@ -13,8 +13,13 @@
 //   tree           the running scene's nodes (see dumpNode; during a transition the incoming scene's), null
 //                  when no scene runs
 //   audio          {music {file, loop, state}, music_volume, effects_volume, effects [{id, file, loop, state,
-//   time}]} platform       {opened_urls, static_calls [{class, method, signature}]} http           [{url,
-//   tag, state}] log            the log lines since the previous dump ("[info] text", as on standard error)
+//   time}]}
+//   platform       {opened_urls, static_calls [{class, method, signature}]}
+//   http           [{url, tag, state}]
+//   render         the last frame's draw calls, quads, triangles and texture switches, and the textures on
+//   the
+//                  GPU with their bytes (see dumpRender)
+//   log            the log lines since the previous dump ("[info] text", as on standard error)
 
 #include <cstdint>
 #include <nlohmann/json.hpp>
@@ -47,6 +52,13 @@ std::string sceneClassName(const stage::Scene* running);
 
 // {"name": value} for every entry of the game's globals table.
 nlohmann::json dumpGlobals();
+
+// The renderer's figures of the last finished frame and the textures on the GPU now: {draw_calls, quads,
+// triangles, texture_switches, textures, texture_bytes}.
+nlohmann::json dumpRender();
+// The same as one line: "STATS: frame 12 scene MainView draw_calls 9 quads 40 triangles 0 texture_switches 8
+// textures 11 texture_bytes 14680064".
+std::string renderStatsLine();
 
 // The whole state. `logMark` is the last log sequence already dumped; it moves to the newest line. The
 // http part lists the requests with an id of at least `firstHttpRequest` (the process-wide client outlives

@@ -60,7 +60,9 @@ INSTANTIATE_TEST_SUITE_P(
                       GoodLine{"wait-http 2", CommandKind::WaitHttp, {2}, 0, {}, ""},
                       GoodLine{"shot shots/title 1.png", CommandKind::Shot, {}, 0, {}, "shots/title 1.png"},
                       GoodLine{"dump -", CommandKind::Dump, {}, 0, {}, "-"},
-                      GoodLine{"dump out/state.json", CommandKind::Dump, {}, 0, {}, "out/state.json"}));
+                      GoodLine{"dump out/state.json", CommandKind::Dump, {}, 0, {}, "out/state.json"},
+                      GoodLine{"stats", CommandKind::Stats, {}, 0, {}, ""},
+                      GoodLine{"low-memory", CommandKind::LowMemory, {}, 0, {}, ""}));
 
 struct BadLine {
     const char* text;
