@@ -89,6 +89,10 @@ bool matchesFilter(const std::string& name, const std::string& filter) {
     return false;
 }
 
+cairo_surface_t* drawPictureSurface(const Pack::PictureEntry& entry) {
+    return drawSurface(entry);
+}
+
 bool renderPicture(const Pack::PictureEntry& entry, std::vector<uint8_t>& png) {
     cairo_surface_t* surface = drawSurface(entry);
     if (!surface) return false;

@@ -25,6 +25,8 @@ struct OutputReport {
 
 // True when name is selected by the filter (see OutputOptions::only).
 bool matchesFilter(const std::string& name, const std::string& filter);
+// Draws one picture into a new ARGB32 surface (the caller destroys it); null (with a log line) on failure.
+cairo_surface_t* drawPictureSurface(const Pack::PictureEntry& entry);
 // Renders one picture into PNG bytes; false (with a log line) when drawing or encoding failed.
 bool renderPicture(const Pack::PictureEntry& entry, std::vector<uint8_t>& png);
 // Writes bytes to path through a temporary file and a rename; leaves an identical file untouched.

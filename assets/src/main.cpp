@@ -6,6 +6,7 @@
 //   fezzy-assets --icons DIR                              the desktop icon, fezzy-doctor-N.png and .svg
 // Exit status 0 on success, 1 when anything could not be made, 2 for a bad command line.
 
+#include "Atlas.h"
 #include "Output.h"
 #include "Pack.h"
 
@@ -95,7 +96,8 @@ int main(int argc, char** argv) {
     if (!sheet.empty() && !assets::writeContactSheet(pack, options.only, sheet, options.jobs)) status = 1;
     if (!options.outDir.empty()) {
         const auto start = std::chrono::steady_clock::now();
-        const assets::OutputReport report = assets::writePack(pack, options);
+        assets::OutputReport report = assets::writePack(pack, options);
+        assets::writeAtlases(pack, options, report);  // the scenes' sheets, for a whole pack
         const double seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         std::fprintf(stderr, "PACK: %d written, %d unchanged, %d failed in %.1f s into %s\n", report.written,
