@@ -320,8 +320,16 @@ TEST_F(Phase3Xray, AfterSuccessTheXrayShowsTheHealedBoneAndNeverReopensTheChoice
     XrayView* s = xray();
     finishXray(4);
     ASSERT_TRUE(s->star[3]->isVisible());
+    // Put away after the hit's pulse, the machine is whole off screen again, not a sliver at the edge.
+    EXPECT_GE(s->xrayMachine->boundingBox().minX(), zav::windowSize().width);
     pickXray();
     EXPECT_TRUE(s->skeleton->isVisible());
+    // The machine comes back at its own proportions, so its frame fits the screen it carries.
+    for (stage::Node* n :
+         {static_cast<stage::Node*>(s->xrayMachine), static_cast<stage::Node*>(s->xrayScreen)}) {
+        EXPECT_FLOAT_EQ(n->getScaleX(), zav::designScaleX(1));
+        EXPECT_FLOAT_EQ(n->getScaleY(), zav::designScaleY(1));
+    }
     EXPECT_EQ(s->skeleton->getTexture(),
               stage::TextureCache::getInstance()->addImage("Skeleton_Character_1.png"));
     // Over the old marker and around it: no choice.
