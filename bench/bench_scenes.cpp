@@ -1,0 +1,538 @@
+// bench_scenes: the frame cost of every scene of the game, at rest and at its heaviest moment, next to the
+// same frame drawn as one prebuilt batch (its floor); start-up to the first title frame; memory through the
+// whole-game tour.
+//
+//   bench_scenes [--frames N] [--tour FILE] [--assets DIR] [--only LABEL]
+//   bench_scenes --startup | --memory [--tour FILE] [--assets DIR]   (one figure; the table runs these
+//   itself)
+//
+// Each measurement starts a fresh in-process runner (640 x 960 headless EGL frame, seed 1, muted) and plays
+// the whole-game tour (scripts/tour.txt) up to its point, so measuring never changes what the tour does
+// next. Then N frames (default 300) of 1/60 s are timed one by one, each up to glFinish: median and 90th
+// percentile. The last frame's draw calls and texture switches come from the renderer, resident texture
+// bytes from the textures on the GPU. The floor is the geometry of one frame of the scene (every quad and
+// triangle it submitted, into the frame and into its render textures) prebuilt in one vertex buffer and
+// drawn with one texture in one draw call, in a GL context of its own, timed the same way.
+//
+// Heaviest moments: the sixth-star celebration of phase 1 (the frames right after the last tool), the x-ray
+// screen steered over the monster with the joystick held (turning every 20 frames so it keeps moving), a
+// stroke of 500 stamps a frame in the studio (the finger going back and forth across the canvas).
+
+#include <GLES2/gl2.h>
+#include <GLES2/gl2ext.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "game/scenes/studio/Design.h"
+#include "hosts/headless/Runner.h"
+#include "hosts/headless/ScriptParser.h"
+#include "hosts/headless/StateDump.h"
+#include "stage/core/Director.h"
+#include "stage/nodes/Scene.h"
+#include "stage/platform/gl/EglHeadlessSurface.h"
+#include "stage/render/GLES2Renderer.h"
+#include "stage/render/Texture2D.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr int kFrameW = 640, kFrameH = 960;
+
+double ms(Clock::duration d) {
+    return std::chrono::duration<double, std::milli>(d).count();
+}
+
+double percentile(std::vector<double> v, double p) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    const size_t i =
+        std::min(v.size() - 1, static_cast<size_t>(std::floor(p * static_cast<double>(v.size() - 1) + 0.5)));
+    return v[i];
+}
+
+// kB figures of /proc/self/status.
+long procStatus(const char* key) {
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    const size_t n = std::strlen(key);
+    while (std::getline(in, line))
+        if (line.compare(0, n, key) == 0 && line.size() > n && line[n] == ':')
+            return std::atol(line.c_str() + n + 1);
+    return 0;
+}
+
+// Forwards everything to the real renderer and keeps a copy of the geometry of the frame.
+class CaptureRenderer : public stage::Renderer {
+  public:
+    explicit CaptureRenderer(stage::Renderer& inner) : inner_(inner) {}
+    void beginFrame(stage::Color4F c) override {
+        vertices.clear();
+        indices.clear();
+        inner_.beginFrame(c);
+    }
+    void endFrame() override { inner_.endFrame(); }
+    void setViewport(int w, int h, stage::Rect vp, stage::Size win) override {
+        inner_.setViewport(w, h, vp, win);
+    }
+    void drawQuads(stage::Texture2D* t, stage::BlendFunc b, const stage::Quad* q, size_t count) override {
+        for (size_t i = 0; i < count; ++i) {
+            const uint32_t base = static_cast<uint32_t>(vertices.size());
+            vertices.insert(vertices.end(), {q[i].bl, q[i].br, q[i].tl, q[i].tr});
+            indices.insert(indices.end(), {base, base + 1, base + 2, base + 1, base + 3, base + 2});
+        }
+        inner_.drawQuads(t, b, q, count);
+    }
+    void drawTriangles(stage::Texture2D* t, stage::BlendFunc b, const stage::Vertex* v, size_t vc,
+                       const uint16_t* idx, size_t ic) override {
+        const uint32_t base = static_cast<uint32_t>(vertices.size());
+        vertices.insert(vertices.end(), v, v + vc);
+        for (size_t i = 0; i < ic; ++i) indices.push_back(base + idx[i]);
+        inner_.drawTriangles(t, b, v, vc, idx, ic);
+    }
+    void flush() override { inner_.flush(); }
+    stage::RenderStats stats() const override { return inner_.stats(); }
+    void pushRenderTarget(stage::RenderTarget* t) override { inner_.pushRenderTarget(t); }
+    void popRenderTarget() override { inner_.popRenderTarget(); }
+    void clear(stage::Color4F c) override { inner_.clear(c); }
+    bool readPixels(std::vector<uint8_t>& rgba, int& w, int& h) override {
+        return inner_.readPixels(rgba, w, h);
+    }
+    bool screenshot(stage::Image& out) override { return inner_.screenshot(out); }
+
+    std::vector<stage::Vertex> vertices;
+    std::vector<uint32_t> indices;
+
+  private:
+    stage::Renderer& inner_;
+};
+
+// The captured frame drawn from one prebuilt buffer with one texture in one draw call, in its own context.
+class SceneFloor {
+  public:
+    bool setUp(const std::vector<stage::Vertex>& vertices, const std::vector<uint32_t>& indices) {
+        surface_ = stage::EglHeadlessSurface::create(kFrameW, kFrameH);
+        if (!surface_ || !surface_->makeCurrent()) return false;
+        GLuint program = glCreateProgram();
+        const char* sources[2] = {
+            "attribute vec2 a_position; attribute vec4 a_color; attribute vec2 a_texCoord;"
+            "uniform vec2 u_size; varying lowp vec4 v_color; varying mediump vec2 v_texCoord;"
+            "void main(){ gl_Position = vec4(a_position / u_size * 2.0 - 1.0, 0.0, 1.0);"
+            " v_color = a_color; v_texCoord = a_texCoord; }",
+            "precision mediump float; uniform sampler2D u_texture; varying lowp vec4 v_color;"
+            "varying mediump vec2 v_texCoord; void main(){ gl_FragColor = texture2D(u_texture, v_texCoord) * "
+            "v_color; }"};
+        const GLenum kinds[2] = {GL_VERTEX_SHADER, GL_FRAGMENT_SHADER};
+        for (int i = 0; i < 2; ++i) {
+            GLuint shader = glCreateShader(kinds[i]);
+            glShaderSource(shader, 1, &sources[i], nullptr);
+            glCompileShader(shader);
+            glAttachShader(program, shader);
+        }
+        const char* attributes[3] = {"a_position", "a_color", "a_texCoord"};
+        for (GLuint a = 0; a < 3; ++a) glBindAttribLocation(program, a, attributes[a]);
+        glLinkProgram(program);
+        glUseProgram(program);
+        glUniform2f(glGetUniformLocation(program, "u_size"), 320.f, 480.f);
+        glUniform1i(glGetUniformLocation(program, "u_texture"), 0);
+        // One small texture of half-transparent texels stands for the scene's pictures (it stays in the
+        // sampler's cache, so this is a lower bound of their sampling cost as well).
+        constexpr int kSide = 128;
+        std::vector<uint8_t> texels(kSide * kSide * 4);
+        for (size_t i = 0; i < texels.size(); i += 4) {
+            texels[i] = texels[i + 1] = texels[i + 2] = 100;
+            texels[i + 3] = 200;
+        }
+        GLuint texture = 0;
+        glGenTextures(1, &texture);
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, kSide, kSide, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+        GLuint buffers[2];
+        glGenBuffers(2, buffers);
+        glBindBuffer(GL_ARRAY_BUFFER, buffers[0]);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(stage::Vertex)),
+                     vertices.data(), GL_STATIC_DRAW);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers[1]);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * 4), indices.data(),
+                     GL_STATIC_DRAW);
+        for (GLuint a = 0; a < 3; ++a) glEnableVertexAttribArray(a);
+        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(stage::Vertex), nullptr);
+        glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(stage::Vertex),
+                              reinterpret_cast<void*>(8));
+        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(stage::Vertex), reinterpret_cast<void*>(12));
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glBindFramebuffer(GL_FRAMEBUFFER, surface_->framebuffer());
+        glViewport(0, 0, kFrameW, kFrameH);
+        count_ = static_cast<GLsizei>(indices.size());
+        return glGetError() == GL_NO_ERROR;
+    }
+    double frame() {
+        const auto t0 = Clock::now();
+        glClear(GL_COLOR_BUFFER_BIT);
+        if (count_ > 0) glDrawElements(GL_TRIANGLES, count_, GL_UNSIGNED_INT, nullptr);
+        glFinish();
+        return ms(Clock::now() - t0);
+    }
+    void makeCurrent() { surface_->makeCurrent(); }
+
+  private:
+    std::unique_ptr<stage::EglHeadlessSurface> surface_;
+    GLsizei count_ = 0;
+};
+
+struct Options {
+    std::string mode;  // "" the whole table; "startup" / "memory": one figure, in a process of its own
+    int frames = 300;
+    std::string tour;
+    std::string assets;
+    std::string only;
+};
+
+struct Script {
+    std::vector<hosts::Command> commands;
+    std::vector<std::string> lines;  // the text, for finding the markers
+};
+
+// Index of the first command at or after the given 1-based line.
+size_t commandAtLine(const Script& s, int line) {
+    for (size_t i = 0; i < s.commands.size(); ++i)
+        if (s.commands[i].line >= line) return i;
+    return s.commands.size();
+}
+
+int lineOf(const Script& s, const std::string& text) {
+    for (size_t i = 0; i < s.lines.size(); ++i)
+        if (s.lines[i].rfind(text, 0) == 0) return static_cast<int>(i + 1);
+    return -1;
+}
+
+// Where a measurement starts and what happens in each measured frame.
+struct Point {
+    std::string label;
+    size_t before = 0;                                     // commands run before measuring
+    std::function<void(hosts::Runner&, int frame)> input;  // before frame k (may be empty)
+    std::function<std::string()> note;                     // an extra figure after the frames
+};
+
+struct Row {
+    std::string label;
+    double median = 0, p90 = 0, floorMedian = 0, floorP90 = 0;
+    stage::RenderStats stats;
+    stage::Texture2D::Residency resident;
+    size_t floorVertices = 0;
+    std::string note;
+};
+
+hosts::RunnerOptions runnerOptions(const Options& o, const std::string& dataDir) {
+    hosts::RunnerOptions r;
+    r.settings.frameWidth = kFrameW;
+    r.settings.frameHeight = kFrameH;
+    r.settings.seed = 1;
+    r.settings.mute = true;
+    r.settings.dataDir = dataDir;
+    if (!o.assets.empty()) r.settings.assetDir = o.assets;
+    r.outputDir = dataDir;
+    return r;
+}
+
+bool measure(const Options& o, const Script& script, const Point& p, const std::string& dataDir, Row& row) {
+    row.label = p.label;
+    hosts::Runner runner(runnerOptions(o, dataDir));
+    if (!runner.start()) {
+        std::printf("%s: %s\n", p.label.c_str(), runner.error().c_str());
+        return false;
+    }
+    for (size_t i = 0; i < p.before && i < script.commands.size(); ++i) {
+        const hosts::Command& c = script.commands[i];
+        if (c.kind == hosts::CommandKind::Shot || c.kind == hosts::CommandKind::Dump) continue;
+        if (!runner.execute(c)) {
+            std::printf("%s: %s\n", p.label.c_str(), runner.error().c_str());
+            return false;
+        }
+    }
+    stage::Director* director = stage::Director::getInstance();
+    auto* gles = dynamic_cast<stage::GLES2Renderer*>(director->getRenderer());
+    if (!gles) return false;
+    std::vector<double> times;
+    times.reserve(static_cast<size_t>(o.frames));
+    for (int k = 0; k < o.frames; ++k) {
+        if (p.input) p.input(runner, k);
+        const auto t0 = Clock::now();
+        director->mainLoopStep();
+        gles->finish();
+        times.push_back(ms(Clock::now() - t0));
+    }
+    row.median = percentile(times, 0.5);
+    row.p90 = percentile(times, 0.9);
+    row.stats = gles->stats();
+    row.resident = stage::Texture2D::resident();
+    if (p.note) row.note = p.note();
+
+    // One more frame through the capture for the floor.
+    CaptureRenderer capture(*gles);
+    if (p.input) p.input(runner, o.frames);
+    director->setRenderer(&capture);
+    director->mainLoopStep();
+    director->setRenderer(gles);
+    row.floorVertices = capture.vertices.size();
+    SceneFloor floor;
+    if (!floor.setUp(capture.vertices, capture.indices)) {
+        std::fprintf(stderr, "%s: the floor could not be set up\n", p.label.c_str());
+        return false;
+    }
+    std::vector<double> floorTimes;
+    for (int k = 0; k < o.frames; ++k) floorTimes.push_back(floor.frame());
+    row.floorMedian = percentile(floorTimes, 0.5);
+    row.floorP90 = percentile(floorTimes, 0.9);
+    return true;
+}
+
+// The studio's game layer in the running scene.
+Design* runningDesign() {
+    stage::Scene* scene = stage::Director::getInstance()->getRunningScene();
+    if (!scene) return nullptr;
+    std::deque<stage::Node*> queue{scene};
+    while (!queue.empty()) {
+        stage::Node* n = queue.front();
+        queue.pop_front();
+        if (auto* d = dynamic_cast<Design*>(n)) return d;
+        for (stage::Node* c : n->getChildren()) queue.push_back(c);
+    }
+    return nullptr;
+}
+
+std::vector<Point> points(const Script& s, bool& ok) {
+    std::vector<Point> out;
+    ok = true;
+    auto atShot = [&](const char* label, const char* shot) {
+        const int line = lineOf(s, std::string("shot ") + shot);
+        if (line < 0) {
+            std::fprintf(stderr, "tour: no \"shot %s\"\n", shot);
+            ok = false;
+            return;
+        }
+        out.push_back({label, commandAtLine(s, line), nullptr, nullptr});
+    };
+    atShot("title", "tour-01-title.png");
+    atShot("selection", "tour-02-selection.png");
+    atShot("phase 1 (HelloWorld)", "tour-04-phase1.png");
+    {
+        // The last frames command before phase 1's closing shot is the celebration of the sixth star.
+        const int line = lineOf(s, "shot tour-05-phase1-done.png");
+        size_t i = commandAtLine(s, line);
+        while (i > 0 && s.commands[i - 1].kind != hosts::CommandKind::Frames) --i;
+        if (line < 0 || i == 0) {
+            ok = false;
+        } else {
+            out.push_back({"phase 1, sixth-star celebration", i - 1, nullptr, nullptr});
+        }
+    }
+    atShot("phase 2 (BandageView)", "tour-06-phase2.png");
+    atShot("phase 3 (XrayView)", "tour-08-phase3.png");
+    {
+        // The x-ray tool is out and the joystick held: down on the joystick, one frame, then steering.
+        const int line = lineOf(s, "# x-ray:");
+        size_t i = line < 0 ? s.commands.size() : commandAtLine(s, line);
+        while (i < s.commands.size() &&
+               !(s.commands[i].kind == hosts::CommandKind::Down && s.commands[i].numbers.size() >= 2 &&
+                 s.commands[i].numbers[0] == 600.0 && s.commands[i].numbers[1] == 100.0))
+            ++i;
+        if (i >= s.commands.size()) {
+            std::fprintf(stderr, "tour: no x-ray joystick press\n");
+            ok = false;
+        } else {
+            Point p{"phase 3, x-ray moving over the monster", i + 2, nullptr, nullptr};
+            p.input = [](hosts::Runner& r, int k) {
+                if (k % 20 == 0)
+                    r.touch(stage::TouchPhase::Moved, (k / 20) % 2 ? 528.0 : 672.0,
+                            (k / 40) % 2 ? 60.0 : 140.0);
+            };
+            out.push_back(p);
+        }
+    }
+    atShot("studio (Design)", "tour-10-studio.png");
+    {
+        // Pencil 3 chosen as the tour does, then the finger goes back and forth: 500 stamps a frame.
+        const int line = lineOf(s, "# studio: pencil 3");
+        size_t i = line < 0 ? s.commands.size() : commandAtLine(s, line);
+        if (i + 4 > s.commands.size()) {
+            ok = false;
+        } else {
+            Point p{"studio, 500-stamp stroke", i + 4, nullptr, nullptr};
+            auto stamps = std::make_shared<size_t>(0);
+            // 500 window points apart across the canvas.
+            const double ax = 24, ay = 64, bx = 696, by = 947.2;
+            p.input = [=](hosts::Runner& r, int k) {
+                if (k == 0) r.touch(stage::TouchPhase::Began, ax, ay);
+                const bool there = k % 2 == 0;
+                r.touch(stage::TouchPhase::Moved, there ? bx : ax, there ? by : ay);
+                if (Design* d = runningDesign()) *stamps = d->lastStamps.size();
+            };
+            p.note = [=] { return "stamps a frame: " + std::to_string(*stamps); };
+            out.push_back(p);
+        }
+    }
+    return out;
+}
+
+// Start-up: a fresh runner launching the game and drawing the first title frame, in wall milliseconds.
+double startUp(const Options& o, const std::string& dataDir) {
+    hosts::Runner runner(runnerOptions(o, dataDir));
+    const auto t0 = Clock::now();
+    if (!runner.start()) return -1;
+    if (auto* gles = dynamic_cast<stage::GLES2Renderer*>(stage::Director::getInstance()->getRenderer()))
+        gles->finish();
+    return ms(Clock::now() - t0);
+}
+
+// The whole tour: the highest anonymous memory seen after any command, by scene, and the peak RSS.
+void tourMemory(const Options& o, const Script& script, const std::string& dataDir) {
+    hosts::Runner runner(runnerOptions(o, dataDir));
+    if (!runner.start()) {
+        std::fprintf(stderr, "tour: %s\n", runner.error().c_str());
+        return;
+    }
+    std::vector<std::pair<std::string, long>> peaks;  // scene -> highest RssAnon kB
+    long highest = 0;
+    for (const hosts::Command& c : script.commands) {
+        if (c.kind == hosts::CommandKind::Shot || c.kind == hosts::CommandKind::Dump) continue;
+        if (!runner.execute(c)) {
+            std::fprintf(stderr, "tour: %s\n", runner.error().c_str());
+            break;
+        }
+        std::string scene = hosts::sceneClassName(stage::Director::getInstance()->getRunningScene());
+        if (scene.empty()) scene = "-";
+        const long anon = procStatus("RssAnon");
+        highest = std::max(highest, anon);
+        if (peaks.empty() || peaks.back().first != scene) peaks.emplace_back(scene, 0);
+        peaks.back().second = std::max(peaks.back().second, anon);
+    }
+    std::printf(
+        "\nmemory through the whole tour in a fresh process (anonymous memory, highest after any line, by "
+        "scene in order):\n");
+    for (const auto& [scene, kb] : peaks) std::printf("  %-16s %8.1f MB\n", scene.c_str(), kb / 1024.0);
+    std::printf("  highest anonymous %.1f MB, peak RSS (VmHWM) %.1f MB\n", highest / 1024.0,
+                procStatus("VmHWM") / 1024.0);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options o;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        auto next = [&]() -> std::string { return i + 1 < argc ? argv[++i] : ""; };
+        if (a == "--frames") {
+            o.frames = std::max(10, std::atoi(next().c_str()));
+        } else if (a == "--tour") {
+            o.tour = next();
+        } else if (a == "--assets") {
+            o.assets = next();
+        } else if (a == "--only") {
+            o.only = next();
+        } else if (a == "--startup" || a == "--memory") {
+            o.mode = a.substr(2);
+        } else {
+            std::fprintf(stderr,
+                         "usage: bench_scenes [--frames N] [--tour FILE] [--assets DIR] [--only LABEL] "
+                         "[--startup | --memory]\n");
+            return 2;
+        }
+    }
+    if (o.tour.empty()) o.tour = std::string(FEZZY_SOURCE_DIR) + "/scripts/tour.txt";
+    std::ifstream in(o.tour);
+    if (!in) {
+        std::fprintf(stderr, "cannot read %s\n", o.tour.c_str());
+        return 1;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    Script script;
+    hosts::ParseError bad;
+    if (!hosts::parseScript(text.str(), script.commands, bad)) {
+        std::fprintf(stderr, "%s\n", bad.message.c_str());
+        return 1;
+    }
+    std::istringstream lines(text.str());
+    for (std::string l; std::getline(lines, l);) script.lines.push_back(l);
+
+    const std::filesystem::path dataDir =
+        std::filesystem::temp_directory_path() / ("bench-scenes-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dataDir);
+
+    if (o.mode == "startup") {
+        std::printf("%.3f\n", startUp(o, dataDir.string()));
+        std::filesystem::remove_all(dataDir);
+        return 0;
+    }
+    if (o.mode == "memory") {
+        tourMemory(o, script, dataDir.string());
+        std::filesystem::remove_all(dataDir);
+        return 0;
+    }
+    // Start-up and the tour's memory each in a fresh process: nothing of an earlier run is warm or held.
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    std::string passOn = " --tour '" + o.tour + "'";
+    if (!o.assets.empty()) passOn += " --assets '" + o.assets + "'";
+    std::vector<double> starts;
+    for (int k = 0; k < 7; ++k) {
+        std::FILE* child = ::popen(("'" + self + "' --startup" + passOn + " 2>/dev/null").c_str(), "r");
+        double v = -1;
+        if (child) {
+            if (std::fscanf(child, "%lf", &v) != 1) v = -1;
+            ::pclose(child);
+        }
+        if (v >= 0) starts.push_back(v);
+    }
+    if (!starts.empty())
+        std::printf(
+            "start-up to the first title frame (a fresh process: services, EGL surface, launch, first frame "
+            "drawn and finished): median %.1f ms of %zu (min %.1f, max %.1f)\n",
+            percentile(starts, 0.5), starts.size(), *std::min_element(starts.begin(), starts.end()),
+            *std::max_element(starts.begin(), starts.end()));
+
+    bool ok = true;
+    const std::vector<Point> all = points(script, ok);
+    std::printf("\n%-40s %8s %8s %8s %8s %7s %7s %7s %9s %8s\n", "scene (640 x 960)", "ms med", "ms p90",
+                "floor", "ratio", "draws", "switch", "quads", "tex MB", "textures");
+    for (const Point& p : all) {
+        if (!o.only.empty() && p.label.find(o.only) == std::string::npos) continue;
+        Row r;
+        if (!measure(o, script, p, dataDir.string(), r)) {
+            std::printf("%-40s failed\n", p.label.c_str());
+            ok = false;
+            continue;
+        }
+        std::printf("%-40s %8.3f %8.3f %8.3f %7.2fx %7u %7u %7u %9.1f %8zu%s%s\n", r.label.c_str(), r.median,
+                    r.p90, r.floorMedian, r.floorMedian > 0 ? r.median / r.floorMedian : 0.0,
+                    r.stats.drawCalls, r.stats.textureSwitches, r.stats.quads,
+                    r.resident.bytes / (1024.0 * 1024.0), r.resident.count, r.note.empty() ? "" : "  ",
+                    r.note.c_str());
+        std::fflush(stdout);
+    }
+    if (o.only.empty()) {
+        std::fflush(stdout);
+        if (std::system(("'" + self + "' --memory" + passOn + " 2>/dev/null").c_str()) != 0) ok = false;
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(dataDir, ec);
+    return ok ? 0 : 1;
+}
