@@ -97,6 +97,35 @@ TEST_F(StudioStickers, ATouchOnStickersTakesTheNewestAndNeverPaints) {
     up(target() - Vec2{20, 0});
 }
 
+// A child grabs a new sticker while it is still flying in: it stays with the finger instead of being pulled
+// on to the target under it.
+TEST_F(StudioStickers, AStickerCaughtInFlightStaysWithTheFinger) {
+    openStudio(false);
+    ASSERT_FALSE(HasFatalFailure());
+    Design* s = studio();
+    tapTab(3);
+    frames(2);
+    tapItem(s->clipArtStrip1, 1);
+    frames(6);
+    ZavImage* flying = sticker(0);
+    ASSERT_NE(flying, nullptr);
+    const Vec2 caught = flying->getPosition();
+    ASSERT_GT(std::hypot(caught.x - target().x, caught.y - target().y), 20);
+    ASSERT_GT(caught.y + 40, zav::designY(310));
+    down(caught);
+    frames(1);
+    EXPECT_EQ(s->selectedSticker, Design::kFirstStickerTag);
+    const Vec2 to = caught + Vec2{-16, 40};  // up above the panels, then the finger holds still
+    slide(caught, to);
+    wait(0.6);
+    EXPECT_NEAR(flying->getPosition().x, to.x, 0.05f);
+    EXPECT_NEAR(flying->getPosition().y, to.y, 0.05f);
+    up(to);
+    wait(0.6);
+    EXPECT_NEAR(flying->getPosition().x, to.x, 0.05f);
+    EXPECT_NEAR(flying->getPosition().y, to.y, 0.05f);
+}
+
 TEST_F(StudioStickers, OneFingerDragStopsAboveThePanelsAndFlipsWithTheDrag) {
     openStudio(false);
     ASSERT_FALSE(HasFatalFailure());
