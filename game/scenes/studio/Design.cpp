@@ -565,6 +565,8 @@ void Design::touchesMoved(const stage::TouchSet& touches, stage::Event*) {
         return;
     }
 
+    // A sticker caught while it still flies in stays with the finger.
+    sticker->stopAllActions();
     if (touches.size() == 2 && sticker->boundingBox().containsPoint(touchPoint)) {
         touchMode = 2;
         pinch(sticker, touches);
