@@ -179,8 +179,10 @@ class XrayView : public TreatmentFrame {
     void menuOpacity(int opacity);
     void mouthChange(int frame);
     void stopSqueezing();
-    void releaseJoystick();  // the knob back to the centre, not held, no velocity  // the squeeze sound and
-                             // the one still pending
+    void releaseJoystick();
+    void
+    stretchMachine();  // the screen and the machine at design scaleX 1 and scaleY 1  // the knob back to the
+                       // centre, not held, no velocity  // the squeeze sound and the one still pending
     void popStepArrow(int i);
     void shrinkStepArrow(int i);
 

@@ -124,12 +124,19 @@ void XrayView::xray_start(float) {
     xrayScreen->stopAllActions();
     xrayScreen->applyHidden(false);
     xrayMachine->applyHidden(false);
-    xrayScreen->applyScaleX(zav::designScaleX(1));
-    xrayScreen->applyScaleY(zav::designScaleY(1));
+    stretchMachine();
     const Vec2 at = designPoint(512, 584);
     xrayScreen->applyAction(elasticOut(ZavMoveTo::applyMove(1.0f, at.x, at.y)));
     xrayMachine->applyAction(elasticOut(ZavMoveTo::applyMove(1.0f, at.x, at.y)));
     ZavTimer::ZavScheduleOnce(this, schedule_selector(XrayView::xray_open), 1.0f);
+}
+
+void XrayView::stretchMachine() {
+    // The pulse on reaching the fracture ends at a uniform scale; the frame must fit its screen again.
+    for (ZavImage* p : {xrayScreen, xrayMachine}) {
+        p->applyScaleX(zav::designScaleX(1));
+        p->applyScaleY(zav::designScaleY(1));
+    }
 }
 
 void XrayView::xray_open(float) {
@@ -283,6 +290,9 @@ void XrayView::plaster_out(float) {
     ZavTimer::ZavScheduleOnce(this, schedule_selector(XrayView::xray_end), 1.5f);
     if (xrayTexture) xrayTexture->clear(kTransparent);
     skeleton->setVisible(false);
+    xrayScreen->stopAllActions();
+    xrayMachine->stopAllActions();
+    stretchMachine();  // the wider uniform scale would leave a sliver of the machine at the right edge
     xrayScreen->setPosition(designPoint(1000, 384));
     xrayMachine->setPosition(designPoint(1000, 384));
     ZavTimer::ZavUnschedule(this, schedule_selector(XrayView::xray_view));
