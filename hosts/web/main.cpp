@@ -8,6 +8,7 @@
 
 #include "hosts/web/WebHost.h"
 #include "hosts/web/WebTestHook.h"
+#include "stage/base/Log.h"
 
 int main(int argc, char** argv) {
     CLI::App app{"Fezzy Doctor in a browser"};
@@ -30,6 +31,8 @@ int main(int argc, char** argv) {
     // The page's folders unless the address named others.
     if (settings.assetDir.empty()) settings.assetDir = "/pack";
     if (settings.dataDir == stage::Settings::defaultDataDir()) settings.dataDir = "/data";
+    // The browser's console shows information and up; the state dump keeps every line.
+    stage::LogTail::instance().setMinimumEchoLevel(stage::LogLevel::Info);
     const bool ok = test ? hosts::startTestHook(settings) : hosts::startWebHost(settings);
     return ok ? 0 : 1;
 }

@@ -221,7 +221,12 @@
     arguments: args,
     canvas: document.getElementById("canvas"),
     print: (line) => console.log(line),
-    printErr: (line) => (/^\[error\]/i.test(line) ? console.error(line) : console.warn(line)),
+    // The engine's log lines, each at its own level.
+    printErr: (line) => {
+      if (/^\[error\]/.test(line)) console.error(line);
+      else if (/^\[warning\]/.test(line)) console.warn(line);
+      else console.log(line);
+    },
     preRun: [function () {
       const FS = Module.FS;
       FS.mkdir("/out");
