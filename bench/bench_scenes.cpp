@@ -11,8 +11,9 @@
 // next. Then N frames (default 300) of 1/60 s are timed one by one, each up to glFinish: median and 90th
 // percentile. The last frame's draw calls and texture switches come from the renderer, resident texture
 // bytes from the textures on the GPU. The floor is the geometry of one frame of the scene (every quad and
-// triangle it submitted, into the frame and into its render textures) prebuilt in one vertex buffer and
-// drawn with one texture in one draw call, in a GL context of its own, timed the same way.
+// triangle it submitted, into the frame and into its render textures, with atlas coordinates) prebuilt in one
+// vertex buffer and drawn with one texture (the picture most of its vertices sample) in one draw call, in a
+// GL context of its own, timed the same way.
 //
 // Heaviest moments: the sixth-star celebration of phase 1 (the frames right after the last tool), the x-ray
 // screen steered over the monster with the joystick held (turning every 20 frames so it keeps moving), a
@@ -32,6 +33,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -45,6 +47,7 @@
 #include "stage/nodes/Scene.h"
 #include "stage/platform/gl/EglHeadlessSurface.h"
 #include "stage/render/GLES2Renderer.h"
+#include "stage/render/Image.h"
 #include "stage/render/Texture2D.h"
 
 namespace {
@@ -89,19 +92,38 @@ class CaptureRenderer : public stage::Renderer {
         inner_.setViewport(w, h, vp, win);
     }
     void drawQuads(stage::Texture2D* t, stage::BlendFunc b, const stage::Quad* q, size_t count) override {
+        std::vector<stage::Vertex> v(reinterpret_cast<const stage::Vertex*>(q),
+                                     reinterpret_cast<const stage::Vertex*>(q) + count * 4);
+        stage::Texture2D* drawn = t ? t->textureForDrawing(v.data(), v.size()) : nullptr;
+        const uint32_t base = static_cast<uint32_t>(vertices.size());
         for (size_t i = 0; i < count; ++i) {
-            const uint32_t base = static_cast<uint32_t>(vertices.size());
-            vertices.insert(vertices.end(), {q[i].bl, q[i].br, q[i].tl, q[i].tr});
-            indices.insert(indices.end(), {base, base + 1, base + 2, base + 1, base + 3, base + 2});
+            const uint32_t k = base + static_cast<uint32_t>(i * 4);
+            indices.insert(indices.end(), {k, k + 1, k + 2, k + 1, k + 3, k + 2});
         }
+        vertices.insert(vertices.end(), v.begin(), v.end());
+        note(drawn, v.size());
         inner_.drawQuads(t, b, q, count);
     }
     void drawTriangles(stage::Texture2D* t, stage::BlendFunc b, const stage::Vertex* v, size_t vc,
                        const uint16_t* idx, size_t ic) override {
+        std::vector<stage::Vertex> copy(v, v + vc);
+        stage::Texture2D* drawn = t ? t->textureForDrawing(copy.data(), copy.size()) : nullptr;
         const uint32_t base = static_cast<uint32_t>(vertices.size());
-        vertices.insert(vertices.end(), v, v + vc);
+        vertices.insert(vertices.end(), copy.begin(), copy.end());
         for (size_t i = 0; i < ic; ++i) indices.push_back(base + idx[i]);
+        note(drawn, vc);
         inner_.drawTriangles(t, b, v, vc, idx, ic);
+    }
+    // The picture file (a sheet or a loose picture) most of the frame's vertices sample, for the floor.
+    std::string busiestPicture() const {
+        std::string best;
+        size_t most = 0;
+        for (const auto& [path, n] : perPicture_)
+            if (n > most) {
+                most = n;
+                best = path;
+            }
+        return best;
     }
     void flush() override { inner_.flush(); }
     stage::RenderStats stats() const override { return inner_.stats(); }
@@ -117,13 +139,18 @@ class CaptureRenderer : public stage::Renderer {
     std::vector<uint32_t> indices;
 
   private:
+    void note(stage::Texture2D* drawn, size_t n) {
+        if (drawn && !drawn->path().empty()) perPicture_[drawn->path()] += n;
+    }
     stage::Renderer& inner_;
+    std::map<std::string, size_t> perPicture_;
 };
 
 // The captured frame drawn from one prebuilt buffer with one texture in one draw call, in its own context.
 class SceneFloor {
   public:
-    bool setUp(const std::vector<stage::Vertex>& vertices, const std::vector<uint32_t>& indices) {
+    bool setUp(const std::vector<stage::Vertex>& vertices, const std::vector<uint32_t>& indices,
+               const std::string& picture) {
         surface_ = stage::EglHeadlessSurface::create(kFrameW, kFrameH);
         if (!surface_ || !surface_->makeCurrent()) return false;
         GLuint program = glCreateProgram();
@@ -148,13 +175,12 @@ class SceneFloor {
         glUseProgram(program);
         glUniform2f(glGetUniformLocation(program, "u_size"), 320.f, 480.f);
         glUniform1i(glGetUniformLocation(program, "u_texture"), 0);
-        // One small texture of half-transparent texels stands for the scene's pictures (it stays in the
-        // sampler's cache, so this is a lower bound of their sampling cost as well).
-        constexpr int kSide = 128;
-        std::vector<uint8_t> texels(kSide * kSide * 4);
-        for (size_t i = 0; i < texels.size(); i += 4) {
-            texels[i] = texels[i + 1] = texels[i + 2] = 100;
-            texels[i + 3] = 200;
+        // The picture most of the frame samples (its largest atlas sheet, say) stands for all of them, so the
+        // floor samples as much texture as the scene; a small grey texture when the frame has none.
+        stage::Image image;
+        if (picture.empty() || !image.initWithFile(picture)) {
+            image = stage::Image(128, 128);
+            image.fillRect(0, 0, 128, 128, 100, 100, 100, 200);
         }
         GLuint texture = 0;
         glGenTextures(1, &texture);
@@ -163,7 +189,8 @@ class SceneFloor {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, kSide, kSide, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, image.width(), image.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     image.data().data());
         GLuint buffers[2];
         glGenBuffers(2, buffers);
         glBindBuffer(GL_ARRAY_BUFFER, buffers[0]);
@@ -294,7 +321,7 @@ bool measure(const Options& o, const Script& script, const Point& p, const std::
     director->setRenderer(gles);
     row.floorVertices = capture.vertices.size();
     SceneFloor floor;
-    if (!floor.setUp(capture.vertices, capture.indices)) {
+    if (!floor.setUp(capture.vertices, capture.indices, capture.busiestPicture())) {
         std::fprintf(stderr, "%s: the floor could not be set up\n", p.label.c_str());
         return false;
     }

@@ -36,8 +36,10 @@ const std::vector<Group>& groups() {
         // Buttons and marks of every treatment scene and the title's sound button.
         {"buttons", {"set_*", "Gold-star.png", "playarea_*", "paint.png", "particle_*"}},
         // The treatment scenes' backdrop, overlay, tool box and blanket.
+        // Also the brush phases 1 and 2 both show, and the chooser panel of phases 2 and 3.
         {"frame",
-         {"ipad_bg_phase1.png", "zoom_Transprent-Image.png", "phase1_toolbox_*", "phase1_blanket.png"}},
+         {"ipad_bg_phase1.png", "zoom_Transprent-Image.png", "phase1_toolbox_*", "phase1_blanket.png",
+          "phase1_Brush.png", "Xray_Pannle.png", "Xray_Close-Button.png"}},
         // Phase 3's tools, some of which carry phase-1 names.
         {"phase3",
          {"phase1_btn_Hot bag.png",
