@@ -22,11 +22,12 @@
 // where it stopped.
 //
 // Stickers: a tapped sticker item puts its picture at the tapped point, tag 999999 + k for the k-th sticker
-// of the visit (counted from 0), and moves it to design (370, 450) in 0.5 s. A touch that begins on stickers
-// selects the newest one under it and never paints. One finger drags it while the finger is above design
-// y 310 and flips it to face the horizontal drag; two fingers on it pinch it (design scale 1..3) about
-// their midpoint, and from then on single-finger dragging is off until every finger has lifted. The clear
-// tab empties the canvas and removes the stickers (they are released; the next one still gets the next tag).
+// of the visit (counted from 0), and moves it to design (370, 450) in 0.5 s unless a finger catches it on
+// the way. A touch that begins on stickers selects the newest one under it and never paints. One finger
+// drags it while the finger is above design y 310 and flips it to face the horizontal drag; two fingers on
+// it pinch it (design scale 1..3) about their midpoint, and from then on single-finger dragging is off until
+// every finger has lifted. The clear tab empties the canvas and removes the stickers (they are released; the
+// next one still gets the next tag).
 //
 // Units: window points (y up) unless a name says design; times in seconds; colours 0..255. Nodes are owned by
 // the scene graph; the studio keeps plain references for its life.
