@@ -18,6 +18,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/FloorProgram.h"
 #include "stage/base/Log.h"
 #include "stage/core/Director.h"
 #include "stage/nodes/Node.h"
@@ -71,27 +72,7 @@ public:
     bool setUp(int canvasW, int canvasH, const stage::Image& brushImage) {
         surface_ = stage::EglHeadlessSurface::create(kFrameW, kFrameH);
         if (!surface_ || !surface_->makeCurrent()) return false;
-        GLuint program = glCreateProgram();
-        const char* sources[2] = {
-            "attribute vec2 a_position; attribute vec4 a_color; attribute vec2 a_texCoord;"
-            "uniform vec2 u_size; varying lowp vec4 v_color; varying mediump vec2 v_texCoord;"
-            "void main(){ gl_Position = vec4(a_position / u_size * 2.0 - 1.0, 0.0, 1.0);"
-            " v_color = a_color; v_texCoord = a_texCoord; }",
-            "precision mediump float; uniform sampler2D u_texture; varying lowp vec4 v_color;"
-            "varying mediump vec2 v_texCoord; void main(){ gl_FragColor = texture2D(u_texture, v_texCoord) * v_color; }"};
-        const GLenum kinds[2] = {GL_VERTEX_SHADER, GL_FRAGMENT_SHADER};
-        for (int i = 0; i < 2; ++i) {
-            GLuint shader = glCreateShader(kinds[i]);
-            glShaderSource(shader, 1, &sources[i], nullptr);
-            glCompileShader(shader);
-            glAttachShader(program, shader);
-        }
-        const char* attributes[3] = {"a_position", "a_color", "a_texCoord"};
-        for (GLuint a = 0; a < 3; ++a) glBindAttribLocation(program, a, attributes[a]);
-        glLinkProgram(program);
-        glUseProgram(program);
-        glUniform2f(glGetUniformLocation(program, "u_size"), static_cast<float>(canvasW), static_cast<float>(canvasH));
-        glUniform1i(glGetUniformLocation(program, "u_texture"), 0);
+        bench::useFloorProgram(static_cast<float>(canvasW), static_cast<float>(canvasH));
 
         GLuint textures[2];
         glGenTextures(2, textures);
