@@ -251,15 +251,18 @@ void frame() {
 
 bool startWebHost(const stage::Settings& input) {
     stage::Settings s = input;
-    s.headless = false;
     stage::Clock::instance().setMode(stage::Clock::Mode::Real);
+    // The shared set-up with the recording bridge and sound (there is no SDL_mixer to try), then the
+    // browser's own in their place.
+    s.headless = true;
     stage::setUpServices(s);
-    // The browser's own bridge and sound in place of the desktop's.
+    s.headless = false;
     auto platform = std::make_unique<WebPlatform>();
     platform->setAdRequest(s.adRequest);
     stage::Platform::setInstance(std::move(platform));
     stage::Audio::instance().setBackend(std::make_unique<WebAudioBackend>());
     stage::Audio::instance().setMuted(s.mute);
+    stage::logInfo("WEB: Web Audio sound and the browser's links");
     if (!game::setPromotionEndpoint(s.promoUrl)) {
         stage::logError("WEB: bad promotion endpoint %s", s.promoUrl.c_str());
         return false;

@@ -266,6 +266,10 @@
       loading.classList.add("done");
       console.log("WEB: first frame after " + window.fezzyTest.firstFrameMs.toFixed(0) + " ms");
     },
+    showError(message) {
+      bar.style.width = "0";
+      text.textContent = message;
+    },
     onAbort(what) { readyReject(new Error("aborted: " + what)); },
   };
 
