@@ -1,7 +1,9 @@
 // The web build in headless Chromium: serves the built page with fezzy-promo (page and offer from one
-// origin), plays a short scripted visit through the page's test hook, compares each shot with the native
-// headless runner's shot of the same script within a tolerance, checks a reload keeps the writable folder,
-// and fails on any console error. Prints the figures (download sizes, first frame, phase-1 frame time).
+// origin), plays a short scripted visit through the page's test hook and compares each shot with the native
+// headless runner's shot of the same script within a tolerance; plays the same way in real time with the
+// mouse, Escape and fingers, hides the page, loses the WebGL context and reloads (the writable folder
+// stays); plays the whole tour (scripts/tour.txt, title to studio); fails on any console error. Prints the
+// figures (download sizes, first title frame, phase-1 frame time next to the native runner's).
 //
 //   node tests/web/run.mjs SITE_DIR NATIVE_BUILD_DIR [OUT_DIR]
 import { chromium } from "playwright-core";
@@ -241,6 +243,21 @@ try {
     console.log(`${shot}: mean difference ${d.mean.toFixed(2)}, outliers ${(100 * d.outliers).toFixed(2)} %`);
     if (d.mean > kMeanTolerance || d.outliers > kOutlierTolerance) fail(`${shot} differs from the native shot`);
   }
+  // The whole game, title to studio and home (the tour fezzy-headless plays in scripts/play.sh), on a
+  // fresh test page.
+  await page.goto(`${origin}/?test&seed=1`);
+  await page.evaluate(() => window.fezzyTest.ready);
+  const tourScript = fs.readFileSync(new URL("../../scripts/tour.txt", import.meta.url), "utf8");
+  const t4 = Date.now();
+  const tour = await page.evaluate((s) => window.fezzyTest.run(s), tourScript);
+  if (!tour.ok) fail("tour: " + tour.error);
+  else console.log(`tour (title to studio and home): ${((Date.now() - t4) / 1000).toFixed(0)} s`);
+  for (const shot of ["tour-10-studio.png", "tour-11-painted.png", "tour-13-home.png"]) {
+    if (!tour.ok) break;
+    const b64 = await page.evaluate((p) => window.fezzyTest.readFile("/out/" + p), shot);
+    fs.writeFileSync(path.join(out, shot), Buffer.from(b64, "base64"));
+  }
+
   for (const e of errors) fail("console error: " + e);
 } finally {
   await browser.close();
