@@ -70,11 +70,6 @@ T* layer() {
     return dynamic_cast<T*>(s->getChildren().front());
 }
 
-// How far inside the window's edges a box lies: the smallest of its four margins (negative: overhangs).
-float margin(const Rect& b) {
-    return std::min({b.minX(), 320 - b.maxX(), b.minY(), 480 - b.maxY()});
-}
-
 class FitTest : public ::testing::Test {
   public:
     void start(Frame f, const std::string& fit, bool gl = false, bool gate = false) {
@@ -415,7 +410,9 @@ TEST_F(FitTest, EveryFrameAndMode) {
             for (int i = 0; i < 4; ++i)
                 EXPECT_NEAR(dump["visible_rect"][i].get<double>(), want[i], 0.01) << i;
             // A 2:3 frame is drawn as it always was.
-            if (f.w * 3 == f.h * 2) EXPECT_EQ(vp, (Rect{0, 0, float(f.w), float(f.h)}));
+            if (f.w * 3 == f.h * 2) {
+                EXPECT_EQ(vp, (Rect{0, 0, float(f.w), float(f.h)}));
+            }
         }
     }
 }
@@ -451,8 +448,9 @@ TEST_F(FitTest, OutermostControlsReached) {
                 }
                 EXPECT_TRUE(r.reached());
             }
-            if (mode == "crop")
+            if (mode == "crop") {
                 EXPECT_EQ(anyCut, std::string(fc.autoPicks) != "crop") << fc.frame.w << "x" << fc.frame.h;
+            }
         }
     }
 }

@@ -82,6 +82,6 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"phase3", [] { return XrayView::scene(); }, 3.5, false},
                       Case{"studio", [] { return Design::scene(); }, 1.5, false},
                       Case{"fade_into_phase1", [] { return HelloWorld::scene(); }, 0, true}),
-    [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<Case>& param) { return std::string(param.param.name); });
 
 }  // namespace
