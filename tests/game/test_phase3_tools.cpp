@@ -277,4 +277,15 @@ TEST_F(Phase3Tools, BackKeyLeavesForTheTitleAtOnceWithTheStethoscopeOnTheChest) 
     EXPECT_FALSE(playing("08 stetoscope.m4a"));
 }
 
+TEST_F(Phase3Tools, PaintButtonTouchedInTheFrameOfTheBackKeyStaysOnTheWayToTheTitle) {
+    XrayView* s = xray();
+    const Vec2 paint = s->paintButton->getPosition();
+    runner_->back();
+    down(paint);  // the same frame: the title has not replaced the scene yet
+    frames(1);
+    up(paint);
+    frames(2);
+    EXPECT_EQ(runningLayer(), "MainView");
+}
+
 }  // namespace
