@@ -52,6 +52,8 @@ const fail = (what) => { console.log("FAIL: " + what); failures++; };
 // --- the server ---
 const promo = spawn(path.join(native, "tools/promo/fezzy-promo"), ["--port", "0", "--site", site],
   { stdio: ["ignore", "pipe", "pipe"] });
+// Whatever ends this script ends the server too.
+process.on("exit", () => promo.kill("SIGTERM"));
 const port = await new Promise((resolve, reject) => {
   let text = "";
   promo.stdout.on("data", (d) => {
