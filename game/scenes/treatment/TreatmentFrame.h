@@ -176,6 +176,8 @@ class TreatmentFrame : public MonsterScene {
 
   protected:
     TreatmentFrame(const MonsterSceneConfig& config, const TreatmentTable& table);
+    // A scene change (menu item or back key) is on its way: the scene's own touches must start nothing.
+    bool leaving() const { return leaving_; }
 
   private:
     bool touchMenu(stage::Vec2 p);  // the menu's part of a touch; true when it hit the toggle or an item

@@ -41,7 +41,7 @@ Vec2 plungerTravel() {
 
 void XrayView::xtTouchesBegan(Vec2 position) {
     touchPoint = position;
-    if (!painting_ && paintButton && paintButton->boundingBox().containsPoint(touchPoint)) {
+    if (!painting_ && !leaving() && paintButton && paintButton->boundingBox().containsPoint(touchPoint)) {
         ZavSound::playEffect("Fezzy_Button.m4a");
         ZavTimer::ZavScheduleOnce(this, schedule_selector(XrayView::call_paint_method), 0);
     }

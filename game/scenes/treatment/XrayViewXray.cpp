@@ -353,7 +353,8 @@ std::string XrayView::snapshotPath() {
 }
 
 void XrayView::call_paint_method(float) {
-    if (painting_) return;
+    // The back key or a menu item in the same frame as the paint button wins: its scene is on its way.
+    if (painting_ || leaving()) return;
     painting_ = true;
     stage::TextureCache::getInstance()->removeAllTextures();
     const stage::Size win = zav::windowSize();
