@@ -100,7 +100,7 @@ TEST_P(BadPack, LogsTheFileAndThePlayGoesOn) {
     stage::FontLibrary::getInstance()->reset();
     ASSERT_TRUE(runner.start()) << runner.error();
     ASSERT_TRUE(runner.runScript(kVisit)) << runner.error();
-    // Text in both fonts of the pack, as the alert and the placeholder scenes draw it.
+    // Text in both fonts of the pack, as the game's labels draw it.
     for (const char* font : {"angrybirdsregular", "Arial"}) {
         stage::Label* label = stage::Label::create("Fezzy", font, 20);
         if (label) stage::Director::getInstance()->getRunningScene()->addChild(label);

@@ -78,7 +78,7 @@ class Phase1Test : public ::testing::Test {
         if (!s || s->getChildren().empty()) return nullptr;
         return dynamic_cast<HelloWorld*>(s->getChildren().front());
     }
-    // The running scene's layer class name ("MainView", "PhasePlaceholder", ...), or "" in a transition.
+    // The running scene's layer class name ("MainView", "HelloWorld", ...), or "" in a transition.
     static std::string runningLayer() {
         stage::Scene* s = stage::Director::getInstance()->getRunningScene();
         if (!s || dynamic_cast<stage::TransitionScene*>(s) || s->getChildren().empty()) return "";

@@ -427,11 +427,7 @@ TEST_F(Phase2Rules, MenuNextStopsTheRubbingLoopAndLeadsOnWhileLaterTouchesAreIgn
     frames(1);
     EXPECT_EQ(s->toolState, state);
     wait(0.7);
-#if __has_include("game/scenes/treatment/XrayView.h")
     EXPECT_EQ(runningLayer(), "XrayView");
-#else
-    EXPECT_EQ(runningLayer(), "NextPhasePlaceholder");
-#endif
 }
 
 // Which item leads where once the menu is open.
@@ -456,14 +452,7 @@ TEST_P(Phase2Menu, OpenMenuItemsLeadToTheirScenes) {
     expectAt(s->scenePoint(s->menuItems[2]), 280, 70);
     tap(s->scenePoint(s->menuItems[c.slot]));
     wait(0.7);
-    std::string expected = c.expected;
-#if !__has_include("game/scenes/title/SelectView.h")
-    if (expected == "SelectView") expected = "NextPhasePlaceholder";
-#endif
-#if !__has_include("game/scenes/treatment/XrayView.h")
-    if (expected == "XrayView") expected = "NextPhasePlaceholder";
-#endif
-    EXPECT_EQ(runningLayer(), expected);
+    EXPECT_EQ(runningLayer(), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Slots, Phase2Menu,

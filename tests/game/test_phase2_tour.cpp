@@ -63,11 +63,7 @@ TEST_F(Phase2Tour, ScriptFinishesPhaseTwoAndLeadsOn) {
     EXPECT_FALSE(playing("16 electric machine.m4a"));
     EXPECT_FALSE(playing("17.1 Cotton.m4a"));
     ASSERT_TRUE(runner_->runScript(script.substr(next))) << runner_->error();
-#if __has_include("game/scenes/treatment/XrayView.h")
     EXPECT_EQ(runningLayer(), "XrayView");
-#else
-    EXPECT_EQ(runningLayer(), "NextPhasePlaceholder");
-#endif
 }
 
 }  // namespace

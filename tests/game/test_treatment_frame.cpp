@@ -78,14 +78,7 @@ TEST_P(MenuNavigation, LeadsToItsSceneOnlyInTheStatesItWorksIn) {
         EXPECT_EQ(started("Fezzy_Button.m4a", mark), 1);
     }
     wait(0.7);
-    std::string expected = c.expected;
-#if !__has_include("game/scenes/title/SelectView.h")
-    if (expected == "SelectView") expected = "NextPhasePlaceholder";
-#endif
-#if !__has_include("game/scenes/treatment/BandageView.h")
-    if (expected == "BandageView") expected = "NextPhasePlaceholder";
-#endif
-    EXPECT_EQ(runningLayer(), expected);
+    EXPECT_EQ(runningLayer(), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Slots, MenuNavigation,

@@ -3,7 +3,6 @@
 #include <cstdio>
 
 #include "game/scenes/treatment/HelloWorld.h"
-#include "game/scenes/treatment/PhasePlaceholder.h"
 #include "game/toolkit/ZavActionEffects.h"
 #include "game/toolkit/ZavActionLists.h"
 #include "game/toolkit/ZavActions.h"
@@ -22,10 +21,7 @@
 #include "stage/nodes/ProgressTimer.h"
 #include "stage/nodes/Scene.h"
 
-#if __has_include("game/scenes/treatment/XrayView.h")
 #include "game/scenes/treatment/XrayView.h"
-#define FEZZY_HAS_XRAY_VIEW 1
-#endif
 
 using stage::Vec2;
 using zav::designPoint;
@@ -173,11 +169,7 @@ stage::Scene* BandageView::sceneFor(MenuRole role) {
         case MenuRole::Previous:
             return HelloWorld::scene();
         case MenuRole::Next:
-#ifdef FEZZY_HAS_XRAY_VIEW
             return XrayView::scene();
-#else
-            return NextPhasePlaceholder::scene("the phase-3 treatment");
-#endif
         default:
             return TreatmentFrame::sceneFor(role);
     }

@@ -2,7 +2,6 @@
 
 #include <cstdio>
 
-#include "game/scenes/treatment/PhasePlaceholder.h"
 #include "game/toolkit/ZavActionLists.h"
 #include "game/toolkit/ZavActions.h"
 #include "game/toolkit/ZavDesign.h"
@@ -12,10 +11,7 @@
 #include "stage/nodes/ParticleSystem.h"
 #include "stage/nodes/Scene.h"
 
-#if __has_include("game/scenes/treatment/BandageView.h")
 #include "game/scenes/treatment/BandageView.h"
-#define FEZZY_HAS_BANDAGE_VIEW 1
-#endif
 
 using stage::Vec2;
 using zav::designPoint;
@@ -148,11 +144,7 @@ stage::Scene* HelloWorld::scene() {
 
 stage::Scene* HelloWorld::sceneFor(MenuRole role) {
     if (role == MenuRole::Next) {
-#ifdef FEZZY_HAS_BANDAGE_VIEW
         return BandageView::scene();
-#else
-        return NextPhasePlaceholder::scene("the phase-2 treatment");
-#endif
     }
     return TreatmentFrame::sceneFor(role);
 }

@@ -11,7 +11,7 @@
 // The soap rubs a dust spot when it covers the spot's hit point or touches its dirt as drawn on the face; the
 // ice pack opens the skin view at its target point or on the drawn boil. The ice and brush loops (and the
 // brush's bubbles) play only while a finger rubs, also with the tool engaged in its view.
-// The next scene of the menu is the phase-2 scene; while it is not in the build a placeholder stands in.
+// The next scene of the menu is the phase-2 scene.
 //
 // Layout in design positions (768 x 1024) converted where used; members are plain references owned by the
 // scene graph. Every scheduled method takes the elapsed seconds and ignores it.

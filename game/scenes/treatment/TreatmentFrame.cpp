@@ -6,7 +6,6 @@
 #include "game/app/ZavNavigation.h"
 #include "game/app/ZavTransition.h"
 #include "game/scenes/title/MainView.h"
-#include "game/scenes/treatment/PhasePlaceholder.h"
 #include "game/toolkit/ZavActionEffects.h"
 #include "game/toolkit/ZavActionLists.h"
 #include "game/toolkit/ZavActions.h"
@@ -20,10 +19,7 @@
 #include "stage/nodes/ParticleSystem.h"
 #include "stage/nodes/Scene.h"
 
-#if __has_include("game/scenes/title/SelectView.h")
 #include "game/scenes/title/SelectView.h"
-#define FEZZY_HAS_SELECT_VIEW 1
-#endif
 
 using stage::Vec2;
 using zav::designPoint;
@@ -62,11 +58,7 @@ stage::Scene* TreatmentFrame::sceneFor(MenuRole role) {
         case MenuRole::Home:
             return MainView::scene();
         case MenuRole::Selection:
-#ifdef FEZZY_HAS_SELECT_VIEW
             return SelectView::scene();
-#else
-            return NextPhasePlaceholder::scene("the monster selection");
-#endif
         default:
             return nullptr;
     }

@@ -2,7 +2,6 @@
 
 #include <cstdio>
 
-#include "game/scenes/treatment/PhasePlaceholder.h"
 #include "game/toolkit/ZavActionLists.h"
 #include "game/toolkit/ZavActions.h"
 #include "game/toolkit/ZavArray.h"
@@ -21,10 +20,7 @@
 #include "stage/nodes/RenderTexture.h"
 #include "stage/nodes/Scene.h"
 
-#if __has_include("game/scenes/treatment/BandageView.h")
 #include "game/scenes/treatment/BandageView.h"
-#define FEZZY_HAS_BANDAGE_VIEW 1
-#endif
 
 using stage::Vec2;
 using zav::designPoint;
@@ -150,11 +146,7 @@ stage::Scene* XrayView::scene() {
 
 stage::Scene* XrayView::sceneFor(MenuRole role) {
     if (role == MenuRole::Previous) {
-#ifdef FEZZY_HAS_BANDAGE_VIEW
         return BandageView::scene();
-#else
-        return NextPhasePlaceholder::scene("the phase-2 treatment");
-#endif
     }
     return TreatmentFrame::sceneFor(role);
 }

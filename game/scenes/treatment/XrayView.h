@@ -83,8 +83,8 @@ class XrayView : public TreatmentFrame {
     // Whether (px, py) lies in the triangle, its edges included.
     static bool TriangleFormula(float x1, float y1, float x2, float y2, float x3, float y3, float px,
                                 float py);
-    // Renders the scene for the studio, saves the snapshot and opens the studio (its placeholder until it
-    // exists) at once. Scheduled with delay 0 by a touch on the paint button.
+    // Renders the scene for the studio, saves the snapshot and opens the studio at once. Scheduled with delay
+    // 0 by a touch on the paint button.
     void call_paint_method(float dt = 0);
     // The snapshot path in the writable directory.
     static std::string snapshotPath();

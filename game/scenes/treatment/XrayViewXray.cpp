@@ -8,7 +8,6 @@
 #include <iterator>
 
 #include "game/app/ZavNavigation.h"
-#include "game/scenes/treatment/PhasePlaceholder.h"
 #include "game/scenes/treatment/XrayView.h"
 #include "game/toolkit/ZavActionEffects.h"
 #include "game/toolkit/ZavActions.h"
@@ -25,10 +24,7 @@
 #include "stage/nodes/Scene.h"
 #include "stage/render/TextureCache.h"
 
-#if __has_include("game/scenes/studio/Design.h")
 #include "game/scenes/studio/Design.h"
-#define FEZZY_HAS_DESIGN 1
-#endif
 
 using stage::Vec2;
 using zav::designPoint;
@@ -389,11 +385,7 @@ void XrayView::call_paint_method(float) {
         }
     }
     stopToolSounds();
-#ifdef FEZZY_HAS_DESIGN
     stage::Scene* studio = Design::scene();
-#else
-    stage::Scene* studio = NextPhasePlaceholder::scene("the drawing studio");
-#endif
     if (!studio) {
         stage::logError("XRAY: the studio could not be built; staying here");
         painting_ = false;
