@@ -93,20 +93,6 @@ TreatmentTable makeTable() {
     return t;
 }
 
-void stretch(stage::Node* node) {
-    node->setScaleX(zav::designScaleX(1));
-    node->setScaleY(zav::designScaleY(1));
-}
-
-// A picture at a design point on parent, stretched to design scale 1 on both axes, at z.
-ZavImage* placed(stage::Node* parent, const char* file, float x, float y, int z = 0) {
-    ZavImage* image = ZavImage::imageAdd(file);
-    image->setPosition(designPoint(x, y));
-    stretch(image);
-    parent->addChild(image, z);
-    return image;
-}
-
 // A layer on the scene whose anchor (0.15, 0.15) is its position, at z 6, hidden: a tool carried as a group.
 ZavLayer* toolLayer(stage::Node* scene) {
     ZavLayer* layer = ZavLayer::create();
@@ -188,7 +174,7 @@ bool BandageView::init() {
     if (!MonsterScene::init()) return false;
     setTouchEnabled(true);
     setKeypadEnabled(true);
-    background = placed(this, "ipad_bg_phase1.png", 384, 512);
+    background = stretched(this, "ipad_bg_phase1.png", 384, 512);
     buildRig();
     buildScene();
     buildChooser();
@@ -207,20 +193,20 @@ bool BandageView::init() {
 
 void BandageView::addFaceDecorations() {
     const int m = character == 4 ? 1 : 0;
-    injury = placed(faceLayer, "injeryView_red1_1.png", kInjury[m].x, kInjury[m].y);
-    bandageOnInjury = placed(faceLayer, "bandaid_inj_1 (1).png", kInjury[m].x, kInjury[m].y);
+    injury = stretched(faceLayer, "injeryView_red1_1.png", kInjury[m].x, kInjury[m].y);
+    bandageOnInjury = stretched(faceLayer, "bandaid_inj_1 (1).png", kInjury[m].x, kInjury[m].y);
     bandageOnInjury->applyRotation(40);
     bandageOnInjury->applyHidden(true);
     for (int i = 0; i < 2; ++i) {
         bloodDrops[i] =
-            placed(faceLayer, "injeryView_red1_Small-Blood-Drops.png", kDrops[m][i].x, kDrops[m][i].y);
+            stretched(faceLayer, "injeryView_red1_Small-Blood-Drops.png", kDrops[m][i].x, kDrops[m][i].y);
     }
 }
 
 void BandageView::buildScene() {
     const Vec2 checkAt[3] = {character <= 2 ? Vec2{560, 548} : Vec2{540, 448}, {570, 360}, {392, 300}};
     for (int i = 0; i < 3; ++i) {
-        checkArrows[i] = placed(this, "playarea_arrow_3.png", checkAt[i].x, checkAt[i].y, 2);
+        checkArrows[i] = stretched(this, "playarea_arrow_3.png", checkAt[i].x, checkAt[i].y, 2);
         checkArrows[i]->applyScale(0);
         checkArrows[i]->applyRotation(30);
     }
@@ -251,17 +237,17 @@ void BandageView::buildScene() {
         bloodLevelBar->setPercentage(100);
         bottleLayer->addChild(bloodLevelBar);
     }
-    placed(bottleLayer, "phase2_bottle_Bottle.png", 60, -60);
-    bottleHandle = placed(bottleLayer, "phase2_bottle_Handle.png", 130, 185);
+    stretched(bottleLayer, "phase2_bottle_Bottle.png", 60, -60);
+    bottleHandle = stretched(bottleLayer, "phase2_bottle_Handle.png", 130, 185);
     bottleHandle->applyHidden(true);
-    bottleProbe = placed(this, "phase2_bottle_Blood-in-Bottle.png", 118, 93);
+    bottleProbe = stretched(this, "phase2_bottle_Blood-in-Bottle.png", 118, 93);
     bottleProbe->applyHidden(true);
-    bottleHook = placed(this, "phase2_bottle_Angle.png", 730, 768);
-    chestMarker = placed(this, "phase2_bottle_Blood-in-Bottle.png", 502, 242);
+    bottleHook = stretched(this, "phase2_bottle_Angle.png", 730, 768);
+    chestMarker = stretched(this, "phase2_bottle_Blood-in-Bottle.png", 502, 242);
     chestMarker->applyHidden(true);
 
     shockLayer = toolLayer(this);
-    ZavImage* sign = placed(shockLayer, "phase2_em_red-Signe.png", 100, 100);
+    ZavImage* sign = stretched(shockLayer, "phase2_em_red-Signe.png", 100, 100);
     wireTailParticle = stage::ParticleSystem::create("redWireTail.plist");
     if (wireTailParticle) {
         wireTailParticle->setPosition(Vec2{sign->fetchWidth() / 1.2f, sign->fetchHeight() / 1.2f});
@@ -269,32 +255,32 @@ void BandageView::buildScene() {
         wireTailParticle->setLife(-1);
         sign->addChild(wireTailParticle, 5);
     }
-    ZavImage* electron = placed(shockLayer, "phase2_em_Electron.png", 100, 100);
+    ZavImage* electron = stretched(shockLayer, "phase2_em_Electron.png", 100, 100);
     electron->applyAction(framesForever(0.3f, {"phase2_em_Electron-2.png", "phase2_em_Electron.png"}));
-    shockBody = placed(shockLayer, "phase2_em_Body.png", 135, 150);
+    shockBody = stretched(shockLayer, "phase2_em_Body.png", 135, 150);
     shockBody->applyScaleX(zav::designScaleX(0.5f));
     shockBody->applyScaleY(zav::designScaleY(0.5f));
-    placed(shockLayer, "phase2_em_Button.png", 100, 100)->applyHidden(true);
+    stretched(shockLayer, "phase2_em_Button.png", 100, 100)->applyHidden(true);
 
-    blanket = placed(this, "phase1_blanket.png", 455, 90);
+    blanket = stretched(this, "phase1_blanket.png", 455, 90);
     if (character == 3) blanket->applyScaleX(zav::designScaleX(1.2f));
     buildHand(501, 418, 1);  // never shown here
 
-    ecgMonitor = placed(this, "phase2_ecg_Moniter.png", 795, 335, 7);
+    ecgMonitor = stretched(this, "phase2_ecg_Moniter.png", 795, 335, 7);
     ecgMonitor->applyScale(0);
     ecgMonitor->applyAnchorPoint(1, 0.5f);
     ecg_animaiton();
 
     // The tools in the finger. The bottle and the shock machine are carried by their layers; their drag
     // sprites only stand in for the frame and stay parked.
-    mask = placed(this, "phase2_mask_Mask.png", -1000, 885, 6);
+    mask = stretched(this, "phase2_mask_Mask.png", -1000, 885, 6);
     mask->applyAnchorPoint(0.85f, 0.85f);
-    ZavImage* bottleStandIn = placed(this, "phase2_mask_Mask.png", -1000, 885, 6);
-    electrode = placed(this, "phase2_ecg_bit.png", -1000, 885, 6);
+    ZavImage* bottleStandIn = stretched(this, "phase2_mask_Mask.png", -1000, 885, 6);
+    electrode = stretched(this, "phase2_ecg_bit.png", -1000, 885, 6);
     electrode->applyAnchorPoint(0.95f, 0.95f);
-    ZavImage* shockStandIn = placed(this, "phase1_Brush.png", -1000, 885, 6);
+    ZavImage* shockStandIn = stretched(this, "phase1_Brush.png", -1000, 885, 6);
     shockStandIn->applyAnchorPoint(0.2f, 0.2f);
-    cotton = placed(this, "cot_Cotton_2.png", -1000, 885, 6);
+    cotton = stretched(this, "cot_Cotton_2.png", -1000, 885, 6);
     cottonBlood = ZavImage::imageAdd(cotton, "cot_Cotton_blood.png", cotton->fetchWidth() / 2,
                                      cotton->fetchHeight() / 2);
     cottonBlood->applyAlpha(0);
@@ -305,8 +291,8 @@ void BandageView::buildScene() {
     dragSprite[Cotton] = cotton;
 
     const Vec2 faceMaskAt[4] = {{504, 500}, {524, 500}, {524, 470}, {495, 470}};
-    faceMask = placed(faceLayer, "phase2_mask_Mask.png", faceMaskAt[character - 1].x,
-                      faceMaskAt[character - 1].y, 7);
+    faceMask = stretched(faceLayer, "phase2_mask_Mask.png", faceMaskAt[character - 1].x,
+                         faceMaskAt[character - 1].y, 7);
     faceMask->applyAnchorPoint(0.85f, 0.85f);
     faceMask->applyHidden(true);
 }
@@ -314,16 +300,16 @@ void BandageView::buildScene() {
 void BandageView::buildChooser() {
     bandagePanelLayer = ZavLayer::create();
     addChild(bandagePanelLayer, 6);
-    dimmer = placed(bandagePanelLayer, "zoom_Transprent-Image.png", 384, 512);
-    chooserPanel = placed(bandagePanelLayer, "Xray_Pannle.png", 384, 512);
+    dimmer = stretched(bandagePanelLayer, "zoom_Transprent-Image.png", 384, 512);
+    chooserPanel = stretched(bandagePanelLayer, "Xray_Pannle.png", 384, 512);
     chooserPanel->applyScale(0);
-    placed(bandagePanelLayer, "Xray_Close-Button.png", 694, 750)->applyHidden(true);  // never shown
+    stretched(bandagePanelLayer, "Xray_Close-Button.png", 694, 750)->applyHidden(true);  // never shown
     const float columns[3] = {180, 380, 580};
     const float rows[4] = {650, 560, 470, 380};
     for (int i = 0; i < 12; ++i) {
         char name[32];
         std::snprintf(name, sizeof name, "bandaid_inj_1 (%d).png", i + 1);
-        bandageChoices[i] = placed(bandagePanelLayer, name, columns[i % 3], rows[i / 3]);
+        bandageChoices[i] = stretched(bandagePanelLayer, name, columns[i % 3], rows[i / 3]);
         bandageChoices[i]->applyScaleX(zav::designScaleX(1.2f));
         bandageChoices[i]->applyScaleY(zav::designScaleY(1.2f));
     }

@@ -104,18 +104,6 @@ const Vec2 kWounds[4][4] = {
 const char* const kNailHands[4] = {"nailcutter_Hand1.png", "nailcutter_Hand2.png", "nailcutter_Hand4.png",
                                    "nailcutter_Hand4.png"};
 
-void stretch(ZavImage* image) {
-    image->applyScaleX(zav::designScaleX(1));
-    image->applyScaleY(zav::designScaleY(1));
-}
-
-ZavImage* picture(stage::Node* parent, const char* file, float x, float y, int z = 0) {
-    ZavImage* image = ZavImage::imageAdd(file);
-    image->setPosition(designPoint(x, y));
-    parent->addChild(image, z);
-    return image;
-}
-
 stage::ParticleSystem* particle(stage::Node* parent, const char* file, int z) {
     stage::ParticleSystem* p = stage::ParticleSystem::create(file);
     if (!p) return nullptr;

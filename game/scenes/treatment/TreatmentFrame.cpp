@@ -91,6 +91,24 @@ Vec2 TreatmentFrame::scenePoint(const stage::Node* node) const {
     return convertToNodeSpace(parent->convertToWorldSpace(node->getPosition()));
 }
 
+void TreatmentFrame::stretch(stage::Node* node) {
+    node->setScaleX(zav::designScaleX(1));
+    node->setScaleY(zav::designScaleY(1));
+}
+
+ZavImage* TreatmentFrame::picture(stage::Node* parent, const char* file, float x, float y, int z) {
+    ZavImage* image = ZavImage::imageAdd(file);
+    image->setPosition(designPoint(x, y));
+    parent->addChild(image, z);
+    return image;
+}
+
+ZavImage* TreatmentFrame::stretched(stage::Node* parent, const char* file, float x, float y, int z) {
+    ZavImage* image = picture(parent, file, x, y, z);
+    stretch(image);
+    return image;
+}
+
 void TreatmentFrame::park(stage::Node* node) {
     if (node) node->setPosition(designPoint(-1000, 885));
 }

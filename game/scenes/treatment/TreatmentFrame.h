@@ -111,6 +111,12 @@ class TreatmentFrame : public MonsterScene {
     void hideIndicator(int k);
     // Parks a node at the off-screen point design (-1000, 885).
     static void park(stage::Node* node);
+    // Design scale 1 on each axis (design scaleX 1, design scaleY 1).
+    static void stretch(stage::Node* node);
+    // The picture at design (x, y), added to parent at z.
+    static ZavImage* picture(stage::Node* parent, const char* file, float x, float y, int z = 0);
+    // The picture at design (x, y), added to parent at z, stretched to design scale 1 on each axis.
+    static ZavImage* stretched(stage::Node* parent, const char* file, float x, float y, int z = 0);
 
     // --- Touches ------------------------------------------------------------------------------------------
     void xtTouchesBegan(stage::Vec2 position) override;

@@ -79,24 +79,6 @@ TreatmentTable makeTable() {
     return t;
 }
 
-void stretch(stage::Node* node) {
-    node->setScaleX(zav::designScaleX(1));
-    node->setScaleY(zav::designScaleY(1));
-}
-
-ZavImage* picture(stage::Node* parent, const char* file, float x, float y, int z = 0) {
-    ZavImage* image = ZavImage::imageAdd(file);
-    image->setPosition(designPoint(x, y));
-    parent->addChild(image, z);
-    return image;
-}
-
-ZavImage* stretched(stage::Node* parent, const char* file, float x, float y, int z = 0) {
-    ZavImage* image = picture(parent, file, x, y, z);
-    stretch(image);
-    return image;
-}
-
 // A bar-type progress timer of the picture, full, filling from the bottom.
 stage::ProgressTimer* bar(const char* file, Vec2 rate) {
     stage::ProgressTimer* timer = stage::ProgressTimer::create(ZavImage::imageAdd(file));
