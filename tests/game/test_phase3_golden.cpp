@@ -16,12 +16,6 @@ constexpr size_t kMaxBadPixels = 3000;
 
 class Phase3Golden : public Phase3Test {
   protected:
-    stage::Image shot(const std::string& name) {
-        stage::Image image;
-        EXPECT_TRUE(runner_->shot(name + ".png")) << runner_->error();
-        EXPECT_TRUE(image.initWithFile((out_ / (name + ".png")).string()));
-        return image;
-    }
     // The screen steered n steps left from where it arrives (one step is 10 points), the finger lifted.
     void screenLeft(int n) {
         XrayView* s = xray();
@@ -56,13 +50,13 @@ TEST_F(Phase3Golden, XrayHalfWayAcrossTheMonsterShowsTheSkeletonOnlyThroughTheSc
     s->fractureTarget->setScale(0);  // the picture, not the plaster choice
     screenLeft(5);
     ASSERT_EQ(s->toolState, 51);
-    const stage::Image withBones = shot("phase3_xray_half");
+    const stage::Image withBones = shotImage("phase3_xray_half");
     EXPECT_TRUE(golden::matchesGolden(withBones, "phase3_xray_half", kTolerance, kMaxBadPixels));
 
     // The same frame without the skeleton: the pictures differ inside the screen only.
     s->skeleton->setVisible(false);
     frames(1);
-    const stage::Image without = shot("phase3_xray_half_no_bones");
+    const stage::Image without = shotImage("phase3_xray_half_no_bones");
     s->skeleton->setVisible(true);
     ASSERT_EQ(withBones.width(), without.width());
     const float scale = withBones.width() / zav::windowSize().width;
@@ -95,7 +89,7 @@ TEST_F(Phase3Golden, PlasterPanel) {
     ASSERT_TRUE(steerToFracture());
     wait(2.0);
     EXPECT_TRUE(s->darkOverlay->isVisible());
-    EXPECT_TRUE(golden::matchesGolden(shot("phase3_plaster_panel"), "phase3_plaster_panel", kTolerance,
+    EXPECT_TRUE(golden::matchesGolden(shotImage("phase3_plaster_panel"), "phase3_plaster_panel", kTolerance,
                                       kMaxBadPixels));
 }
 

@@ -17,12 +17,6 @@ constexpr size_t kMaxBadPixels = 3000;
 
 class StudioPaint : public StudioTest {
   protected:
-    stage::Image shot(const std::string& name) {
-        stage::Image image;
-        EXPECT_TRUE(runner_->shot(name + ".png")) << runner_->error();
-        EXPECT_TRUE(image.initWithFile((out_ / (name + ".png")).string()));
-        return image;
-    }
     // A pixel of a 640 x 960 shot at a window point.
     static const uint8_t* shotPixel(const stage::Image& image, Vec2 p) {
         const float scale = static_cast<float>(image.width()) / 320.0f;
@@ -116,7 +110,7 @@ TEST_F(StudioPaint, TheEraserTakesPaintFromTheCanvasOnly) {
     ASSERT_NE(sticker, nullptr);
     const Vec2 onSticker = sticker->getPosition();
     const Vec2 onBackground{250, 330};
-    const stage::Image clean = shot("clean");
+    const stage::Image clean = shotImage("clean");
 
     // Red across the background, then the eraser over all of it: the canvas is empty again and the screen
     // shows the background as it was; the sticker stays as it was all along.
@@ -124,7 +118,7 @@ TEST_F(StudioPaint, TheEraserTakesPaintFromTheCanvasOnly) {
     stroke({200, 330}, {300, 330}, 10);
     const stage::Image paintedCanvas = canvasImage();
     EXPECT_GT(alphaAt(paintedCanvas, onBackground), 200);
-    const stage::Image painted = shot("painted");
+    const stage::Image painted = shotImage("painted");
     const uint8_t* red = shotPixel(painted, onBackground);
     EXPECT_GT(red[0], 150);
     choosePaint(1);
@@ -136,7 +130,7 @@ TEST_F(StudioPaint, TheEraserTakesPaintFromTheCanvasOnly) {
     }
     EXPECT_EQ(paintedPixels(afterCanvas), 0u);
     EXPECT_GT(paintedPixels(paintedCanvas), 1000u);
-    const stage::Image erased = shot("erased");
+    const stage::Image erased = shotImage("erased");
     for (const Vec2 p : {onBackground, onSticker}) {
         const uint8_t* before = shotPixel(clean, p);
         const uint8_t* after = shotPixel(erased, p);
@@ -146,7 +140,7 @@ TEST_F(StudioPaint, TheEraserTakesPaintFromTheCanvasOnly) {
     // The eraser over the sticker: the sticker is not touched (the touch moves it instead; see the sticker
     // tests), and a stroke next to it erases nothing of it.
     stroke(onSticker + Vec2{60, 0}, onSticker + Vec2{60, -40}, 4);
-    const stage::Image last = shot("sticker");
+    const stage::Image last = shotImage("sticker");
     const uint8_t* stickerAfter = shotPixel(last, onSticker);
     const uint8_t* stickerBefore = shotPixel(clean, onSticker);
     for (int ch = 0; ch < 3; ++ch) EXPECT_NEAR(stickerAfter[ch], stickerBefore[ch], 2) << ch;
@@ -219,7 +213,7 @@ TEST_F(StudioPaint, TheCanvasComesBackAfterALostSurface) {
     stroke({80, 400}, {250, 260}, 12);
     const stage::Image before = canvasImage();
     ASSERT_GT(paintedPixels(before), 5000u);
-    const stage::Image shownBefore = shot("before-loss");
+    const stage::Image shownBefore = shotImage("before-loss");
 
     // Beside the canvas, a render texture that does not keep its contents comes back transparent.
     stage::RefPtr<stage::RenderTexture> scratch(stage::RenderTexture::create(32, 32));
@@ -229,7 +223,8 @@ TEST_F(StudioPaint, TheCanvasComesBackAfterALostSurface) {
     const stage::Image after = canvasImage();
     ASSERT_EQ(after.data().size(), before.data().size());
     EXPECT_TRUE(after.data() == before.data());
-    EXPECT_TRUE(golden::matchesGolden(shot("after-loss"), "studio_painted_plain", kTolerance, kMaxBadPixels));
+    EXPECT_TRUE(
+        golden::matchesGolden(shotImage("after-loss"), "studio_painted_plain", kTolerance, kMaxBadPixels));
     EXPECT_TRUE(golden::matchesGolden(shownBefore, "studio_painted_plain", kTolerance, kMaxBadPixels));
     stage::Image lost;
     ASSERT_TRUE(scratch->makeImage(lost));
@@ -275,7 +270,8 @@ TEST_F(StudioPaint, GoldenOfAPaintedCanvasWithStickers) {
     placeSticker(2, 4);
     tapTab(1);
     wait(0.3);
-    EXPECT_TRUE(golden::matchesGolden(shot("studio_painted"), "studio_painted", kTolerance, kMaxBadPixels));
+    EXPECT_TRUE(
+        golden::matchesGolden(shotImage("studio_painted"), "studio_painted", kTolerance, kMaxBadPixels));
 }
 
 }  // namespace
