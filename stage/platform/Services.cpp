@@ -1,5 +1,9 @@
 #include "stage/platform/Services.h"
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <nlohmann/json.hpp>
 
 #include "stage/audio/Audio.h"
@@ -16,6 +20,13 @@ namespace stage {
 using nlohmann::json;
 
 void setUpServices(const Settings& settings) {
+#if defined(__GLIBC__)
+    // Pictures decode into buffers of several MB that live only until they reach the GPU. glibc raises its
+    // mmap threshold past the first such buffer it frees, and every later one then lands in the heap, where
+    // it stays mapped after the free (134 MB against 106 MB through the tour). A fixed threshold keeps large
+    // buffers mapped on their own, so they go back to the system when freed.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
     FileUtils* files = FileUtils::getInstance();
     if (!settings.assetDir.empty()) files->addSearchPath(settings.assetDir, true);
     files->setWritablePath(settings.dataDir);
