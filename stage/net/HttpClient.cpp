@@ -38,16 +38,6 @@ const char* stateName(RequestState s) {
     return "?";
 }
 
-bool isHttpUrl(const std::string& url) {
-    auto startsWith = [&](const char* prefix) {
-        for (size_t i = 0; prefix[i]; ++i)
-            if (i >= url.size() || std::tolower(static_cast<unsigned char>(url[i])) != prefix[i])
-                return false;
-        return true;
-    };
-    return startsWith("http://") || startsWith("https://");
-}
-
 struct Job {
     unsigned id = 0;
     HttpLimits limits;

@@ -8,6 +8,7 @@
 // with success false and a clear error text, never a hang or a crash. A non-2xx answer is a failure that
 // keeps its status and body.
 
+#include <cctype>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +16,17 @@
 #include "stage/net/HttpResponse.h"
 
 namespace stage {
+
+// True for an http:// or https:// URL (the scheme in any case): the only ones the client sends.
+inline bool isHttpUrl(const std::string& url) {
+    auto startsWith = [&](const char* prefix) {
+        for (size_t i = 0; prefix[i]; ++i)
+            if (i >= url.size() || std::tolower(static_cast<unsigned char>(url[i])) != prefix[i])
+                return false;
+        return true;
+    };
+    return startsWith("http://") || startsWith("https://");
+}
 
 class MainThreadQueue;
 
