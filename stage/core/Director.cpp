@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <vector>
 
 #include "stage/actions/ActionManager.h"
 #include "stage/base/Log.h"
@@ -286,21 +287,30 @@ void Director::drawBackdrop() {
     AffineTransform toWorld;
     const Sprite* backdrop = findBackdrop(scene, AffineTransform::identity(), window, toWorld);
     if (!backdrop) return;
-    // The picture scaled about the window's centre until it covers the whole surface.
+    // The picture itself (what it has beyond the window shows in the bands), then mirrored across each of
+    // its edges that has a band beyond it, so the bands join the window without a seam and go on with what
+    // the picture shows at that edge.
     const Rect surface = getSurfaceRect();
     const Size c = backdrop->getContentSize();
     const Rect box = toWorld.apply(Rect{0, 0, c.width, c.height});
-    const Vec2 centre{window.midX(), window.midY()};
-    float k = 1;
-    if (box.minX() < centre.x) k = std::max(k, (centre.x - surface.minX()) / (centre.x - box.minX()));
-    if (box.maxX() > centre.x) k = std::max(k, (surface.maxX() - centre.x) / (box.maxX() - centre.x));
-    if (box.minY() < centre.y) k = std::max(k, (centre.y - surface.minY()) / (centre.y - box.minY()));
-    if (box.maxY() > centre.y) k = std::max(k, (surface.maxY() - centre.y) / (box.maxY() - centre.y));
-    Quad q = backdrop->makeQuad(toWorld);
-    for (Vertex* v : {&q.bl, &q.br, &q.tl, &q.tr})
-        v->position = {centre.x + (v->position.x - centre.x) * k, centre.y + (v->position.y - centre.y) * k};
+    const Quad picture = backdrop->makeQuad(toWorld);
+    std::vector<Quad> quads{picture};
+    auto mirrored = [&](bool acrossX, float edge) {
+        Quad q = picture;
+        for (Vertex* v : {&q.bl, &q.br, &q.tl, &q.tr}) {
+            if (acrossX)
+                v->position.x = 2 * edge - v->position.x;
+            else
+                v->position.y = 2 * edge - v->position.y;
+        }
+        quads.push_back(q);
+    };
+    if (surface.minX() < box.minX()) mirrored(true, box.minX());
+    if (surface.maxX() > box.maxX()) mirrored(true, box.maxX());
+    if (surface.minY() < box.minY()) mirrored(false, box.minY());
+    if (surface.maxY() > box.maxY()) mirrored(false, box.maxY());
     renderer_->setWholeSurface(true);
-    renderer_->drawQuads(backdrop->getTexture(), backdrop->getBlendFunc(), &q, 1);
+    renderer_->drawQuads(backdrop->getTexture(), backdrop->getBlendFunc(), quads.data(), quads.size());
     renderer_->setWholeSurface(false);
 }
 

@@ -6,7 +6,8 @@
 // frameWidth / designWidth and frameHeight / designHeight, centres the scaled window on the frame and
 // crops what overflows. The show-all policy takes the smaller factor instead: the whole window is seen,
 // centred, and the bands beside or above and below it show the running scene's backdrop (its first
-// sprite that covers the whole window, drawn again to cover the whole surface behind it); touches that
+// sprite that covers the whole window, drawn again beyond the window and mirrored across its edges, so
+// the bands join the window without a seam); touches that
 // begin in a band reach nobody, and a touch that began on the window and wanders into a band is followed
 // at the nearest point of the window's edge. The auto policy is no-border while the cropped view still
 // shows the whole touch-safe area (setTouchSafeArea), otherwise show-all, decided again at every frame

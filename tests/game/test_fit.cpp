@@ -31,6 +31,7 @@
 #include "stage/core/Director.h"
 #include "stage/nodes/MenuItem.h"
 #include "stage/nodes/Scene.h"
+#include "stage/nodes/Sprite.h"
 #include "stage/render/Image.h"
 #include "tests/game/GameTestSupport.h"
 #include "tests/game/TestPack.h"
@@ -515,6 +516,53 @@ TEST_F(FitTest, Goldens) {
             ASSERT_TRUE(image.initWithFile((out_ / (name + ".png")).string()));
             EXPECT_EQ(image.width(), f.w);
             EXPECT_TRUE(stage::test::matchesGolden(image, name, 8, f.w * f.h / 200));
+        }
+    }
+}
+
+// The bands go on with the backdrop mirrored across the window's edges: no seam at the join, on the tall
+// phone above and below, on the tablet left and right (a scene holding only the title's backdrop, so nothing
+// in front of it meets the edge).
+TEST_F(FitTest, BandsContinueTheBackdropWithoutASeam) {
+    for (const Frame f : {Frame{1080, 2400}, Frame{1536, 2048}}) {
+        const std::string size = std::to_string(f.w) + "x" + std::to_string(f.h);
+        SCOPED_TRACE(size);
+        start(f, "show-all", true);
+        if (IsSkipped() || HasFatalFailure()) return;
+        stage::Scene* scene = stage::Scene::create();
+        stage::Sprite* backdrop = stage::Sprite::create("mainscreen_main_bg.png");
+        ASSERT_NE(backdrop, nullptr);
+        backdrop->setPosition({160, 240});
+        backdrop->setScaleX(320 / backdrop->getContentSize().width);
+        backdrop->setScaleY(480 / backdrop->getContentSize().height);
+        scene->addChild(backdrop);
+        showScene(scene, 0.1);
+        ASSERT_TRUE(runner_->shot("bands_" + size + ".png")) << runner_->error();
+        stage::Image image;
+        ASSERT_TRUE(image.initWithFile((out_ / ("bands_" + size + ".png")).string()));
+        const float k = std::min(f.w / 320.f, f.h / 480.f);
+        const bool sideBands = f.w / 320.f > f.h / 480.f;
+        const int across = sideBands ? f.w : f.h, along = sideBands ? f.h : f.w;
+        const int before = static_cast<int>((across - (sideBands ? 320 : 480) * k) / 2);
+        ASSERT_GT(before, 40);
+        for (const int join : {before, across - before}) {
+            double seam = 0, within = 0;  // mean channel differences two pixels apart
+            for (int i = 0; i < along; ++i) {
+                auto at = [&](int a) { return sideBands ? image.pixel(a, i) : image.pixel(i, a); };
+                const int inside = join == before ? join + 2 : join - 3;
+                for (int c = 0; c < 3; ++c) {
+                    seam += std::abs(at(join - 2)[c] - at(join + 1)[c]);
+                    within += std::abs(at(inside)[c] - at(inside + 3)[c]);
+                }
+            }
+            seam /= 3.0 * along;
+            within /= 3.0 * along;
+            EXPECT_LT(seam, within + 2)
+                << "across the join at " << join << " (inside the window " << within << ")";
+            // Not the clear colour: the band holds the picture.
+            const uint8_t* p = sideBands ? image.pixel(join == before ? 4 : f.w - 5, along / 2)
+                                         : image.pixel(along / 2, join == before ? 4 : f.h - 5);
+            EXPECT_GT(p[0] + p[1] + p[2], 60) << "the outer edge of the band by " << join;
         }
     }
 }
