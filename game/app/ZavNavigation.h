@@ -2,9 +2,8 @@
 // ZavNavigation: how the running scene is replaced, with or without an animated transition.
 // Static operations only; every scene change takes effect at the director's next scene-change step.
 
-namespace stage {
-class Scene;
-}
+#include "stage/base/Log.h"
+#include "stage/nodes/Scene.h"
 
 class ZavNavigation {
   public:
@@ -21,3 +20,17 @@ class ZavNavigation {
     static void pause();  // callbacks and actions stop; drawing goes on
     static void resume();
 };
+
+// A new scene holding a new layer of that kind (its create()), the way every scene of the game is made; null,
+// with a log line naming what, when either cannot be built.
+template <class Layer>
+stage::Scene* sceneWithLayer(const char* what) {
+    stage::Scene* scene = stage::Scene::create();
+    Layer* layer = Layer::create();
+    if (!scene || !layer) {
+        stage::logError("%s could not be built", what);
+        return nullptr;
+    }
+    scene->addChild(layer);
+    return scene;
+}

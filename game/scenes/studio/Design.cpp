@@ -136,14 +136,7 @@ stage::Image hardEdged(const stage::Image& brush) {
 }  // namespace
 
 stage::Scene* Design::scene() {
-    stage::Scene* scene = stage::Scene::create();
-    Design* layer = Design::create();
-    if (!scene || !layer) {
-        stage::logError("Design: the studio could not be built");
-        return nullptr;
-    }
-    scene->addChild(layer);
-    return scene;
+    return sceneWithLayer<Design>("Design: the studio");
 }
 
 Design::~Design() {

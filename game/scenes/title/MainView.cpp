@@ -52,14 +52,7 @@ bool hits(const stage::Node* node, stage::Vec2 point) {
 }  // namespace
 
 stage::Scene* MainView::scene() {
-    stage::Scene* scene = stage::Scene::create();
-    MainView* layer = MainView::create();
-    if (!scene || !layer) {
-        stage::logError("MainView: the title scene could not be built");
-        return nullptr;
-    }
-    scene->addChild(layer);
-    return scene;
+    return sceneWithLayer<MainView>("MainView: the title scene");
 }
 
 MainView::~MainView() {

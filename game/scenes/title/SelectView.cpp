@@ -66,14 +66,7 @@ void slide(ZavImage* picture, float designX) {
 }  // namespace
 
 stage::Scene* SelectView::scene() {
-    stage::Scene* scene = stage::Scene::create();
-    SelectView* layer = SelectView::create();
-    if (!scene || !layer) {
-        stage::logError("SelectView: the selection scene could not be built");
-        return nullptr;
-    }
-    scene->addChild(layer);
-    return scene;
+    return sceneWithLayer<SelectView>("SelectView: the selection scene");
 }
 
 SelectView::~SelectView() {

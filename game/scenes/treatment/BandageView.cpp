@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "game/app/ZavNavigation.h"
 #include "game/scenes/treatment/HelloWorld.h"
 #include "game/toolkit/ZavActionEffects.h"
 #include "game/toolkit/ZavActionLists.h"
@@ -143,11 +144,7 @@ const TreatmentTable& BandageView::phaseTable() {
 BandageView::BandageView() : TreatmentFrame(MonsterSceneConfig::phase2(), phaseTable()) {}
 
 stage::Scene* BandageView::scene() {
-    stage::Scene* scene = stage::Scene::create();
-    BandageView* layer = BandageView::create();
-    if (!scene || !layer) return nullptr;
-    scene->addChild(layer);
-    return scene;
+    return sceneWithLayer<BandageView>("BandageView: phase 2");
 }
 
 stage::Scene* BandageView::sceneFor(MenuRole role) {

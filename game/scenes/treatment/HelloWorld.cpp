@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "game/app/ZavNavigation.h"
 #include "game/toolkit/ZavActionLists.h"
 #include "game/toolkit/ZavActions.h"
 #include "game/toolkit/ZavDesign.h"
@@ -123,11 +124,7 @@ const TreatmentTable& HelloWorld::phaseTable() {
 HelloWorld::HelloWorld() : TreatmentFrame(MonsterSceneConfig::phase1(), phaseTable()) {}
 
 stage::Scene* HelloWorld::scene() {
-    stage::Scene* scene = stage::Scene::create();
-    HelloWorld* layer = HelloWorld::create();
-    if (!scene || !layer) return nullptr;
-    scene->addChild(layer);
-    return scene;
+    return sceneWithLayer<HelloWorld>("HelloWorld: phase 1");
 }
 
 stage::Scene* HelloWorld::sceneFor(MenuRole role) {

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "game/app/ZavNavigation.h"
 #include "game/toolkit/ZavActionLists.h"
 #include "game/toolkit/ZavActions.h"
 #include "game/toolkit/ZavArray.h"
@@ -119,11 +120,7 @@ const TreatmentTable& XrayView::phaseTable() {
 XrayView::XrayView() : TreatmentFrame(MonsterSceneConfig::phase3(), phaseTable()) {}
 
 stage::Scene* XrayView::scene() {
-    stage::Scene* scene = stage::Scene::create();
-    XrayView* layer = XrayView::create();
-    if (!scene) return nullptr;
-    if (layer) scene->addChild(layer);
-    return scene;
+    return sceneWithLayer<XrayView>("XrayView: phase 3");
 }
 
 stage::Scene* XrayView::sceneFor(MenuRole role) {
