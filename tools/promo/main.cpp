@@ -10,8 +10,12 @@
 
 #include <CLI/CLI.hpp>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <mutex>
 #include <optional>
 #include <thread>
 
@@ -26,6 +30,10 @@
 #endif
 
 namespace {
+
+// How long a stop waits for the requests in hand before it cuts their connections.
+constexpr std::chrono::milliseconds kStopGrace{250};
+constexpr time_t kReadTimeoutSeconds = 1;
 
 // The settings installed beside the program, else the source tree's.
 std::string defaultSettingsFile() {
@@ -85,6 +93,8 @@ int main(int argc, char** argv) {
     }
     // One request per connection: the game sends one request and a stop never waits on an idle client.
     server.set_keep_alive_max_count(1);
+    // A loopback client sends its request at once; one that stays silent gives its worker back soon.
+    server.set_read_timeout(kReadTimeoutSeconds, 0);
     server.set_logger([](const httplib::Request& req, const httplib::Response& res) {
         std::fprintf(stderr, "PROMO: %s %s -> %d\n", req.method.c_str(), req.path.c_str(), res.status);
     });
@@ -102,16 +112,32 @@ int main(int argc, char** argv) {
     }
 
     std::atomic<bool> signalled{false};
-    std::thread stopper([&server, &signalled, stopSignals] {
+    std::mutex doneMutex;
+    std::condition_variable doneCv;
+    bool done = false;
+    std::thread stopper([&] {
         int signal = 0;
         sigwait(&stopSignals, &signal);
         signalled = true;
         server.stop();
+        // The stop waits for the connections in hand; one a client keeps silent would hold it for the read
+        // timeout. After a short grace such connections are cut.
+        std::unique_lock<std::mutex> lock(doneMutex);
+        if (!doneCv.wait_for(lock, kStopGrace, [&] { return done; })) {
+            std::fprintf(stderr, "PROMO: stopped (open connections cut)\n");
+            std::fflush(nullptr);
+            std::_Exit(0);
+        }
     });
     std::printf("PROMO: serving http://%s:%d%s\n", host, bound, promo::kServicePath);
     if (!site.empty()) std::printf("PROMO: page http://%s:%d/ from %s\n", host, bound, site.c_str());
     std::fflush(stdout);
     const bool clean = server.listen_after_bind();
+    {
+        std::lock_guard<std::mutex> lock(doneMutex);
+        done = true;
+    }
+    doneCv.notify_all();
     // A listen that ended by itself leaves the stopper waiting: wake it.
     if (!signalled) pthread_kill(stopper.native_handle(), SIGTERM);
     stopper.join();
