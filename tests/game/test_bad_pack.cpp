@@ -29,6 +29,10 @@ struct BadFileCase {
     Damage damage;
 };
 
+void PrintTo(const BadFileCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 std::string damageName(Damage d) {
     switch (d) {
         case Damage::Missing:
