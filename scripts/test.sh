@@ -27,7 +27,7 @@ export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0"
 # emscripten and chromium; web.sh adds playwright-core from npm to tests/web). FEZZY_SKIP_WEB=1 leaves it out.
 if [ -z "${FEZZY_SKIP_WEB:-}" ] && command -v emcc >/dev/null && command -v chromium >/dev/null; then
   echo "=== web: build ($build_root/web) and browser test" >&2
-  FEZZY_WEB_DIR="$build_root/web" FEZZY_WEB_JOBS="$jobs" "$root/scripts/web.sh"
+  FEZZY_WERROR=ON FEZZY_WEB_DIR="$build_root/web" FEZZY_WEB_JOBS="$jobs" "$root/scripts/web.sh"
   node "$root/tests/web/run.mjs" "$build_root/web/site" "$build_root/web/native" "$build_root/web/test-out"
 else
   echo "=== web: skipped (no web tools; scripts/install-deps.sh --web installs them)" >&2

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the game for the browser into build/web/site (or $FEZZY_WEB_DIR/site): fezzy.js, fezzy.wasm,
-# fezzy.data (the pack) and the page (index.html, fezzy-web.js, fezzy-web.css).
+# fezzy.data (the pack) and the page (index.html, fezzy-web.js, fezzy-web.css), and nothing else; the
+# build tree is build/web/wasm. FEZZY_WERROR=ON treats the compiler's warnings as errors.
 #
 #   ./scripts/web.sh            install what is missing (emscripten, the deb-src entry), build the pack
 #                               natively, the C libraries from Debian's sources (cached) and the page
@@ -26,8 +27,12 @@ pack="$(grep -m1 '^FEZZY_PACK_DIR' "$out/native/CMakeCache.txt" | cut -d= -f2-)"
 
 FEZZY_WEB_JOBS="$jobs" ./scripts/web-deps.sh "$out/deps"
 
-emcmake cmake -S hosts/web -B "$out/site" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DFEZZY_WEB_DEPS="$out/deps/prefix" -DFEZZY_WEB_PACK="$pack" >/dev/null
-cmake --build "$out/site" -j"$jobs"
+# The build tree is build/web/wasm; the site folder gets only what the page needs. A site folder that
+# is an older build tree (the two were one) goes first, so none of its build files is served.
+if [ -e "$out/site/CMakeCache.txt" ]; then rm -rf "$out/site"; fi
+emcmake cmake -S hosts/web -B "$out/wasm" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  -DFEZZY_WEB_DEPS="$out/deps/prefix" -DFEZZY_WEB_PACK="$pack" -DFEZZY_WEB_SITE_DIR="$out/site" \
+  -DFEZZY_WERROR="${FEZZY_WERROR:-OFF}" >/dev/null
+cmake --build "$out/wasm" -j"$jobs"
 echo "web: built $out/site (fezzy.wasm $(du -k "$out/site/fezzy.wasm" | cut -f1) KiB," \
   "fezzy.js $(du -k "$out/site/fezzy.js" | cut -f1) KiB, fezzy.data $(du -k "$out/site/fezzy.data" | cut -f1) KiB)"

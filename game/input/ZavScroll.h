@@ -47,6 +47,7 @@ class ZavScroll : public stage::Layer {
     // strip's origin (its y for a horizontal strip, its x for a vertical one). Autoreleased, or null.
     static ZavScroll* create(ZavArray* items, int padding, stage::Vec2 position, int direction);
     bool init(ZavArray* items, int padding, stage::Vec2 position, int direction);
+    using stage::Layer::init;
 
     // Snap moves (linear): the start of the strip at the left / top window edge in 0.1 s, the end at the
     // right / bottom edge in 0.1 s, and back to the start at once (0.001 s).

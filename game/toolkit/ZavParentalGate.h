@@ -108,6 +108,7 @@ class ZavParentalGate : public stage::Layer {
     ZavParentalGate() = default;
     ~ZavParentalGate() override;
     bool init(const Task& task, Done done);
+    using stage::Layer::init;
 
   private:
     struct Finger {

@@ -2,7 +2,9 @@
 
 #include <GLES2/gl2.h>
 
+#include <algorithm>
 #include <cmath>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -48,6 +50,19 @@ constexpr uint32_t kDefaultSeed = 1;
 // A transfer still running when a runner ends would deliver into the next one's fresh state.
 constexpr double kTeardownHttpWait = 2.0;
 
+volatile std::sig_atomic_t stopRequest = 0;
+
+const char* signalName(int signal) {
+    switch (signal) {
+        case SIGINT:
+            return "SIGINT";
+        case SIGTERM:
+            return "SIGTERM";
+        default:
+            return "a signal";
+    }
+}
+
 bool& liveRunner() {
     static bool live = false;
     return live;
@@ -75,7 +90,11 @@ Runner::Runner(RunnerOptions options) : options_(std::move(options)) {}
 
 Runner::~Runner() {
     if (!owner_) return;
-    stage::HttpClient::getInstance()->waitForIdle(kTeardownHttpWait);
+    if (stopSignal() != 0) {
+        stage::HttpClient::getInstance()->shutdown();  // a stop waits for no transfer
+    } else {
+        stage::HttpClient::getInstance()->waitForIdle(kTeardownHttpWait);
+    }
     resetProcessState();
     liveRunner() = false;
 }
@@ -157,8 +176,20 @@ bool Runner::runScript(const std::string& text) {
     }
     for (const Command& c : commands) {
         if (!execute(c)) return false;
+        if (const int signal = stopSignal()) {
+            currentLine_ = 0;
+            return fail("RUNNER: line " + std::to_string(c.line) + ": stopped by " + signalName(signal));
+        }
     }
     return true;
+}
+
+void Runner::requestStop(int signal) {
+    stopRequest = signal;
+}
+
+int Runner::stopSignal() {
+    return stopRequest;
 }
 
 bool Runner::runFile(const std::string& path) {
@@ -234,7 +265,7 @@ bool Runner::execute(const Command& c) {
 
 void Runner::frames(long long n) {
     stage::Director* director = stage::Director::getInstance();
-    for (long long i = 0; i < n; ++i) {
+    for (long long i = 0; i < n && stopSignal() == 0; ++i) {
         director->mainLoopStep();
         // Handing each frame to the driver, as a display would, keeps it from queueing frame after frame
         // (memory grows without end otherwise); a flush lets it draw while the next frame is built.
@@ -317,7 +348,13 @@ bool Runner::surfaceLost() {
 
 bool Runner::waitHttp(double seconds) {
     stage::HttpClient* http = stage::HttpClient::getInstance();
-    if (http->waitForIdle(seconds)) return true;
+    // In short slices, so a stop request is seen while a server keeps the runner waiting.
+    constexpr double kSlice = 0.05;
+    for (double left = seconds; stopSignal() == 0; left -= kSlice) {
+        if (http->waitForIdle(std::min(left, kSlice))) return true;
+        if (left <= kSlice) break;
+    }
+    if (stopSignal() != 0) return false;
     stage::logWarning("RUNNER: %zu HTTP requests still pending after %.1f s", http->pendingCount(), seconds);
     return false;
 }

@@ -90,6 +90,13 @@ class Runner {
     const std::string& error() const { return error_; }
     const RunnerOptions& options() const { return options_; }
 
+    // Async-signal-safe: asks every runner of the process to stop at the end of the frame in hand (a
+    // SIGINT or SIGTERM handler calls it with the signal's number). The script then fails with
+    // "RUNNER: line N: stopped by SIGTERM" and the teardown cancels HTTP transfers instead of waiting.
+    static void requestStop(int signal);
+    // The signal requestStop() was given; 0 while none.
+    static int stopSignal();
+
     // Design units (768 x 1024, origin bottom-left) to view pixels of the current frame, and back.
     static stage::Vec2 designToView(double x, double y);
     static stage::Vec2 viewToDesign(stage::Vec2 view);

@@ -1,10 +1,29 @@
 // fezzy-headless: runs a script of input on the virtual clock and writes state dumps and screenshots.
 #include <CLI/CLI.hpp>
+#include <csignal>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "hosts/headless/Runner.h"
+
+namespace {
+
+// SIGINT and SIGTERM stop the script at the end of the frame in hand; the runner then tears down as after
+// a finished script. A signal the parent set to be ignored (SIGINT of a background job) stays ignored.
+void stopOnSignals() {
+    for (int signal : {SIGINT, SIGTERM}) {
+        struct sigaction previous {};
+        sigaction(signal, nullptr, &previous);
+        if (previous.sa_handler == SIG_IGN) continue;
+        struct sigaction action {};
+        action.sa_handler = [](int s) { hosts::Runner::requestStop(s); };
+        sigemptyset(&action.sa_mask);
+        sigaction(signal, &action, nullptr);
+    }
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     const char* usage =
@@ -31,8 +50,13 @@ int main(int argc, char** argv) {
         for (const std::string& e : errors) std::fprintf(stderr, "%s\n", e.c_str());
         return 2;
     }
-    hosts::Runner runner(options);
-    if (!runner.start()) return 1;
-    if (!runner.runFile(script)) return 1;
-    return 0;
+    stopOnSignals();
+    int status = 0;
+    {
+        hosts::Runner runner(options);
+        if (!runner.start() || !runner.runFile(script)) status = 1;
+    }
+    // Stopped by a signal: 128 + its number, as a shell reports a program the signal ended.
+    if (const int signal = hosts::Runner::stopSignal()) return 128 + signal;
+    return status;
 }

@@ -70,14 +70,19 @@ void RecordingBackend::start(Track& t, const std::string& name, const std::strin
     t.state = path.empty() ? State::Missing : State::Playing;
     t.startedAt = t.resumedAt = now();
     t.playedBefore = 0;
-    t.duration = path.empty() ? -1 : soundFileDuration(path);
+    std::string problem;
+    t.duration = path.empty() ? -1 : soundFileDuration(path, &problem);
     // What the mixer would refuse to decode is reported here too, so a headless run shows a broken file.
     const auto endsWith = [&path](const char* ext) {
         const size_t n = std::strlen(ext);
         return path.size() >= n && path.compare(path.size() - n, n, ext) == 0;
     };
-    if (!path.empty() && t.duration < 0 && (endsWith(".ogg") || endsWith(".wav")))
-        logError("AUDIO: cannot decode %s: not a readable WAV or Ogg Vorbis file", path.c_str());
+    if (!path.empty() && t.duration < 0 && (endsWith(".ogg") || endsWith(".wav"))) {
+        if (soundFileCutShort(path))
+            logError("AUDIO: %s cannot be played whole: %s", path.c_str(), problem.c_str());
+        else
+            logError("AUDIO: cannot decode %s: %s", path.c_str(), problem.c_str());
+    }
 }
 
 void RecordingBackend::pause(Track& t) {

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "stage/audio/SoundFile.h"
 #include "stage/base/Log.h"
 
 namespace stage {
@@ -96,6 +97,17 @@ int SdlMixerBackend::playingChannelCount() const {
     return Mix_Playing(-1);
 }
 
+namespace {
+
+// SDL_mixer decodes as much of a file as is there; a file cut short still plays, its start only.
+void reportCutShort(const std::string& path) {
+    std::string problem;
+    if (soundFileCutShort(path, &problem))
+        logError("AUDIO: %s cannot be played whole: %s; its start plays", path.c_str(), problem.c_str());
+}
+
+}  // namespace
+
 Mix_Chunk* SdlMixerBackend::chunk(const std::string& path) {
     if (auto it = chunks_.find(path); it != chunks_.end()) return it->second;
     if (undecodable_.count(path)) return nullptr;
@@ -105,6 +117,7 @@ Mix_Chunk* SdlMixerBackend::chunk(const std::string& path) {
         undecodable_[path] = true;
         return nullptr;
     }
+    reportCutShort(path);
     chunks_[path] = c;
     return c;
 }
@@ -123,6 +136,7 @@ bool SdlMixerBackend::loadMusic(const std::string& path) {
         logError("AUDIO: cannot decode music %s: %s", path.c_str(), Mix_GetError());
         return false;
     }
+    reportCutShort(path);
     musicPath_ = path;
     return true;
 }

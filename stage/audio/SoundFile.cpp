@@ -3,13 +3,16 @@
 #include <cstdint>
 #include <cstring>
 #include <fstream>
+#include <string>
 #include <vector>
 
 namespace stage {
 namespace {
 
+// The end of every problem that means the file was cut short (a mixer plays its start only).
+const std::string kCutShort = " (cut short)";
+
 constexpr size_t kMaxHeaderScan = 1 << 16;  // the Vorbis identification header sits in the first page
-constexpr size_t kTailScan = 1 << 16;       // the last Ogg page lies within the file's final 64 KiB
 
 uint32_t le32(const unsigned char* p) {
     return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
@@ -19,7 +22,7 @@ uint64_t le64(const unsigned char* p) {
     return uint64_t(le32(p)) | uint64_t(le32(p + 4)) << 32;
 }
 
-double wavDuration(const std::vector<unsigned char>& head) {
+double wavDuration(const std::vector<unsigned char>& head, uint64_t fileSize, std::string& problem) {
     uint32_t byteRate = 0;
     size_t pos = 12;
     while (pos + 8 <= head.size()) {
@@ -27,7 +30,14 @@ double wavDuration(const std::vector<unsigned char>& head) {
         if (std::memcmp(&head[pos], "fmt ", 4) == 0 && pos + 8 + 12 <= head.size()) {
             byteRate = le32(&head[pos + 8 + 8]);
         } else if (std::memcmp(&head[pos], "data", 4) == 0) {
-            return byteRate > 0 ? double(size) / byteRate : -1.0;
+            if (byteRate == 0) return -1.0;
+            const uint64_t there = fileSize - (pos + 8);
+            if (size > there) {
+                problem = "its data chunk holds " + std::to_string(there) + " of its " +
+                          std::to_string(size) + " bytes" + kCutShort;
+                return -1.0;
+            }
+            return double(size) / byteRate;
         }
         // In size_t: a chunk size near 4 GiB must not wrap the step to 0 and scan the same chunk forever.
         pos += 8 + static_cast<size_t>(size) + (size & 1);
@@ -35,7 +45,13 @@ double wavDuration(const std::vector<unsigned char>& head) {
     return -1.0;
 }
 
-double oggDuration(std::ifstream& in, const std::vector<unsigned char>& head) {
+// Walks the Ogg pages from the first to the last: each page ("OggS", version, flags, granule, serial,
+// sequence, checksum, segment count, segment table, segments) must end where the next begins or at the
+// file's end, and the last must close the stream. The granule position of the last page counts samples
+// per channel. A file cut short still has the header of its last, partial page, so the chain is what
+// shows that it cannot be played whole.
+double oggDuration(std::ifstream& in, const std::vector<unsigned char>& head, uint64_t size,
+                   std::string& problem) {
     // The identification packet: 0x01 "vorbis", version (4 bytes), channels (1), sample rate (4).
     static const unsigned char kId[] = {0x01, 'v', 'o', 'r', 'b', 'i', 's'};
     uint32_t rate = 0;
@@ -47,37 +63,80 @@ double oggDuration(std::ifstream& in, const std::vector<unsigned char>& head) {
     }
     if (rate == 0) return -1.0;
     in.clear();
-    in.seekg(0, std::ios::end);
-    const std::streamoff size = in.tellg();
-    const std::streamoff start = size > std::streamoff(kTailScan) ? size - std::streamoff(kTailScan) : 0;
-    std::vector<unsigned char> tail(static_cast<size_t>(size - start));
-    in.seekg(start);
-    in.read(reinterpret_cast<char*>(tail.data()), static_cast<std::streamsize>(tail.size()));
-    if (tail.size() < 14) return -1.0;
-    // The granule position of the last page ("OggS", version, flags, granule) counts samples per channel.
-    for (size_t i = tail.size() - 14;; --i) {
-        if (std::memcmp(&tail[i], "OggS", 4) == 0) {
-            const uint64_t granule = le64(&tail[i + 6]);
-            if (granule != ~uint64_t(0)) return double(granule) / rate;
+    constexpr uint64_t kPageHeader = 27;
+    constexpr unsigned char kEndOfStream = 0x04;
+    uint64_t pos = 0;
+    uint64_t granule = ~uint64_t(0);
+    unsigned char flags = 0;
+    while (pos < size) {
+        unsigned char header[kPageHeader + 255];
+        if (size - pos < kPageHeader) {
+            problem = "it ends inside the header of the Ogg page at byte " + std::to_string(pos) + kCutShort;
+            return -1.0;
         }
-        if (i == 0) break;
+        in.seekg(static_cast<std::streamoff>(pos));
+        in.read(reinterpret_cast<char*>(header), kPageHeader);
+        if (!in || std::memcmp(header, "OggS", 4) != 0 || header[4] != 0) {
+            problem = "no Ogg page where one should begin, at byte " + std::to_string(pos);
+            return -1.0;
+        }
+        const unsigned segments = header[26];
+        in.read(reinterpret_cast<char*>(header + kPageHeader), segments);
+        if (!in) {
+            problem = "it ends inside the header of the Ogg page at byte " + std::to_string(pos) + kCutShort;
+            return -1.0;
+        }
+        uint64_t body = 0;
+        for (unsigned i = 0; i < segments; ++i) body += header[kPageHeader + i];
+        const uint64_t next = pos + kPageHeader + segments + body;
+        if (next > size) {
+            problem = "it ends inside the Ogg page at byte " + std::to_string(pos) + ", " +
+                      std::to_string(next - size) + " bytes short" + kCutShort;
+            return -1.0;
+        }
+        flags = header[5];
+        const uint64_t g = le64(&header[6]);
+        if (g != ~uint64_t(0)) granule = g;
+        pos = next;
     }
-    return -1.0;
+    if (!(flags & kEndOfStream)) {
+        problem = "its last Ogg page does not end the stream" + kCutShort;
+        return -1.0;
+    }
+    return granule != ~uint64_t(0) ? double(granule) / rate : -1.0;
 }
 
-}  // namespace
-
-double soundFileDuration(const std::string& path) {
+double readDuration(const std::string& path, std::string& problem) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return -1.0;
     std::vector<unsigned char> head(kMaxHeaderScan);
     in.read(reinterpret_cast<char*>(head.data()), static_cast<std::streamsize>(head.size()));
     head.resize(static_cast<size_t>(in.gcount()));
+    in.clear();
+    in.seekg(0, std::ios::end);
+    const uint64_t size = static_cast<uint64_t>(in.tellg());
     if (head.size() >= 12 && std::memcmp(head.data(), "RIFF", 4) == 0 &&
         std::memcmp(&head[8], "WAVE", 4) == 0)
-        return wavDuration(head);
-    if (head.size() >= 4 && std::memcmp(head.data(), "OggS", 4) == 0) return oggDuration(in, head);
+        return wavDuration(head, size, problem);
+    if (head.size() >= 4 && std::memcmp(head.data(), "OggS", 4) == 0)
+        return oggDuration(in, head, size, problem);
     return -1.0;
+}
+
+}  // namespace
+
+double soundFileDuration(const std::string& path, std::string* problem) {
+    std::string why;
+    const double seconds = readDuration(path, why);
+    if (problem) *problem = seconds < 0 && why.empty() ? "not a readable WAV or Ogg Vorbis file" : why;
+    return seconds;
+}
+
+bool soundFileCutShort(const std::string& path, std::string* problem) {
+    std::string why;
+    if (readDuration(path, why) >= 0 || !why.ends_with(kCutShort)) return false;
+    if (problem) *problem = why;
+    return true;
 }
 
 }  // namespace stage

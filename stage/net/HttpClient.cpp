@@ -84,6 +84,9 @@ struct HttpClient::Shared : std::enable_shared_from_this<HttpClient::Shared> {
     HttpLimits limits;
     unsigned nextId = 1;
     std::thread worker;
+    // The worker's transfer loop, while the worker runs (mutex held to read or change it): shutdown()
+    // wakes it out of its wait for the socket, so a stalled transfer never holds up a quit.
+    CURLM* multi = nullptr;
 
     void setState(unsigned id, RequestState s) {  // mutex held
         for (auto& [hid, info] : history)
@@ -91,6 +94,7 @@ struct HttpClient::Shared : std::enable_shared_from_this<HttpClient::Shared> {
     }
     void work();
     void perform(CURL* curl, Job& job);
+    CURLcode runTransfer(CURL* curl);
     size_t deliver();
 };
 
@@ -123,7 +127,7 @@ void HttpClient::Shared::perform(CURL* curl, Job& job) {
     curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, onProgress);
     curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer);
 
-    const CURLcode code = curl_easy_perform(curl);
+    const CURLcode code = runTransfer(curl);
     long status = 0;
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
     r.status = status;
@@ -141,9 +145,46 @@ void HttpClient::Shared::perform(CURL* curl, Job& job) {
     }
 }
 
+CURLcode HttpClient::Shared::runTransfer(CURL* curl) {
+    CURLM* loop = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        loop = multi;
+    }
+    if (!loop) return curl_easy_perform(curl);
+    if (curl_multi_add_handle(loop, curl) != CURLM_OK) return CURLE_FAILED_INIT;
+    CURLcode code = CURLE_OK;
+    for (;;) {
+        int active = 0;
+        if (curl_multi_perform(loop, &active) != CURLM_OK) {
+            code = CURLE_FAILED_INIT;
+            break;
+        }
+        if (active == 0) {
+            int left = 0;
+            while (CURLMsg* m = curl_multi_info_read(loop, &left))
+                if (m->msg == CURLMSG_DONE && m->easy_handle == curl) code = m->data.result;
+            break;
+        }
+        if (stopping) {
+            code = CURLE_ABORTED_BY_CALLBACK;
+            break;
+        }
+        // Returns on socket activity, curl's own timers, or shutdown()'s wake-up.
+        if (curl_multi_poll(loop, nullptr, 0, 1000, nullptr) != CURLM_OK) {
+            code = CURLE_FAILED_INIT;
+            break;
+        }
+    }
+    curl_multi_remove_handle(loop, curl);
+    return code;
+}
+
 void HttpClient::Shared::work() {
     CURL* curl = curl_easy_init();
+    CURLM* loop = curl_multi_init();
     std::unique_lock<std::mutex> lock(mutex);
+    multi = loop;
     for (;;) {
         wake.wait(lock, [&] { return stopping || !queued.empty(); });
         if (stopping) break;
@@ -173,9 +214,11 @@ void HttpClient::Shared::work() {
             });
     }
     running = false;
+    multi = nullptr;
     idle.notify_all();
     lock.unlock();
     if (curl) curl_easy_cleanup(curl);
+    if (loop) curl_multi_cleanup(loop);
 }
 
 HttpClient* HttpClient::getInstance() {
@@ -282,6 +325,7 @@ void HttpClient::shutdown() {
         if (s.stopping && !s.worker.joinable()) return;
         s.stopping = true;
         s.wake.notify_all();
+        if (s.multi) curl_multi_wakeup(s.multi);
     }
     if (s.worker.joinable()) s.worker.join();
     std::lock_guard<std::mutex> lock(s.mutex);

@@ -29,6 +29,10 @@ struct BadFileCase {
     Damage damage;
 };
 
+void PrintTo(const BadFileCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 std::string damageName(Damage d) {
     switch (d) {
         case Damage::Missing:
@@ -131,6 +135,8 @@ const BadFileCase kCases[] = {
     {"MusicMissing", "Fezzy_BG.ogg", Damage::Missing},
     {"MusicGarbage", "Fezzy_BG.ogg", Damage::Garbage},
     {"TitleVoiceEmpty", "title.ogg", Damage::Empty},
+    {"TitleVoiceTruncated", "title.ogg", Damage::Truncated},
+    {"MusicTruncated", "Fezzy_BG.ogg", Damage::Truncated},
     {"StarBurstMissing", "Glodstar.plist", Damage::Missing},
     {"StarBurstGarbage", "Glodstar.plist", Damage::Garbage},
     {"SoapParticleTruncated", "SOAP_PARTICLE1.plist", Damage::Truncated},

@@ -36,6 +36,10 @@ struct ViewCase {
     const char* name;
 };
 
+void PrintTo(const ViewCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class Phase1GoldenViews : public Phase1Golden, public ::testing::WithParamInterface<ViewCase> {};
 
 TEST_P(Phase1GoldenViews, CloseUpOpen) {

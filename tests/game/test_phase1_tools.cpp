@@ -46,6 +46,10 @@ struct RubCase {
     bool drawn;        // dust: rubbed on the dirt as drawn, away from its hit point
 };
 
+void PrintTo(const RubCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class Phase1Rubbing : public Phase1Test, public ::testing::WithParamInterface<RubCase> {
   protected:
     void SetUp() override { startScene(2); }
@@ -194,6 +198,10 @@ struct EngageCase {
     bool onBoil;  // ice: laid on the boil as drawn instead of the fixed target point
 };
 
+void PrintTo(const EngageCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class Phase1Engaged : public Phase1Test, public ::testing::WithParamInterface<EngageCase> {
   protected:
     void SetUp() override { startScene(3); }
@@ -247,6 +255,10 @@ struct LiftCase {
     int engaged;
     const char* loop;
 };
+
+void PrintTo(const LiftCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class Phase1Lifted : public Phase1Test, public ::testing::WithParamInterface<LiftCase> {
   protected:

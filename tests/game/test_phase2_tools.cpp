@@ -39,6 +39,10 @@ struct LayoutCase {
     Vec2 particle0;
 };
 
+void PrintTo(const LayoutCase& c, std::ostream* os) {
+    *os << "monster " << c.monster;
+}
+
 class Phase2Layout : public Phase2Test, public ::testing::WithParamInterface<LayoutCase> {};
 
 TEST_P(Phase2Layout, WoundMaskAndArrowsSitWhereTheMonsterNeedsThem) {
@@ -435,6 +439,10 @@ struct NavCase {
     int slot;
     const char* expected;
 };
+
+void PrintTo(const NavCase& c, std::ostream* os) {
+    *os << "slot " << c.slot << " to " << c.expected;
+}
 
 class Phase2Menu : public Phase2Test, public ::testing::WithParamInterface<NavCase> {
   protected:

@@ -124,6 +124,10 @@ struct PaintCase {
     int state;  // what is going on when paint is tapped
 };
 
+void PrintTo(const PaintCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class Phase3PaintStates : public Phase3Snapshot, public ::testing::WithParamInterface<PaintCase> {};
 
 TEST_P(Phase3PaintStates, PaintWorksInEveryToolState) {

@@ -221,6 +221,10 @@ struct HotBagCase {
     float bagY, particleY, arrowY;
 };
 
+void PrintTo(const HotBagCase& c, std::ostream* os) {
+    *os << "monster " << c.monster;
+}
+
 class Phase3HotBag : public Phase3Test, public ::testing::WithParamInterface<HotBagCase> {};
 
 TEST_P(Phase3HotBag, LiesOnThePlasterBoxAtTheMonstersHeight) {

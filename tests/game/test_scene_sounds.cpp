@@ -81,6 +81,10 @@ struct Leave {
     std::vector<const char*> opening;
 };
 
+void PrintTo(const Leave& c, std::ostream* os) {
+    *os << "slot " << c.slot << " to " << c.scene;
+}
+
 class MenuLeaves : public SceneSounds, public ::testing::WithParamInterface<Leave> {};
 
 TEST_P(MenuLeaves, TheNextScenesOpeningSoundsPlayOnAndTheTreatmentsStop) {

@@ -60,6 +60,11 @@ struct NavCase {
     const char* expected;  // layer class after the fade; "HelloWorld" for a tap that does nothing
 };
 
+void PrintTo(const NavCase& c, std::ostream* os) {
+    *os << "slot " << c.slot << (c.openFirst ? " of the open menu" : " of the closed menu") << " to "
+        << c.expected;
+}
+
 class MenuNavigation : public TreatmentFrameTest, public ::testing::WithParamInterface<NavCase> {};
 
 TEST_P(MenuNavigation, LeadsToItsSceneOnlyInTheStatesItWorksIn) {
@@ -139,6 +144,10 @@ struct FlightCase {
     float x;  // window points
     float seconds;
 };
+
+void PrintTo(const FlightCase& c, std::ostream* os) {
+    *os << "let go at x " << c.x << ", back in " << c.seconds << " s";
+}
 
 class ReturnFlight : public TreatmentFrameTest, public ::testing::WithParamInterface<FlightCase> {};
 

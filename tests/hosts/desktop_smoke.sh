@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # The desktop host end to end: without a display it says so, points to fezzy-headless and exits with 3;
-# under a virtual X server (xvfb-run) it opens its window, draws the title and saves a screenshot of it.
+# under a virtual X server (xvfb-run) it opens its window, draws the title and saves a screenshot of it; a
+# SIGTERM or SIGINT quits it as closing the window does (status 0, the recording finished), while the title's
+# offer request hangs on a server that never answers.
 #
 #   desktop_smoke.sh FEZZY OUT_DIR
 set -uo pipefail
@@ -35,5 +37,30 @@ else
   else
     echo "ok   in a window: 60 frames, a screenshot and a recorded session"
   fi
+
+  # The signal quits: a listener that never answers holds the title's offer request in flight.
+  stall_port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+  python3 -c '
+import socket, sys, time
+s = socket.socket(); s.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+s.bind(("127.0.0.1", int(sys.argv[1]))); s.listen(8); held = []
+while True: held.append(s.accept()[0])' "$stall_port" &
+  stall_pid=$!
+  for sig in TERM INT; do
+    rm -f "$out/quit-$sig.txt"
+    log="$out/quit-$sig.log" xvfb-run -a -s "-screen 0 1024x1024x24" bash -c '
+      (trap - INT; exec "$@") & pid=$!
+      for _ in $(seq 1 300); do grep -q "DESKTOP: window" "$log" 2>/dev/null && break; sleep 0.1; done
+      sleep 1; kill -'"$sig"' "$pid"; wait "$pid"' quit "$fezzy" --data-dir "$out/data" --mute \
+      --promo-url "http://127.0.0.1:$stall_port/TolvanService.aspx" --record "$out/quit-$sig.txt" \
+      >"$out/quit-$sig.log" 2>&1
+    status=$?
+    if [ "$status" -ne 0 ] || ! grep -q "^dump -" "$out/quit-$sig.txt" || ! grep -q "cancelled at shutdown" "$out/quit-$sig.log"; then
+      echo "FAIL SIG$sig: status $status, output:"; tail -20 "$out/quit-$sig.log"; failed=1
+    else
+      echo "ok   SIG$sig quits as closing the window does: status 0, the recording finished, the request cancelled"
+    fi
+  done
+  kill "$stall_pid" 2>/dev/null; wait "$stall_pid" 2>/dev/null
 fi
 exit "$failed"

@@ -73,6 +73,10 @@ struct EndCase {
     State end;
 };
 
+void PrintTo(const EndCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class ActionEndState : public ActionFixture, public ::testing::WithParamInterface<EndCase> {};
 
 TEST_P(ActionEndState, LandsExactlyOnTheEndValueAtTheLastFrame) {
@@ -198,6 +202,10 @@ struct MidCase {
     float expected;
     float tolerance;
 };
+
+void PrintTo(const MidCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ActionMidway : public ActionFixture, public ::testing::WithParamInterface<MidCase> {};
 

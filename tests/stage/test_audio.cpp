@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -52,13 +53,14 @@ void writeWav(const fs::path& path, uint32_t rate, uint32_t samples,
     for (uint32_t i = 0; i < samples; ++i) put16(o, wave ? uint16_t(wave(i)) : uint16_t((i * 37) & 0x3fff));
 }
 
-// The two Ogg pages the length reader looks at: the Vorbis identification header and a last page with its
-// granule position. Enough for the header reader; no decoder would take it.
+// Three Ogg pages as the length reader walks them: the Vorbis identification header, a middle page and a
+// last page, which ends the stream, with its granule position. Enough for the header reader; no decoder would
+// take it.
 void writeOggHeaders(const fs::path& path, uint32_t rate, uint64_t granule) {
     std::ofstream o(path, std::ios::binary);
-    auto page = [&](uint64_t g, const std::string& packet) {
+    auto page = [&](uint64_t g, const std::string& packet, char flags = 0) {
         o.write("OggS", 4);
-        o.put(0).put(0);
+        o.put(0).put(flags);
         put64(o, g);
         put32(o, 1), put32(o, 0), put32(o, 0);
         o.put(1).put(char(packet.size()));
@@ -69,7 +71,12 @@ void writeOggHeaders(const fs::path& path, uint32_t rate, uint64_t granule) {
     id += std::string(15, '\0');
     page(0, id);
     page(granule / 2, std::string(200, 'a'));
-    page(granule, std::string(100, 'b'));
+    page(granule, std::string(100, 'b'), 0x04);  // the end of the stream
+}
+
+std::string readFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 class AudioTest : public ::testing::Test {
@@ -229,6 +236,45 @@ TEST_F(AudioTest, FileLengthsComeFromTheHeaders) {
     EXPECT_NEAR(stage::soundFileDuration((dir_ / "b.ogg").string()), 2.0, 1e-9);
     EXPECT_LT(stage::soundFileDuration((dir_ / "c.m4a").string()), 0);
     EXPECT_LT(stage::soundFileDuration((dir_ / "absent.wav").string()), 0);
+}
+
+// A file cut short has no length, says why, and is reported by name when played; the play goes on.
+TEST_F(AudioTest, ASoundCutShortIsReportedByNameAndNotTimed) {
+    writeOggHeaders(dir_ / "whole.ogg", 44100, 88200);
+    writeWav(dir_ / "whole.wav", 8000, 8000);
+    const std::string ogg = readFile(dir_ / "whole.ogg"), wav = readFile(dir_ / "whole.wav");
+    struct Cut {
+        const char* file;
+        std::string bytes;
+    };
+    const size_t lastPage = ogg.rfind("OggS");
+    const Cut cuts[] = {
+        {"inside_the_last_page.ogg", ogg.substr(0, ogg.size() - 40)},
+        {"inside_a_page_header.ogg", ogg.substr(0, lastPage + 10)},
+        {"before_the_last_page.ogg", ogg.substr(0, lastPage)},  // pages whole, the stream never ends
+        {"inside_the_data.wav", wav.substr(0, wav.size() - 100)},
+    };
+    EXPECT_NEAR(stage::soundFileDuration((dir_ / "whole.ogg").string()), 2.0, 1e-9);
+    EXPECT_NEAR(stage::soundFileDuration((dir_ / "whole.wav").string()), 1.0, 1e-9);
+    auto& audio = stage::Audio::instance();
+    for (const Cut& c : cuts) {
+        std::ofstream(dir_ / c.file, std::ios::binary) << c.bytes;
+        std::string problem;
+        EXPECT_LT(stage::soundFileDuration((dir_ / c.file).string(), &problem), 0) << c.file;
+        EXPECT_NE(problem.find("cut short"), std::string::npos) << c.file << ": " << problem;
+
+        const uint64_t before = stage::LogTail::instance().lastSequence();
+        const unsigned id = audio.playEffect(c.file);
+        bool named = false;
+        for (const stage::LogLine& line : stage::LogTail::instance().since(before))
+            named = named || (line.text.find("cannot be played whole") != std::string::npos &&
+                              line.text.find(c.file) != std::string::npos &&
+                              line.text.find("cut short") != std::string::npos);
+        EXPECT_TRUE(named) << c.file << " was played without a report";
+        EXPECT_NE(id, 0u);
+    }
+    audio.playMusic("before_the_last_page.ogg", true);
+    EXPECT_EQ(audio.recording()->music().state, "playing");
 }
 
 TEST_F(AudioTest, AWavWhoseChunkSizeIsNearFourGigabytesEndsTheScan) {
@@ -402,6 +448,30 @@ TEST_F(AudioTest, MixerOnDiskPlaysTheClickOfAMuteAndSilencesTheRest) {
 }
 
 // Loud sounds that overlap are rounded off at the output instead of clipped, and stay loud.
+// SDL_mixer decodes what there is of a file cut short: it plays, and the log names it.
+TEST_F(AudioTest, MixerOnDiskReportsASoundCutShortAndPlaysItsStart) {
+    audiotest::DiskOutput out(dir_ / "output.raw");
+    std::string error;
+    auto mixer = out.open(error);
+    ASSERT_NE(mixer, nullptr) << error;
+    auto& audio = stage::Audio::instance();
+    audio.setBackend(std::move(mixer));
+    writeWav(dir_ / "whole.wav", static_cast<uint32_t>(out.rate()), out.frames(0.5));
+    const std::string bytes = readFile(dir_ / "whole.wav");
+    std::ofstream(dir_ / "cut.wav", std::ios::binary) << bytes.substr(0, bytes.size() / 2);
+    for (const char* file : {"whole.wav", "cut.wav"}) {
+        const uint64_t before = stage::LogTail::instance().lastSequence();
+        EXPECT_NE(audio.playEffect(file), 0u);
+        bool named = false;
+        for (const stage::LogLine& line : stage::LogTail::instance().since(before))
+            named = named || (line.text.find("cannot be played whole") != std::string::npos &&
+                              line.text.find(file) != std::string::npos);
+        EXPECT_EQ(named, std::string(file) == "cut.wav") << file;
+    }
+    ASSERT_TRUE(out.waitForMore(out.frames(0.2)));
+    EXPECT_GT(audiotest::loudness(out.samples()).sounding, 0u) << "nothing was heard";
+}
+
 TEST_F(AudioTest, MixerOnDiskRoundsOffOverlappingPeaksInsteadOfClipping) {
     audiotest::DiskOutput out(dir_ / "output.raw");
     std::string error;

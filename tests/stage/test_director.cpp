@@ -49,6 +49,10 @@ struct FrameCase {
     Size visible;   // points
 };
 
+void PrintTo(const FrameCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class NoBorderPolicy : public DirectorTest, public ::testing::WithParamInterface<FrameCase> {};
 
 TEST_P(NoBorderPolicy, ScalesByTheLargerRatioCentredAndCropped) {

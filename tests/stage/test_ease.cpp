@@ -23,6 +23,10 @@ struct EaseKind {
     Wrap wrap;
 };
 
+void PrintTo(const EaseKind& c, std::ostream* os) {
+    *os << c.name;
+}
+
 const EaseKind kEveryEase[] = {
     {"in", [](ActionInterval* a) { return EaseIn::create(a, 2.5f); }},
     {"out", [](ActionInterval* a) { return EaseOut::create(a, 2.5f); }},
@@ -82,6 +86,10 @@ struct MidCase {
     int frame;
     double expected;  // the curve's value at frame / 60
 };
+
+void PrintTo(const MidCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class EaseCurve : public ActionFixture, public ::testing::WithParamInterface<MidCase> {};
 

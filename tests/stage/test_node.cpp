@@ -101,6 +101,10 @@ struct BoxCase {
     Rect expected;
 };
 
+void PrintTo(const BoxCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class BoundingBoxes : public NodeTest, public ::testing::WithParamInterface<BoxCase> {};
 
 TEST_P(BoundingBoxes, AreTheAxisAlignedBoxOfTheTransformedContent) {

@@ -62,6 +62,10 @@ struct TimerCase {
     int framesToRun;
 };
 
+void PrintTo(const TimerCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class TimerRules : public SchedulerTest, public ::testing::WithParamInterface<TimerCase> {};
 
 TEST_P(TimerRules, FiresOnTheExpectedFrames) {

@@ -66,6 +66,15 @@ const port = await new Promise((resolve, reject) => {
 });
 const origin = `http://127.0.0.1:${port}`;
 
+// --- the site holds the page and nothing of the build ---
+const siteFiles = ["fezzy-web.css", "fezzy-web.js", "fezzy.data", "fezzy.js", "fezzy.wasm", "index.html"];
+const extra = fs.readdirSync(site).filter((f) => !siteFiles.includes(f));
+if (extra.length) fail("the site folder holds more than the page: " + extra.join(", "));
+for (const f of ["CMakeCache.txt", "build.ninja", "cmake_install.cmake"]) {
+  const r = await fetch(`${origin}/${f}`);
+  if (r.status !== 404) fail(`${f} is served (status ${r.status})`);
+}
+
 // --- the native reference ---
 const nativeScript = path.join(out, "visit.txt");
 fs.writeFileSync(nativeScript, script);

@@ -10,12 +10,19 @@
 
 #include <CLI/CLI.hpp>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <thread>
 
 #include "tools/promo/PromoService.h"
+#include "tools/promo/SiteFolder.h"
 
 #ifndef FEZZY_PROMO_DEFAULT_SETTINGS
 #define FEZZY_PROMO_DEFAULT_SETTINGS "promo.json"
@@ -27,6 +34,10 @@
 
 namespace {
 
+// How long a stop waits for the requests in hand before it cuts their connections.
+constexpr std::chrono::milliseconds kStopGrace{250};
+constexpr time_t kReadTimeoutSeconds = 1;
+
 // The settings installed beside the program, else the source tree's.
 std::string defaultSettingsFile() {
     std::error_code ec;
@@ -36,6 +47,35 @@ std::string defaultSettingsFile() {
         if (std::filesystem::is_regular_file(installed, ec)) return installed.lexically_normal().string();
     }
     return FEZZY_PROMO_DEFAULT_SETTINGS;
+}
+
+// Answers a request for one of the site's files, whole and as it is: the page is a few MB sent over
+// loopback, where compressing it (the library would, for a browser, on every request) costs seconds.
+// The body goes through a provider of known length, which the library sends without compressing.
+void serveFile(const promo::SiteFolder& site, const httplib::Request& req, httplib::Response& res) {
+    const std::filesystem::path file = site.resolve(req.path);
+    std::ifstream in(file, std::ios::binary | std::ios::ate);
+    if (file.empty() || !in) {
+        res.status = 404;
+        res.set_content("not found\n", "text/plain; charset=utf-8");
+        return;
+    }
+    auto body = std::make_shared<std::string>(static_cast<size_t>(in.tellg()), '\0');
+    in.seekg(0);
+    if (!in.read(body->data(), static_cast<std::streamsize>(body->size()))) {
+        std::fprintf(stderr, "PROMO: cannot read %s\n", file.c_str());
+        res.status = 500;
+        return;
+    }
+    const char* type = promo::SiteFolder::contentType(file);
+    if (body->empty()) {
+        res.set_content("", type);
+        return;
+    }
+    res.set_content_provider(body->size(), type,
+                             [body](size_t offset, size_t length, httplib::DataSink& sink) {
+                                 return sink.write(body->data() + offset, length);
+                             });
 }
 
 }  // namespace
@@ -73,18 +113,20 @@ int main(int argc, char** argv) {
     server.Get(promo::kServicePath, [&body](const httplib::Request&, httplib::Response& res) {
         res.set_content(body, "text/plain; charset=utf-8");
     });
-    // The web build's page from the offer's origin, so the page needs no cross-origin rules. The library
-    // refuses paths that leave the folder.
+    // The web build's page from the offer's origin, so the page needs no cross-origin rules.
+    std::optional<promo::SiteFolder> siteFolder;
     if (!site.empty()) {
-        server.set_file_extension_and_mimetype_mapping("wasm", "application/wasm");
-        server.set_file_extension_and_mimetype_mapping("data", "application/octet-stream");
-        if (!server.set_mount_point("/", site)) {
-            std::fprintf(stderr, "PROMO: cannot serve the folder %s\n", site.c_str());
-            return 2;
-        }
+        siteFolder.emplace(site);
+        server.Get(R"(/.*)", [&siteFolder](const httplib::Request& req, httplib::Response& res) {
+            serveFile(*siteFolder, req, res);
+        });
     }
+    // Headers and body leave at once instead of the body waiting for the headers' acknowledgement.
+    server.set_tcp_nodelay(true);
     // One request per connection: the game sends one request and a stop never waits on an idle client.
     server.set_keep_alive_max_count(1);
+    // A loopback client sends its request at once; one that stays silent gives its worker back soon.
+    server.set_read_timeout(kReadTimeoutSeconds, 0);
     server.set_logger([](const httplib::Request& req, const httplib::Response& res) {
         std::fprintf(stderr, "PROMO: %s %s -> %d\n", req.method.c_str(), req.path.c_str(), res.status);
     });
@@ -102,16 +144,32 @@ int main(int argc, char** argv) {
     }
 
     std::atomic<bool> signalled{false};
-    std::thread stopper([&server, &signalled, stopSignals] {
+    std::mutex doneMutex;
+    std::condition_variable doneCv;
+    bool done = false;
+    std::thread stopper([&] {
         int signal = 0;
         sigwait(&stopSignals, &signal);
         signalled = true;
         server.stop();
+        // The stop waits for the connections in hand; one a client keeps silent would hold it for the read
+        // timeout. After a short grace such connections are cut.
+        std::unique_lock<std::mutex> lock(doneMutex);
+        if (!doneCv.wait_for(lock, kStopGrace, [&] { return done; })) {
+            std::fprintf(stderr, "PROMO: stopped (open connections cut)\n");
+            std::fflush(nullptr);
+            std::_Exit(0);
+        }
     });
     std::printf("PROMO: serving http://%s:%d%s\n", host, bound, promo::kServicePath);
     if (!site.empty()) std::printf("PROMO: page http://%s:%d/ from %s\n", host, bound, site.c_str());
     std::fflush(stdout);
     const bool clean = server.listen_after_bind();
+    {
+        std::lock_guard<std::mutex> lock(doneMutex);
+        done = true;
+    }
+    doneCv.notify_all();
     // A listen that ended by itself leaves the stopper waiting: wake it.
     if (!signalled) pthread_kill(stopper.native_handle(), SIGTERM);
     stopper.join();

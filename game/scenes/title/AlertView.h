@@ -47,6 +47,7 @@ class AlertView : public stage::Layer {
     bool init(const std::string& title, const std::string& message, const std::string& firstButton,
               const std::string& secondButton, stage::Ref* target, Callback firstCallback,
               Callback secondCallback);
+    using stage::Layer::init;
 
     // Menu callbacks of the first (left) and second (right) button; the item is ignored.
     void button1Callback(stage::Ref* item);

@@ -33,11 +33,14 @@ private:
     bool createFramebuffer();
     void destroyContext();
 
+#ifndef __EMSCRIPTEN__  // the browser's surface has only its WebGL context, in context_
     void* display_ = nullptr;
     void* config_ = nullptr;
+    uint32_t colour_ = 0;
+#endif
     void* context_ = nullptr;
     int width_ = 0, height_ = 0;
-    uint32_t fbo_ = 0, colour_ = 0;
+    uint32_t fbo_ = 0;
 };
 
 }  // namespace stage

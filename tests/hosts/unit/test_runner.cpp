@@ -209,6 +209,11 @@ struct FramePoint {
     float viewX, viewY;  // frame pixels, origin top-left
 };
 
+void PrintTo(const FramePoint& c, std::ostream* os) {
+    *os << "frame " << c.frameWidth << "x" << c.frameHeight << ", design (" << c.designX << ", " << c.designY
+        << ") to view (" << c.viewX << ", " << c.viewY << ")";
+}
+
 class RunnerCoordinates : public ::testing::TestWithParam<FramePoint> {};
 
 TEST_P(RunnerCoordinates, DesignUnitsGoThroughTheNoBorderFit) {

@@ -21,6 +21,10 @@ struct GoodLine {
     const char* path;
 };
 
+void PrintTo(const GoodLine& c, std::ostream* os) {
+    *os << '"' << c.text << '"';
+}
+
 class ScriptParserGood : public ::testing::TestWithParam<GoodLine> {};
 
 TEST_P(ScriptParserGood, ParsesEveryCommand) {
@@ -68,6 +72,10 @@ struct BadLine {
     const char* text;
     const char* fragment;  // part of the message after "RUNNER: line 4: "
 };
+
+void PrintTo(const BadLine& c, std::ostream* os) {
+    *os << '"' << c.text << '"';
+}
 
 class ScriptParserBad : public ::testing::TestWithParam<BadLine> {};
 
