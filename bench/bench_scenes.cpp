@@ -2,7 +2,7 @@
 // same frame drawn as one prebuilt batch (its floor); start-up to the first title frame; memory through the
 // whole-game tour.
 //
-//   bench_scenes [--frames N] [--tour FILE] [--assets DIR] [--only LABEL]
+//   bench_scenes [--frames N] [--tour FILE] [--assets DIR] [--only LABEL] [--promo-url URL]
 //   bench_scenes --startup [--no-prefetch] | --memory [--tour FILE] [--assets DIR]   (one figure; the
 //   table runs these itself)
 //   bench_scenes --startups N   (start-up alone: N fresh processes with the title's pictures prefetched and
@@ -213,6 +213,7 @@ struct Options {
     std::string tour;
     std::string assets;
     std::string only;
+    std::string promoUrl;  // --promo-url: the promotion endpoint (empty: the default)
     bool prefetch = true;  // --no-prefetch: the title's pictures decode when the launch asks for them
     int startups = 7;      // fresh processes of each start-up variant
 };
@@ -262,6 +263,7 @@ hosts::RunnerOptions runnerOptions(const Options& o, const std::string& dataDir)
     if (!o.assets.empty()) r.settings.assetDir = o.assets;
     r.outputDir = dataDir;
     r.prefetch = o.prefetch;
+    if (!o.promoUrl.empty()) r.settings.promoUrl = o.promoUrl;
     return r;
 }
 
@@ -505,12 +507,14 @@ int main(int argc, char** argv) {
         } else if (a == "--startups") {
             o.mode = "startups";
             o.startups = std::max(1, std::atoi(next().c_str()));
+        } else if (a == "--promo-url") {
+            o.promoUrl = next();
         } else if (a == "--no-prefetch") {
             o.prefetch = false;
         } else {
             std::fprintf(stderr,
                          "usage: bench_scenes [--frames N] [--tour FILE] [--assets DIR] [--only LABEL] "
-                         "[--startup [--no-prefetch] | --startups N | --memory]\n");
+                         "[--promo-url URL] [--startup [--no-prefetch] | --startups N | --memory]\n");
             return 2;
         }
     }
@@ -549,6 +553,7 @@ int main(int argc, char** argv) {
     const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
     std::string passOn = " --tour '" + o.tour + "'";
     if (!o.assets.empty()) passOn += " --assets '" + o.assets + "'";
+    if (!o.promoUrl.empty()) passOn += " --promo-url '" + o.promoUrl + "'";
     startUps(o, self, passOn);
     if (o.mode == "startups") {
         std::filesystem::remove_all(dataDir);
