@@ -31,12 +31,13 @@ namespace game {
 // post "event_come_to_foreground" and keep the running scene.
 void surfaceReady(int width, int height);
 
-// The files the title's first frame draws from (their atlas sheets, else their own files), full paths, each
-// once; missing ones are left out (the launch logs them as it always does).
+// The files the title's first frame and the offer's alert draw from (their atlas sheets, else their own
+// files), full paths, each once; missing ones are left out (the launch logs them as it always does).
 std::vector<std::string> firstSceneFiles();
 // Starts decoding firstSceneFiles() on worker threads (stage::ImagePrefetch). A host calls it once its
-// services are up and before it brings up its GL surface, so the decoding runs while the driver loads; the
-// launch in surfaceReady takes the pictures and drops whatever it did not take.
+// services are up and before it brings up its GL surface, so the decoding runs while the driver loads. The
+// launch in surfaceReady takes the title's pictures, the offer's alert its own when it opens; what is left
+// is dropped when the game leaves the title (ZavNavigation).
 void prefetchFirstScene();
 
 // The platform's background / foreground reports, passed to the application's callbacks; ignored

@@ -8,9 +8,10 @@
 // undecodable gives the request the same failure (and log line) a decode on the spot gives; a file that
 // changed on disk since the worker read it is decoded afresh by the request.
 //
-// Bounded: at most kMaxFiles files a run, kMaxThreads workers, and kMaxHeldBytes of decoded pixels waiting
-// for a request (a picture past that is dropped and decoded on request). discardUnclaimed() drops what
-// nobody asked for (a host calls it once its first scene is built) and logs each such file.
+// Bounded: at most kMaxFiles files between two discardUnclaimed() calls, kMaxThreads workers, and
+// kMaxHeldBytes of decoded pixels waiting for a request (a picture past that is dropped and decoded on
+// request). discardUnclaimed() drops what nobody asked for and logs each such file; the game calls it when it
+// leaves its first scene, the hosts when they shut down or the platform is short of memory.
 
 #include <condition_variable>
 #include <cstddef>
