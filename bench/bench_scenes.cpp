@@ -2,9 +2,11 @@
 // same frame drawn as one prebuilt batch (its floor); start-up to the first title frame; memory through the
 // whole-game tour.
 //
-//   bench_scenes [--frames N] [--tour FILE] [--assets DIR] [--only LABEL]
-//   bench_scenes --startup | --memory [--tour FILE] [--assets DIR]   (one figure; the table runs these
-//   itself)
+//   bench_scenes [--frames N] [--tour FILE] [--assets DIR] [--only LABEL] [--promo-url URL]
+//   bench_scenes --startup [--no-prefetch] | --memory [--tour FILE] [--assets DIR]   (one figure; the
+//   table runs these itself)
+//   bench_scenes --startups N   (start-up alone: N fresh processes with the title's pictures prefetched and
+//   N without, taking turns)
 //
 // Each measurement starts a fresh in-process runner (640 x 960 headless EGL frame, seed 1, muted) and plays
 // the whole-game tour (scripts/tour.txt) up to its point, so measuring never changes what the tour does
@@ -211,6 +213,9 @@ struct Options {
     std::string tour;
     std::string assets;
     std::string only;
+    std::string promoUrl;  // --promo-url: the promotion endpoint (empty: the default)
+    bool prefetch = true;  // --no-prefetch: the title's pictures decode when the launch asks for them
+    int startups = 7;      // fresh processes of each start-up variant
 };
 
 struct Script {
@@ -257,6 +262,8 @@ hosts::RunnerOptions runnerOptions(const Options& o, const std::string& dataDir)
     r.settings.dataDir = dataDir;
     if (!o.assets.empty()) r.settings.assetDir = o.assets;
     r.outputDir = dataDir;
+    r.prefetch = o.prefetch;
+    if (!o.promoUrl.empty()) r.settings.promoUrl = o.promoUrl;
     return r;
 }
 
@@ -410,6 +417,46 @@ double startUp(const Options& o, const std::string& dataDir) {
     return ms(Clock::now() - t0);
 }
 
+// Start-up in fresh processes, the two ways taking turns so both see the same machine: as the hosts start
+// (the title's pictures decoding on worker threads while the surface comes up) and with every picture
+// decoded when the launch asks for it.
+void startUps(const Options& o, const std::string& self, const std::string& passOn) {
+    std::vector<double> starts[2];
+    for (int k = 0; k < o.startups; ++k) {
+        for (int way = 0; way < 2; ++way) {
+            const std::string flags = way == 0 ? " --startup" : " --startup --no-prefetch";
+            std::FILE* child = ::popen(("'" + self + "'" + flags + passOn + " 2>/dev/null").c_str(), "r");
+            // The figure is the last line; the game may print lines of its own before it.
+            double v = -1;
+            if (child) {
+                char line[256];
+                while (std::fgets(line, sizeof line, child)) {
+                    char* end = nullptr;
+                    const double x = std::strtod(line, &end);
+                    if (end != line && (*end == '\n' || *end == '\0')) v = x;
+                }
+                ::pclose(child);
+            }
+            if (v >= 0) starts[way].push_back(v);
+        }
+    }
+    if (starts[0].empty() || starts[1].empty()) {
+        std::printf("start-up: the fresh processes failed\n");
+        return;
+    }
+    const char* what[2] = {"", " (pictures decoded on demand, no prefetch)"};
+    for (int way = 0; way < 2; ++way)
+        std::printf(
+            "start-up to the first title frame%s (a fresh process: services, EGL surface, launch, first "
+            "frame "
+            "drawn and finished): median %.1f ms of %zu (min %.1f, max %.1f)\n",
+            what[way], percentile(starts[way], 0.5), starts[way].size(),
+            *std::min_element(starts[way].begin(), starts[way].end()),
+            *std::max_element(starts[way].begin(), starts[way].end()));
+    std::printf("start-up with prefetch / without: %.2f x\n",
+                percentile(starts[0], 0.5) / percentile(starts[1], 0.5));
+}
+
 // The whole tour: the highest anonymous memory seen after any command, by scene, and the peak RSS.
 void tourMemory(const Options& o, const Script& script, const std::string& dataDir) {
     hosts::Runner runner(runnerOptions(o, dataDir));
@@ -457,10 +504,17 @@ int main(int argc, char** argv) {
             o.only = next();
         } else if (a == "--startup" || a == "--memory") {
             o.mode = a.substr(2);
+        } else if (a == "--startups") {
+            o.mode = "startups";
+            o.startups = std::max(1, std::atoi(next().c_str()));
+        } else if (a == "--promo-url") {
+            o.promoUrl = next();
+        } else if (a == "--no-prefetch") {
+            o.prefetch = false;
         } else {
             std::fprintf(stderr,
                          "usage: bench_scenes [--frames N] [--tour FILE] [--assets DIR] [--only LABEL] "
-                         "[--startup | --memory]\n");
+                         "[--promo-url URL] [--startup [--no-prefetch] | --startups N | --memory]\n");
             return 2;
         }
     }
@@ -499,22 +553,12 @@ int main(int argc, char** argv) {
     const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
     std::string passOn = " --tour '" + o.tour + "'";
     if (!o.assets.empty()) passOn += " --assets '" + o.assets + "'";
-    std::vector<double> starts;
-    for (int k = 0; k < 7; ++k) {
-        std::FILE* child = ::popen(("'" + self + "' --startup" + passOn + " 2>/dev/null").c_str(), "r");
-        double v = -1;
-        if (child) {
-            if (std::fscanf(child, "%lf", &v) != 1) v = -1;
-            ::pclose(child);
-        }
-        if (v >= 0) starts.push_back(v);
+    if (!o.promoUrl.empty()) passOn += " --promo-url '" + o.promoUrl + "'";
+    startUps(o, self, passOn);
+    if (o.mode == "startups") {
+        std::filesystem::remove_all(dataDir);
+        return 0;
     }
-    if (!starts.empty())
-        std::printf(
-            "start-up to the first title frame (a fresh process: services, EGL surface, launch, first frame "
-            "drawn and finished): median %.1f ms of %zu (min %.1f, max %.1f)\n",
-            percentile(starts, 0.5), starts.size(), *std::min_element(starts.begin(), starts.end()),
-            *std::max_element(starts.begin(), starts.end()));
 
     bool ok = true;
     const std::vector<Point> all = points(script, ok);

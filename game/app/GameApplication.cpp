@@ -1,5 +1,6 @@
 #include "game/app/GameApplication.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "game/app/Globals.h"
@@ -7,11 +8,14 @@
 #include "game/toolkit/ZavSound.h"
 #include "stage/base/Log.h"
 #include "stage/core/Director.h"
+#include "stage/core/FileUtils.h"
 #include "stage/core/NotificationCenter.h"
 #include "stage/input/TouchDispatcher.h"
 #include "stage/nodes/RenderTexture.h"
 #include "stage/nodes/Scene.h"
 #include "stage/render/GLES2Renderer.h"
+#include "stage/render/ImagePrefetch.h"
+#include "stage/render/TextureAtlas.h"
 #include "stage/render/TextureCache.h"
 
 namespace {
@@ -27,6 +31,15 @@ constexpr float kMusicVolume = 0.3f;
 // frames of height / width from 475.6 / 320 = 1.486 to 480 / 320 = 1.5 (2:3 itself) and shows all of the
 // window on every other shape.
 constexpr stage::Rect kTouchSafeArea{16.3f, 2.2f, 320 - 16.3f, 436.6f - 2.2f};
+// The pictures the title draws in its first frame (its birds come later), and those of the offer's alert,
+// which opens as soon as the promotion's answer is in (in the first frame when it came while the surface was
+// coming up); prefetchFirstScene decodes the files they come from, and what the title has not taken when
+// the game leaves it is dropped (ZavNavigation). tests/game/test_startup.cpp checks the title takes every
+// one and needs no other.
+constexpr const char* kFirstFramePictures[] = {
+    "mainscreen_main_bg.png", "mainscreen_fezzy-doctor.png", "set_6.png",   "set_7.png",
+    "mainscreen_play.png",    "main_screen_hand.png",        "alertbg.png", "alert_body.png",
+    "alert_button1.png"};
 
 stage::ResolutionPolicy& fitPolicy() {
     static stage::ResolutionPolicy policy = stage::ResolutionPolicy::Auto;
@@ -91,6 +104,23 @@ void GameApplication::applicationWillEnterForeground() {
 }
 
 namespace game {
+
+std::vector<std::string> firstSceneFiles() {
+    stage::FileUtils* files = stage::FileUtils::getInstance();
+    std::vector<std::string> out;
+    for (const char* picture : kFirstFramePictures) {
+        std::string file = picture;
+        std::string sheet;
+        if (stage::TextureAtlas::getInstance()->find(picture, &sheet)) file = sheet;
+        const std::string full = files->fullPathForFilename(file);
+        if (!full.empty() && std::find(out.begin(), out.end(), full) == out.end()) out.push_back(full);
+    }
+    return out;
+}
+
+void prefetchFirstScene() {
+    stage::ImagePrefetch::instance().prefetch(firstSceneFiles());
+}
 
 void surfaceReady(int width, int height) {
     stage::Director* director = stage::Director::getInstance();

@@ -10,6 +10,7 @@
 // first cancels every touch still down (the scene and the menus get their cancelled phase).
 
 #include <string>
+#include <vector>
 
 #include "stage/base/Geometry.h"
 #include "stage/core/Application.h"
@@ -29,6 +30,15 @@ namespace game {
 // Later calls (the surface was re-created): reload the renderer's shaders and GL state and every texture,
 // post "event_come_to_foreground" and keep the running scene.
 void surfaceReady(int width, int height);
+
+// The files the title's first frame and the offer's alert draw from (their atlas sheets, else their own
+// files), full paths, each once; missing ones are left out (the launch logs them as it always does).
+std::vector<std::string> firstSceneFiles();
+// Starts decoding firstSceneFiles() on worker threads (stage::ImagePrefetch). A host calls it once its
+// services are up and before it brings up its GL surface, so the decoding runs while the driver loads. The
+// launch in surfaceReady takes the title's pictures, the offer's alert its own when it opens; what is left
+// is dropped when the game leaves the title (ZavNavigation).
+void prefetchFirstScene();
 
 // The platform's background / foreground reports, passed to the application's callbacks; ignored
 // (with a log line) before the first surface. Going to the background first reads back the render

@@ -5,6 +5,7 @@
 #include "stage/core/Director.h"
 #include "stage/core/TransitionScene.h"
 #include "stage/nodes/Scene.h"
+#include "stage/render/ImagePrefetch.h"
 
 #if __has_include("stage/actions/transitions/Transitions.h")
 #include "stage/actions/transitions/Transitions.h"
@@ -17,6 +18,12 @@ namespace {
 
 stage::Director* director() {
     return stage::Director::getInstance();
+}
+
+// Pictures decoded ahead for the first scene that it never took (the offer's alert when no offer came) are
+// no use once the game moves on.
+void leavingScene() {
+    stage::ImagePrefetch::instance().discardUnclaimed();
 }
 
 stage::TransitionScene* buildTransition(int kind, float duration, stage::Scene* scene) {
@@ -39,6 +46,7 @@ void ZavNavigation::presentView(stage::Scene* scene, int transition, float durat
         stage::logWarning("ZavNavigation: null scene, scene not changed");
         return;
     }
+    leavingScene();
     if (stage::TransitionScene* t = buildTransition(transition, duration, scene)) {
         director()->replaceScene(t);
         return;
@@ -52,6 +60,7 @@ void ZavNavigation::presentView(stage::Scene* scene) {
         stage::logWarning("ZavNavigation: null scene, scene not changed");
         return;
     }
+    leavingScene();
     director()->replaceScene(scene);
 }
 
@@ -60,6 +69,7 @@ void ZavNavigation::pushView(stage::Scene* scene) {
         stage::logWarning("ZavNavigation: null scene not pushed");
         return;
     }
+    leavingScene();
     director()->pushScene(scene);
 }
 

@@ -163,6 +163,8 @@ FEZZY_JNI(void, nativeInit)(JNIEnv*, jclass, jint width, jint height) {
     setUpServicesOnce();
     stage::Director* director = stage::Director::getInstance();
     if (!game::application()) {
+        // The title's pictures decode on worker threads while the renderer compiles its shaders.
+        game::prefetchFirstScene();
         if (!s.headless) s.current = std::make_unique<hosts::CurrentContextSurface>(width, height);
         activeSurface()->makeCurrent();
         s.renderer = std::make_unique<stage::GLES2Renderer>(activeSurface());

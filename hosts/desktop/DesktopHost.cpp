@@ -23,6 +23,7 @@
 #include "stage/platform/gl/SdlGlSurface.h"
 #include "stage/render/GLES2Renderer.h"
 #include "stage/render/Image.h"
+#include "stage/render/ImagePrefetch.h"
 #include "stage/render/TextureCache.h"
 
 namespace hosts {
@@ -48,6 +49,7 @@ DesktopHost::DesktopHost(Options options) : options_(std::move(options)) {}
 
 DesktopHost::~DesktopHost() {
     recorder_.close(now());
+    stage::ImagePrefetch::instance().discardUnclaimed();
     if (stage::Director::existingInstance()) stage::HttpClient::getInstance()->shutdown();
     // GL objects go while the window's context is current.
     if (surface_) surface_->makeCurrent();
@@ -69,6 +71,21 @@ bool DesktopHost::open() {
         error_ = "no display ($DISPLAY and $WAYLAND_DISPLAY are empty)";
         return false;
     }
+    // Services first, so the title's pictures decode on worker threads while SDL and the GL driver load.
+    stage::Clock::instance().setMode(stage::Clock::Mode::Real);
+    stage::setUpServices(s);
+    if (!game::setPromotionEndpoint(s.promoUrl)) {
+        error_ = "bad promotion endpoint " + s.promoUrl;
+        return false;
+    }
+    ZavParentalGate::applyRequired(s.parentalGate);
+    if (!game::applyFit(s.fit)) {
+        error_ = "bad fit " + s.fit;
+        return false;
+    }
+    if (!s.seed) stage::Random::instance().seed(SDL_GetPerformanceCounter());
+    game::prefetchFirstScene();
+
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");  // fingers arrive once, as fingers
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
@@ -97,19 +114,6 @@ bool DesktopHost::open() {
         return false;
     }
     surface_->setVsync(true);
-
-    stage::Clock::instance().setMode(stage::Clock::Mode::Real);
-    stage::setUpServices(s);
-    if (!game::setPromotionEndpoint(s.promoUrl)) {
-        error_ = "bad promotion endpoint " + s.promoUrl;
-        return false;
-    }
-    ZavParentalGate::applyRequired(s.parentalGate);
-    if (!game::applyFit(s.fit)) {
-        error_ = "bad fit " + s.fit;
-        return false;
-    }
-    if (!s.seed) stage::Random::instance().seed(SDL_GetPerformanceCounter());
 
     renderer_ = std::make_unique<stage::GLES2Renderer>(surface_.get());
     if (!renderer_->init()) {

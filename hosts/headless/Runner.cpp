@@ -30,6 +30,7 @@
 #include "stage/platform/gl/EglHeadlessSurface.h"
 #include "stage/render/GLES2Renderer.h"
 #include "stage/render/Image.h"
+#include "stage/render/ImagePrefetch.h"
 #include "stage/render/TextureCache.h"
 
 #ifndef FEZZY_PACK_DIR
@@ -102,6 +103,7 @@ Runner::~Runner() {
 void Runner::resetProcessState() {
     // Textures go while the context that made them is still current.
     if (surface_) surface_->makeCurrent();
+    stage::ImagePrefetch::instance().discardUnclaimed();
     game::destroyApplicationForTests();
     stage::Director::resetForTests();
     stage::TextureCache::getInstance()->removeAllTextures();
@@ -150,6 +152,8 @@ bool Runner::start() {
     stage::logInfo("RUNNER: frame %d x %d, seed %u, assets %s", s.frameWidth, s.frameHeight, *s.seed,
                    s.assetDir.c_str());
 
+    // The title's pictures decode on other threads while the GL driver loads.
+    if (options_.prefetch) game::prefetchFirstScene();
     if (options_.gl) {
         surface_ = stage::EglHeadlessSurface::create(s.frameWidth, s.frameHeight);
         if (!surface_) return fail("RUNNER: no headless GL ES 2 surface on this machine (EGL surfaceless)");
@@ -256,6 +260,7 @@ bool Runner::execute(const Command& c) {
             std::cout << renderStatsLine() << std::endl;
             break;
         case CommandKind::LowMemory:
+            stage::ImagePrefetch::instance().discardUnclaimed();
             stage::TextureMemory::releaseUnused("low memory");
             break;
     }

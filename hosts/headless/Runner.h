@@ -44,6 +44,9 @@ struct RunnerOptions {
     stage::Settings settings;
     // A headless EGL surface to draw into; false draws nothing (no GL needed) and refuses `shot`.
     bool gl = true;
+    // The title's pictures decoded on worker threads while the surface comes up (game::prefetchFirstScene);
+    // false decodes each when the launch asks for it (the benchmark's comparison).
+    bool prefetch = true;
     // Relative shot and dump files are written under this folder (empty: the working directory).
     std::string outputDir;
 };
@@ -82,9 +85,9 @@ class Runner {
     // The render textures that keep their contents read them back, the context is made again, then the
     // native init entry runs again.
     bool surfaceLost();
-    bool waitHttp(double seconds);       // real seconds; false (logged) when requests are still pending
-    bool shot(const std::string& path);  // PNG of the frame as a player sees it
-    nlohmann::json dump();               // the state; the log part holds the lines since the last dump
+    bool waitHttp(double seconds);            // real seconds; false (logged) when requests are still pending
+    bool shot(const std::string& path);       // PNG of the frame as a player sees it
+    nlohmann::json dump();                    // the state; the log part holds the lines since the last dump
     bool writeDump(const std::string& path);  // "-": standard output
 
     const std::string& error() const { return error_; }

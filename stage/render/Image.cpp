@@ -2,15 +2,17 @@
 
 #include <png.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <algorithm>
 #include <cerrno>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include "stage/base/Log.h"
+#include "stage/render/ImagePrefetch.h"
 
 namespace stage {
 
@@ -71,7 +73,8 @@ bool decode(png_structp png, png_infop info, ReadSource* src, std::vector<uint8_
         png_set_filler(png, 0xff, PNG_FILLER_AFTER);
     png_set_interlace_handling(png);
     png_read_update_info(png, info);
-    if (png_get_rowbytes(png, info) != static_cast<size_t>(width) * 4) png_error(png, "unexpected row layout");
+    if (png_get_rowbytes(png, info) != static_cast<size_t>(width) * 4)
+        png_error(png, "unexpected row layout");
     pixels->resize(static_cast<size_t>(width) * height * 4);
     rows->resize(height);
     for (png_uint_32 y = 0; y < height; ++y) (*rows)[y] = pixels->data() + static_cast<size_t>(y) * width * 4;
@@ -90,7 +93,7 @@ bool encode(png_structp png, png_infop info, const std::vector<uint8_t>* rgba, i
                  alpha ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
-    if (!alpha) png_set_filler(png, 0, PNG_FILLER_AFTER);   // drops the 4th byte of each pixel
+    if (!alpha) png_set_filler(png, 0, PNG_FILLER_AFTER);  // drops the 4th byte of each pixel
     for (int y = 0; y < h; ++y)
         png_write_row(png, const_cast<png_bytep>(rgba->data() + static_cast<size_t>(y) * w * 4));
     png_write_end(png, nullptr);
@@ -100,8 +103,10 @@ bool encode(png_structp png, png_infop info, const std::vector<uint8_t>* rgba, i
 }  // namespace
 
 Image::Image(int width, int height)
-    : width_(std::max(0, width)), height_(std::max(0, height)),
-      rgba_(static_cast<size_t>(width_) * height_ * 4, 0), premultiplied_(true) {}
+    : width_(std::max(0, width)),
+      height_(std::max(0, height)),
+      rgba_(static_cast<size_t>(width_) * height_ * 4, 0),
+      premultiplied_(true) {}
 
 Image::Image(int width, int height, std::vector<uint8_t> rgba, bool premultiplied)
     : width_(width), height_(height), rgba_(std::move(rgba)), premultiplied_(premultiplied) {
@@ -113,10 +118,17 @@ Image::Image(int width, int height, std::vector<uint8_t> rgba, bool premultiplie
 }
 
 bool Image::initWithPngData(const uint8_t* data, size_t size, const std::string& what) {
+    std::string failure;
+    if (decodePng(data, size, what, failure)) return true;
+    logError("%s", failure.c_str());
+    return false;
+}
+
+bool Image::decodePng(const uint8_t* data, size_t size, const std::string& what, std::string& failure) {
     width_ = height_ = 0;
     rgba_.clear();
     if (!data || size < 8 || png_sig_cmp(data, 0, 8) != 0) {
-        logError("TEXTURE: cannot decode %s: not a PNG file", what.c_str());
+        failure = "TEXTURE: cannot decode " + what + ": not a PNG file";
         return false;
     }
     PngError err;
@@ -124,7 +136,7 @@ bool Image::initWithPngData(const uint8_t* data, size_t size, const std::string&
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!png || !info) {
         png_destroy_read_struct(&png, &info, nullptr);
-        logError("TEXTURE: cannot decode %s: out of memory", what.c_str());
+        failure = "TEXTURE: cannot decode " + what + ": out of memory";
         return false;
     }
     ReadSource src{data, size, 0};
@@ -134,7 +146,7 @@ bool Image::initWithPngData(const uint8_t* data, size_t size, const std::string&
     bool ok = decode(png, info, &src, &pixels, &rows, &w, &h);
     png_destroy_read_struct(&png, &info, nullptr);
     if (!ok) {
-        logError("TEXTURE: cannot decode %s: %s", what.c_str(), err.message);
+        failure = "TEXTURE: cannot decode " + what + ": " + err.message;
         return false;
     }
     width_ = w;
@@ -146,17 +158,45 @@ bool Image::initWithPngData(const uint8_t* data, size_t size, const std::string&
 }
 
 bool Image::initWithFile(const std::string& fullPath) {
-    FILE* f = std::fopen(fullPath.c_str(), "rb");
-    if (!f) {
-        logError("TEXTURE: cannot open %s: %s", fullPath.c_str(), std::strerror(errno));
+    std::string failure;
+    switch (ImagePrefetch::instance().take(fullPath, *this, failure)) {
+        case ImagePrefetch::Outcome::Decoded:
+            return true;
+        case ImagePrefetch::Outcome::Failed:
+            break;
+        case ImagePrefetch::Outcome::NotPrefetched:
+            if (decodeFile(fullPath, failure)) return true;
+            break;
+    }
+    width_ = height_ = 0;
+    rgba_.clear();
+    logError("%s", failure.c_str());
+    return false;
+}
+
+bool Image::decodeFile(const std::string& fullPath, std::string& failure) {
+    width_ = height_ = 0;
+    rgba_.clear();
+    const int fd = ::open(fullPath.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat st {};
+    if (fd < 0 || ::fstat(fd, &st) != 0) {
+        failure = "TEXTURE: cannot open " + fullPath + ": " + std::strerror(errno);
+        if (fd >= 0) ::close(fd);
         return false;
     }
-    std::vector<uint8_t> bytes;
-    uint8_t buf[65536];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) bytes.insert(bytes.end(), buf, buf + n);
-    std::fclose(f);
-    return initWithPngData(bytes.data(), bytes.size(), fullPath);
+    // One read of the size the file has now; a file that grows meanwhile is read on to its end.
+    std::vector<uint8_t> bytes(st.st_size > 0 ? static_cast<size_t>(st.st_size) : 0);
+    size_t done = 0;
+    for (;;) {
+        if (done == bytes.size()) bytes.resize(bytes.size() + 65536);
+        const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        done += static_cast<size_t>(n);
+    }
+    ::close(fd);
+    bytes.resize(done);
+    return decodePng(bytes.data(), bytes.size(), fullPath, failure);
 }
 
 bool Image::encodePng(std::vector<uint8_t>& out, bool withAlpha) const {
@@ -263,7 +303,8 @@ void Image::unpremultiply() {
         unsigned a = rgba_[i + 3];
         if (a == 255) continue;
         for (int c = 0; c < 3; ++c)
-            rgba_[i + c] = a == 0 ? 0 : static_cast<uint8_t>(std::min(255u, (rgba_[i + c] * 255u + a / 2) / a));
+            rgba_[i + c] =
+                a == 0 ? 0 : static_cast<uint8_t>(std::min(255u, (rgba_[i + c] * 255u + a / 2) / a));
     }
     premultiplied_ = false;
 }

@@ -12,16 +12,20 @@
 namespace stage {
 
 class Image {
-public:
+  public:
     Image() = default;
-    Image(int width, int height);                          // transparent black pixels
+    Image(int width, int height);  // transparent black pixels
     Image(int width, int height, std::vector<uint8_t> rgba, bool premultiplied);
 
     // Decodes PNG bytes (any bit depth or colour type) into premultiplied RGBA. False on bad data; `what`
     // names the source in the log line ("TEXTURE: cannot decode <what>: <reason>").
     bool initWithPngData(const uint8_t* data, size_t size, const std::string& what);
     // Reads and decodes a PNG file by its full path. False (logged) when missing or undecodable.
+    // A file handed to ImagePrefetch beforehand comes decoded from there.
     bool initWithFile(const std::string& fullPath);
+    // As initWithFile, without the prefetched pictures and without logging: false with the log line in
+    // `failure` (safe on any thread).
+    bool decodeFile(const std::string& fullPath, std::string& failure);
 
     // Writes the image as PNG: RGBA, or RGB when withAlpha is false. The file is written under a temporary
     // name in the same directory and renamed, so a crash never leaves half a file. False (logged) on error.
@@ -43,10 +47,12 @@ public:
     void fillRect(int x, int y, int w, int h, uint8_t r, uint8_t g, uint8_t b, uint8_t a);
 
     void flipVertical();
-    void premultiply();                                    // no-op when already premultiplied
-    void unpremultiply();                                  // no-op when straight
+    void premultiply();    // no-op when already premultiplied
+    void unpremultiply();  // no-op when straight
 
-private:
+  private:
+    bool decodePng(const uint8_t* data, size_t size, const std::string& what, std::string& failure);
+
     int width_ = 0, height_ = 0;
     std::vector<uint8_t> rgba_;
     bool premultiplied_ = false;
