@@ -40,18 +40,23 @@ else
 
   # The signal quits: a listener that never answers holds the title's offer request in flight.
   stall_port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+  # Each connection it takes is noted in a file of its own, so the signal goes out once the request is in flight.
   python3 -c '
 import socket, sys, time
 s = socket.socket(); s.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
 s.bind(("127.0.0.1", int(sys.argv[1]))); s.listen(8); held = []
-while True: held.append(s.accept()[0])' "$stall_port" &
+while True:
+    held.append(s.accept()[0]); open("%s/stalled-%d" % (sys.argv[2], len(held)), "w").close()' "$stall_port" "$out" &
   stall_pid=$!
+  rm -f "$out"/stalled-*
+  taken=0
   for sig in TERM INT; do
     rm -f "$out/quit-$sig.txt"
-    log="$out/quit-$sig.log" xvfb-run -a -s "-screen 0 1024x1024x24" bash -c '
+    taken=$((taken + 1))
+    stalled="$out/stalled-$taken" xvfb-run -a -s "-screen 0 1024x1024x24" bash -c '
       (trap - INT; exec "$@") & pid=$!
-      for _ in $(seq 1 300); do grep -q "DESKTOP: window" "$log" 2>/dev/null && break; sleep 0.1; done
-      sleep 1; kill -'"$sig"' "$pid"; wait "$pid"' quit "$fezzy" --data-dir "$out/data" --mute \
+      for _ in $(seq 1 600); do [ -e "$stalled" ] && break; sleep 0.1; done
+      sleep 0.2; kill -'"$sig"' "$pid"; wait "$pid"' quit "$fezzy" --data-dir "$out/data" --mute \
       --promo-url "http://127.0.0.1:$stall_port/TolvanService.aspx" --record "$out/quit-$sig.txt" \
       >"$out/quit-$sig.log" 2>&1
     status=$?
