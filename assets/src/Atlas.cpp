@@ -26,7 +26,10 @@ struct Group {
 // bones, the chooser panel with its plasters) get sheets of their own rather than keep a whole scene's sheet
 // bigger. The x-ray screen's dark glass is shown by the selection and phase 3 alike, so it stays loose
 // rather than pull a whole sheet into either.
-const std::vector<const char*> kLoose = {"X_Ray-transprent-Black-screen1.png"};
+// The opaque full-screen backdrops stay loose too: the game keeps a picture without transparent pixels in
+// 16 bits a pixel, which a sheet shared with transparent pictures cannot be.
+const std::vector<const char*> kLoose = {"X_Ray-transprent-Black-screen1.png", "ipad_bg_phase1.png",
+                                         "mainscreen_main_bg.png"};
 
 const std::vector<Group>& groups() {
     static const std::vector<Group> table = {
@@ -42,7 +45,7 @@ const std::vector<Group>& groups() {
          {"set_*", "Gold-star.png", "playarea_*", "paint.png", "particle_*", "phase1_btn_Back.png"}},
         // The chooser panel of phases 2 and 3 and the plasters phase 3 offers in it.
         {"chooser", {"Xray_Pannle.png", "Xray_Close-Button.png", "plaseter_*", "1plaseter_*"}},
-        // The treatment scenes' backdrop, overlay, tool box and blanket.
+        // The treatment scenes' overlay, tool box and blanket.
         // Also the brush phases 1 and 2 both show.
         {"frame",
          {"ipad_bg_phase1.png", "zoom_Transprent-Image.png", "phase1_toolbox_*", "phase1_blanket.png",
