@@ -27,9 +27,10 @@ struct Group {
 // bigger. The x-ray screen's dark glass is shown by the selection and phase 3 alike, so it stays loose
 // rather than pull a whole sheet into either.
 // The opaque full-screen backdrops stay loose too: the game keeps a picture without transparent pixels in
-// 16 bits a pixel, which a sheet shared with transparent pictures cannot be.
+// 16 bits a pixel, which a sheet shared with transparent pictures cannot be; and so does the treatment
+// scenes' full-screen tint, a single colour the game keeps as one pixel.
 const std::vector<const char*> kLoose = {"X_Ray-transprent-Black-screen1.png", "ipad_bg_phase1.png",
-                                         "mainscreen_main_bg.png"};
+                                         "mainscreen_main_bg.png", "zoom_Transprent-Image.png"};
 
 const std::vector<Group>& groups() {
     static const std::vector<Group> table = {
@@ -45,11 +46,9 @@ const std::vector<Group>& groups() {
          {"set_*", "Gold-star.png", "playarea_*", "paint.png", "particle_*", "phase1_btn_Back.png"}},
         // The chooser panel of phases 2 and 3 and the plasters phase 3 offers in it.
         {"chooser", {"Xray_Pannle.png", "Xray_Close-Button.png", "plaseter_*", "1plaseter_*"}},
-        // The treatment scenes' overlay, tool box and blanket.
+        // The treatment scenes' tool box and blanket.
         // Also the brush phases 1 and 2 both show.
-        {"frame",
-         {"ipad_bg_phase1.png", "zoom_Transprent-Image.png", "phase1_toolbox_*", "phase1_blanket.png",
-          "phase1_Brush.png"}},
+        {"frame", {"phase1_toolbox_*", "phase1_blanket.png", "phase1_Brush.png"}},
         // The x-ray machine and its joystick, shown while phase 3's x-ray is out.
         {"xray", {"Xray_*", "X_Ray*"}},
         // Phase 3's tools, some of which carry phase-1 names.

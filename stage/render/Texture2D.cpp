@@ -1,6 +1,7 @@
 #include "stage/render/Texture2D.h"
 
 #include <algorithm>
+#include <cstring>
 #include <mutex>
 
 #include "stage/base/Log.h"
@@ -57,6 +58,16 @@ Texture2D* Texture2D::createWithFile(const std::string& fullPath) {
 }
 
 void Texture2D::takeFilePixels(Image& image) {
+    storageWidth_ = storageHeight_ = 0;
+    std::vector<uint8_t>& rgba = image.data();
+    bool uniform = rgba.size() >= 8;
+    for (size_t i = 4; i < rgba.size() && uniform; i += 4)
+        uniform = std::memcmp(&rgba[i], rgba.data(), 4) == 0;
+    if (uniform) {
+        rgba.resize(4);
+        rgba.shrink_to_fit();
+        storageWidth_ = storageHeight_ = 1;
+    }
     std::vector<uint8_t> packed;
     if (packOpaqueTo565(image.data(), packed)) {
         format_ = Format::Rgb565;
@@ -117,6 +128,7 @@ void Texture2D::updateWithImage(const Image& image) {
     height_ = image.height();
     premultiplied_ = image.premultiplied();
     format_ = Format::Rgba8888;
+    storageWidth_ = storageHeight_ = 0;
     pixels_ = image.data();
     path_.clear();
     dirty_ = true;

@@ -6,8 +6,10 @@
 // (the renderer bumps its context generation). A texture loaded from a file drops its CPU pixels once
 // uploaded and decodes the file again when it has to be uploaded again. A picture file without any
 // transparent pixel (a full-screen backdrop) is kept and uploaded as 16-bit RGB 5-6-5, half the memory of
-// 8-bit RGBA, at most 4 levels of 255 off per channel. Content size in points equals the
-// size in pixels: pictures are drawn at the 768 x 1024 reference size and scaled by the game.
+// 8-bit RGBA, at most 4 levels of 255 off per channel. A picture file of a single colour (a full-screen
+// tint) is kept as one pixel: stretched with linear sampling and clamped edges it draws the same. Content
+// size in points equals the size in pixels: pictures are drawn at the 768 x 1024 reference size and scaled by
+// the game.
 
 #include <cstddef>
 #include <cstdint>
@@ -46,9 +48,12 @@ class Texture2D : public Ref {
     // How the pixels are stored for the GPU: 8-bit RGBA, or 16-bit RGB 5-6-5 for an opaque picture file.
     enum class Format { Rgba8888, Rgb565 };
     Format format() const { return format_; }
-    // GPU memory of the pixels (width x height x 4 bytes, 2 for Rgb565).
+    // The size of the pixels kept and uploaded: the picture's own size, or 1 x 1 for a single colour.
+    int storageWidth() const { return storageWidth_ > 0 ? storageWidth_ : width_; }
+    int storageHeight() const { return storageHeight_ > 0 ? storageHeight_ : height_; }
+    // GPU memory of the pixels (storage width x height x 4 bytes, 2 for Rgb565).
     size_t memoryBytes() const {
-        return static_cast<size_t>(width_) * height_ * (format_ == Format::Rgb565 ? 2 : 4);
+        return static_cast<size_t>(storageWidth()) * storageHeight() * (format_ == Format::Rgb565 ? 2 : 4);
     }
 
     // A render target's contents to put back when its GL storage is made again (after a lost surface):
@@ -112,7 +117,8 @@ class Texture2D : public Ref {
     ~Texture2D() override;
 
     void noteResident(bool on);
-    // Takes a decoded file's pixels, as Rgb565 when none is transparent.
+    // Takes a decoded file's pixels (of the texture's size): one pixel for a single colour, Rgb565 when none
+    // is transparent.
     void takeFilePixels(Image& image);
 
   private:
@@ -121,6 +127,7 @@ class Texture2D : public Ref {
     bool renderTarget_ = false;
     bool dirty_ = false;
     Format format_ = Format::Rgba8888;
+    int storageWidth_ = 0, storageHeight_ = 0;  // 0: the texture's own size
     std::string path_;
     std::vector<uint8_t> pixels_;
     uint32_t handle_ = 0;

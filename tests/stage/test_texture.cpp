@@ -329,5 +329,49 @@ TEST_F(TextureReloadTest, OpaqueFilesTakeHalfTheMemoryAndDrawWithinTheirRounding
     cache->removeAllTextures();
 }
 
+// A picture file of a single colour is kept as one pixel, keeps its own size and draws as the whole
+// picture does, at any scale and angle.
+TEST_F(TextureReloadTest, ASingleColourFileIsOnePixelAndDrawsAsTheWholePicture) {
+    TextureFiles files;
+    auto* cache = TextureCache::getInstance();
+    cache->removeAllTextures();
+    Image tint(48, 40);
+    tint.unpremultiply();
+    tint.fillRect(0, 0, 48, 40, 30, 60, 200, 150);
+    files.writePng("tint.png", tint);
+    Image decoded;
+    ASSERT_TRUE(decoded.initWithFile(files.dir() + "/tint.png"));
+    RefPtr<Texture2D> whole(Texture2D::createWithImage(decoded));  // all its pixels
+    Texture2D* file = cache->addImage("tint.png");
+    ASSERT_TRUE(file && whole);
+    EXPECT_EQ(file->width(), 48);
+    EXPECT_EQ(file->height(), 40);
+    EXPECT_EQ(file->storageWidth(), 1);
+    EXPECT_EQ(file->storageHeight(), 1);
+    EXPECT_EQ(file->memoryBytes(), 4u);
+    useFrame(96, 96, Size(96, 96));
+    for (float angle : {0.f, 33.f}) {
+        Image shots[2];
+        int i = 0;
+        for (Texture2D* t : {file, whole.get()}) {
+            RefPtr<Sprite> s(Sprite::createWithTexture(t));
+            s->setPosition(Vec2(47.5f, 48.3f));
+            s->setScale(1.7f);
+            s->setRotation(angle);
+            renderer().beginFrame({0.1f, 0.2f, 0.1f, 1});
+            s->visit(renderer(), AffineTransform::identity());
+            renderer().endFrame();
+            shots[i++] = frame();
+        }
+        int worst = 0;
+        for (int y = 0; y < 96; ++y)
+            for (int x = 0; x < 96; ++x)
+                for (int ch = 0; ch < 4; ++ch)
+                    worst = std::max(worst, std::abs(shots[0].pixel(x, y)[ch] - shots[1].pixel(x, y)[ch]));
+        EXPECT_LE(worst, 1) << "angle " << angle;
+    }
+    cache->removeAllTextures();
+}
+
 }  // namespace
 }  // namespace stage
