@@ -20,9 +20,17 @@ struct Group {
     std::vector<const char*> patterns;  // shell patterns of picture names; the first group that matches wins
 };
 
-// Which pictures a scene shows together. The x-ray screen's dark glass is shown by the selection and phase 3
-// alike, so it stays loose rather than pull a whole sheet into either.
-const std::vector<const char*> kLoose = {"X_Ray-transprent-Black-screen1.png"};
+// Which pictures a scene shows together. A sheet stays on the GPU as long as any one of its pictures is
+// shown, so a picture that other scenes show too goes with those (the back button of every treatment scene
+// is a button, not a phase-1 picture), and pictures shown only at one moment of a scene (the x-ray and its
+// bones, the chooser panel with its plasters) get sheets of their own rather than keep a whole scene's sheet
+// bigger. The x-ray screen's dark glass is shown by the selection and phase 3 alike, so it stays loose
+// rather than pull a whole sheet into either.
+// The opaque full-screen backdrops stay loose too: the game keeps a picture without transparent pixels in
+// 16 bits a pixel, which a sheet shared with transparent pictures cannot be; and so does the treatment
+// scenes' full-screen tint, a single colour the game keeps as one pixel.
+const std::vector<const char*> kLoose = {"X_Ray-transprent-Black-screen1.png", "ipad_bg_phase1.png",
+                                         "mainscreen_main_bg.png", "zoom_Transprent-Image.png"};
 
 const std::vector<Group>& groups() {
     static const std::vector<Group> table = {
@@ -34,41 +42,32 @@ const std::vector<Group>& groups() {
          {"Category*", "Main_Brush_*", "Mainpanel*", "eraser.png", "lock.png", "multicolor.png", "panel_*",
           "pencil-icon*"}},
         // Buttons and marks of every treatment scene and the title's sound button.
-        {"buttons", {"set_*", "Gold-star.png", "playarea_*", "paint.png", "particle_*"}},
-        // The treatment scenes' backdrop, overlay, tool box and blanket.
-        // Also the brush phases 1 and 2 both show, and the chooser panel of phases 2 and 3.
-        {"frame",
-         {"ipad_bg_phase1.png", "zoom_Transprent-Image.png", "phase1_toolbox_*", "phase1_blanket.png",
-          "phase1_Brush.png", "Xray_Pannle.png", "Xray_Close-Button.png"}},
+        {"buttons",
+         {"set_*", "Gold-star.png", "playarea_*", "paint.png", "particle_*", "phase1_btn_Back.png"}},
+        // The chooser panel of phases 2 and 3 and the plasters phase 3 offers in it.
+        {"chooser", {"Xray_Pannle.png", "Xray_Close-Button.png", "plaseter_*", "1plaseter_*"}},
+        // The treatment scenes' tool box and blanket.
+        // Also the brush phases 1 and 2 both show.
+        {"frame", {"phase1_toolbox_*", "phase1_blanket.png", "phase1_Brush.png"}},
+        // The x-ray machine and its joystick, shown while phase 3's x-ray is out.
+        {"xray", {"Xray_*", "X_Ray*"}},
         // Phase 3's tools, some of which carry phase-1 names.
         {"phase3",
-         {"phase1_btn_Hot bag.png",
-          "phase1_btn_Injection.png",
-          "phase1_btn_Medicine.png",
-          "phase1_btn_Stethoscope.png",
-          "phase1_btn_Tube.png",
-          "phase1_btn_X_Ray.png",
-          "phase1_btn_join_Hot Bag.png",
-          "phase1_btn_join_Injection.png",
-          "phase1_btn_join_Medicine.png",
-          "phase1_btn_join_Stethoscope.png",
-          "phase1_btn_join_Tube.png",
-          "phase1_btn_join_X_Ray.png",
-          "phase1_injection_*",
-          "phase1_medicine_*",
-          "phase1_sethoscope_*",
-          "phase1_injery_Tube.png",
-          "phase1_Hot bag.png",
-          "Xray_*",
-          "X_Ray*",
-          "plaseter_*",
-          "1plaseter_*",
-          "injeryView_Injury.png"}},
-        // Each monster's parts and frames with its skeleton for the x-ray.
-        {"monster1", {"char1_*", "Skeleton_Character_1*"}},
-        {"monster2", {"char2_*", "Skeleton_Character_2*"}},
-        {"monster3", {"char3_*", "Skeleton_Character_3*"}},
-        {"monster4", {"char4_*", "Skeleton_Character_4*"}},
+         {"phase1_btn_Hot bag.png", "phase1_btn_Injection.png", "phase1_btn_Medicine.png",
+          "phase1_btn_Stethoscope.png", "phase1_btn_Tube.png", "phase1_btn_X_Ray.png",
+          "phase1_btn_join_Hot Bag.png", "phase1_btn_join_Injection.png", "phase1_btn_join_Medicine.png",
+          "phase1_btn_join_Stethoscope.png", "phase1_btn_join_Tube.png", "phase1_btn_join_X_Ray.png",
+          "phase1_injection_*", "phase1_medicine_*", "phase1_sethoscope_*", "phase1_injery_Tube.png",
+          "phase1_Hot bag.png", "injeryView_Injury.png"}},
+        // Each monster's skeleton, shown only under the x-ray, apart from its parts and frames.
+        {"bones1", {"Skeleton_Character_1*"}},
+        {"bones2", {"Skeleton_Character_2*"}},
+        {"bones3", {"Skeleton_Character_3*"}},
+        {"bones4", {"Skeleton_Character_4*"}},
+        {"monster1", {"char1_*"}},
+        {"monster2", {"char2_*"}},
+        {"monster3", {"char3_*"}},
+        {"monster4", {"char4_*"}},
         {"phase1",
          {"phase1_*", "cut_nail_*", "injeryView_Arrow*", "injeryView_dust*", "injeryView_Injury_Fodo*",
           "injeryview_*", "teethview_*", "nail*", "zoom_Magnifyglass.png", "zoom_Skin-Round.png",

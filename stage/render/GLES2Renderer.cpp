@@ -337,8 +337,10 @@ bool GLES2Renderer::bindTexture(Texture2D* texture) {
                 texture->dropBackendHandle();
                 return false;
             }
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, texture->width(), texture->height(), 0, GL_RGBA,
-                         GL_UNSIGNED_BYTE, pixels->data());
+            const bool rgb565 = texture->format() == Texture2D::Format::Rgb565;
+            glTexImage2D(GL_TEXTURE_2D, 0, rgb565 ? GL_RGB : GL_RGBA, texture->storageWidth(),
+                         texture->storageHeight(), 0, rgb565 ? GL_RGB : GL_RGBA,
+                         rgb565 ? GL_UNSIGNED_SHORT_5_6_5 : GL_UNSIGNED_BYTE, pixels->data());
         }
         texture->setBackendHandle(name, generation_);
         texture->didUpload();

@@ -1,6 +1,7 @@
 #include "stage/render/Texture2D.h"
 
 #include <algorithm>
+#include <cstring>
 #include <mutex>
 
 #include "stage/base/Log.h"
@@ -9,6 +10,24 @@ namespace stage {
 
 namespace {
 std::mutex gDeleteMutex;
+
+// RGBA pixels whose alpha is 255 everywhere as 16-bit 5-6-5 (rounded, native byte order as GL reads
+// GL_UNSIGNED_SHORT_5_6_5); false, leaving out alone, at the first pixel that is not opaque.
+bool packOpaqueTo565(const std::vector<uint8_t>& rgba, std::vector<uint8_t>& out) {
+    const size_t n = rgba.size() / 4;
+    for (size_t i = 0; i < n; ++i)
+        if (rgba[i * 4 + 3] != 255) return false;
+    out.resize(n * 2);
+    auto* dst = reinterpret_cast<uint16_t*>(out.data());
+    for (size_t i = 0; i < n; ++i) {
+        const uint8_t* p = &rgba[i * 4];
+        const unsigned r = (p[0] * 31u + 127u) / 255u, g = (p[1] * 63u + 127u) / 255u,
+                       b = (p[2] * 31u + 127u) / 255u;
+        dst[i] = static_cast<uint16_t>((r << 11) | (g << 5) | b);
+    }
+    return true;
+}
+
 std::vector<Texture2D::PendingDelete> gPendingDeletes;
 std::mutex gResidentMutex;
 Texture2D::Residency gResident;
@@ -33,9 +52,32 @@ Texture2D* Texture2D::createWithFile(const std::string& fullPath) {
     t->height_ = image.height();
     t->premultiplied_ = true;
     t->path_ = fullPath;
-    t->pixels_ = std::move(image.data());
+    t->takeFilePixels(image);
     t->autorelease();
     return t;
+}
+
+void Texture2D::takeFilePixels(Image& image) {
+    storageWidth_ = storageHeight_ = 0;
+    std::vector<uint8_t>& rgba = image.data();
+    bool uniform = rgba.size() >= 8;
+    for (size_t i = 4; i < rgba.size() && uniform; i += 4)
+        uniform = std::memcmp(&rgba[i], rgba.data(), 4) == 0;
+    if (uniform) {
+        rgba.resize(4);
+        rgba.shrink_to_fit();
+        storageWidth_ = storageHeight_ = 1;
+    }
+    std::vector<uint8_t> packed;
+    if (packOpaqueTo565(image.data(), packed)) {
+        format_ = Format::Rgb565;
+        pixels_ = std::move(packed);
+        image.data().clear();
+        image.data().shrink_to_fit();
+    } else {
+        format_ = Format::Rgba8888;
+        pixels_ = std::move(image.data());
+    }
 }
 
 Texture2D* Texture2D::createRenderTargetTexture(int width, int height) {
@@ -85,6 +127,8 @@ void Texture2D::updateWithImage(const Image& image) {
     width_ = image.width();
     height_ = image.height();
     premultiplied_ = image.premultiplied();
+    format_ = Format::Rgba8888;
+    storageWidth_ = storageHeight_ = 0;
     pixels_ = image.data();
     path_.clear();
     dirty_ = true;
@@ -92,8 +136,8 @@ void Texture2D::updateWithImage(const Image& image) {
 
 bool Texture2D::keepRenderTargetPixels(std::vector<uint8_t> rgba) {
     if (!renderTarget_ || rgba.size() != memoryBytes()) {
-        logError("TEXTURE: kept contents of %zu bytes do not fit a %d x %d render target", rgba.size(), width_,
-                 height_);
+        logError("TEXTURE: kept contents of %zu bytes do not fit a %d x %d render target", rgba.size(),
+                 width_, height_);
         return false;
     }
     pixels_ = std::move(rgba);
@@ -106,11 +150,11 @@ const std::vector<uint8_t>* Texture2D::pixelsForUpload() {
         Image image;
         if (!image.initWithFile(path_)) return nullptr;
         if (image.width() != width_ || image.height() != height_)
-            logWarning("TEXTURE: %s changed size on reload (%d x %d, was %d x %d)", path_.c_str(), image.width(),
-                       image.height(), width_, height_);
+            logWarning("TEXTURE: %s changed size on reload (%d x %d, was %d x %d)", path_.c_str(),
+                       image.width(), image.height(), width_, height_);
         width_ = image.width();
         height_ = image.height();
-        pixels_ = std::move(image.data());
+        takeFilePixels(image);
     }
     return pixels_.empty() ? nullptr : &pixels_;
 }

@@ -4,8 +4,12 @@
 // The CPU side (size, pixels, where it came from) lives here; the GL object is made lazily by the renderer
 // on the GL thread the first time the texture is drawn, and made again after the surface was re-created
 // (the renderer bumps its context generation). A texture loaded from a file drops its CPU pixels once
-// uploaded and decodes the file again when it has to be uploaded again. Content size in points equals the
-// size in pixels: pictures are drawn at the 768 x 1024 reference size and scaled by the game.
+// uploaded and decodes the file again when it has to be uploaded again. A picture file without any
+// transparent pixel (a full-screen backdrop) is kept and uploaded as 16-bit RGB 5-6-5, half the memory of
+// 8-bit RGBA, at most 4 levels of 255 off per channel. A picture file of a single colour (a full-screen
+// tint) is kept as one pixel: stretched with linear sampling and clamped edges it draws the same. Content
+// size in points equals the size in pixels: pictures are drawn at the 768 x 1024 reference size and scaled by
+// the game.
 
 #include <cstddef>
 #include <cstdint>
@@ -20,10 +24,11 @@
 namespace stage {
 
 class Texture2D : public Ref {
-public:
+  public:
     // A texture of the image's pixels; autoreleased, null for an empty image. The pixels are kept on the CPU.
     static Texture2D* createWithImage(const Image& image);
-    // A texture decoded from a PNG file by full path; autoreleased, null (logged) when missing or undecodable.
+    // A texture decoded from a PNG file by full path; autoreleased, null (logged) when missing or
+    // undecodable.
     static Texture2D* createWithFile(const std::string& fullPath);
     // A texture with no CPU pixels whose GL storage is allocated empty (colour target of a RenderTarget).
     static Texture2D* createRenderTargetTexture(int width, int height);
@@ -32,14 +37,24 @@ public:
     // null atlas or a rectangle outside it. The renderer draws it from the atlas.
     static Texture2D* createInAtlas(Texture2D* atlas, Rect rect, const std::string& fullPath);
 
-    int width() const { return width_; }                   // pixels
-    int height() const { return height_; }                 // pixels
-    Size contentSize() const { return Size(static_cast<float>(width_), static_cast<float>(height_)); }  // points
+    int width() const { return width_; }    // pixels
+    int height() const { return height_; }  // pixels
+    Size contentSize() const {
+        return Size(static_cast<float>(width_), static_cast<float>(height_));
+    }  // points
     bool hasPremultipliedAlpha() const { return premultiplied_; }
-    const std::string& path() const { return path_; }      // full path, empty when not from a file
+    const std::string& path() const { return path_; }  // full path, empty when not from a file
     bool isRenderTarget() const { return renderTarget_; }
-    // GPU memory of the pixels (width x height x 4 bytes).
-    size_t memoryBytes() const { return static_cast<size_t>(width_) * height_ * 4; }
+    // How the pixels are stored for the GPU: 8-bit RGBA, or 16-bit RGB 5-6-5 for an opaque picture file.
+    enum class Format { Rgba8888, Rgb565 };
+    Format format() const { return format_; }
+    // The size of the pixels kept and uploaded: the picture's own size, or 1 x 1 for a single colour.
+    int storageWidth() const { return storageWidth_ > 0 ? storageWidth_ : width_; }
+    int storageHeight() const { return storageHeight_ > 0 ? storageHeight_ : height_; }
+    // GPU memory of the pixels (storage width x height x 4 bytes, 2 for Rgb565).
+    size_t memoryBytes() const {
+        return static_cast<size_t>(storageWidth()) * storageHeight() * (format_ == Format::Rgb565 ? 2 : 4);
+    }
 
     // A render target's contents to put back when its GL storage is made again (after a lost surface):
     // width x height x 4 bytes, rows bottom-up as GL reads them, premultiplied. Dropped once uploaded. False
@@ -65,14 +80,16 @@ public:
     Texture2D* batchTexture() { return atlas_ ? atlas_ : this; }
 
     // --- Backend side (the renderer, on the GL thread) ---
-    // The pixels to upload, decoding the file again when they were dropped (a render target: its kept
-    // contents). Null when there are none (a render target then starts transparent).
+    // The pixels to upload in format(), decoding the file again when they were dropped (a render target:
+    // its kept contents). Null when there are none (a render target then starts transparent).
     const std::vector<uint8_t>* pixelsForUpload();
     // Called once the pixels are on the GPU: file textures and render targets drop their CPU copy.
     void didUpload();
     uint32_t backendHandle() const { return handle_; }
     uint32_t backendGeneration() const { return generation_; }
-    bool needsUpload(uint32_t generation) const { return handle_ == 0 || generation_ != generation || dirty_; }
+    bool needsUpload(uint32_t generation) const {
+        return handle_ == 0 || generation_ != generation || dirty_;
+    }
     // A generation of 0 marks a texture that will never be drawn (too large): it holds no GPU memory.
     void setBackendHandle(uint32_t handle, uint32_t generation) {
         handle_ = handle;
@@ -83,9 +100,11 @@ public:
     // Forgets the GL object without deleting it (its context is gone); a view forgets its atlas's.
     void dropBackendHandle();
     // GL names of destroyed textures, with their generation, for the renderer to delete on the GL thread.
-    struct PendingDelete { uint32_t handle, generation; };
+    struct PendingDelete {
+        uint32_t handle, generation;
+    };
     static std::vector<PendingDelete> takePendingDeletes();
-    static void requeuePendingDeletes(const std::vector<PendingDelete>& names);   // for another context
+    static void requeuePendingDeletes(const std::vector<PendingDelete>& names);  // for another context
 
     // Textures whose pixels are on the GPU now (uploaded and not yet destroyed or forgotten), process-wide.
     struct Residency {
@@ -98,12 +117,17 @@ public:
     ~Texture2D() override;
 
     void noteResident(bool on);
+    // Takes a decoded file's pixels (of the texture's size): one pixel for a single colour, Rgb565 when none
+    // is transparent.
+    void takeFilePixels(Image& image);
 
   private:
     int width_ = 0, height_ = 0;
     bool premultiplied_ = true;
     bool renderTarget_ = false;
     bool dirty_ = false;
+    Format format_ = Format::Rgba8888;
+    int storageWidth_ = 0, storageHeight_ = 0;  // 0: the texture's own size
     std::string path_;
     std::vector<uint8_t> pixels_;
     uint32_t handle_ = 0;

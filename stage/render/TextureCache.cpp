@@ -11,7 +11,7 @@
 namespace stage {
 
 TextureCache* TextureCache::getInstance() {
-    static TextureCache* instance = new TextureCache();   // lives for the process, like the GL context
+    static TextureCache* instance = new TextureCache();  // lives for the process, like the GL context
     return instance;
 }
 
@@ -46,7 +46,7 @@ Texture2D* TextureCache::addImage(const std::string& fileName) {
     if (!texture && full.empty()) {
         logError("TEXTURE: cannot find %s", fileName.c_str());
     } else if (!texture) {
-        texture = Texture2D::createWithFile(full);   // logs the cause itself
+        texture = Texture2D::createWithFile(full);  // logs the cause itself
     }
     if (!texture) {
         failed_[fileName] = stamp;
@@ -134,10 +134,12 @@ size_t TextureCache::dumpCachedTextureInfo() const {
     for (auto& [name, t] : textures_) {
         size_t bytes = t->memoryBytes();
         total += bytes;
-        logInfo("TEXTURE: \"%s\" rc=%u id=%u %d x %d @ 32 bpp => %zu KB", name.c_str(), t->referenceCount(),
-                t->backendHandle(), t->width(), t->height(), bytes / 1024);
+        logInfo("TEXTURE: \"%s\" rc=%u id=%u %d x %d @ %d bpp => %zu KB", name.c_str(), t->referenceCount(),
+                t->backendHandle(), t->width(), t->height(),
+                t->format() == Texture2D::Format::Rgb565 ? 16 : 32, bytes / 1024);
     }
-    logInfo("TEXTURE: %zu textures, %.2f MB", textures_.size(), static_cast<double>(total) / (1024.0 * 1024.0));
+    logInfo("TEXTURE: %zu textures, %.2f MB", textures_.size(),
+            static_cast<double>(total) / (1024.0 * 1024.0));
     return total;
 }
 

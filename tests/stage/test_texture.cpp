@@ -19,7 +19,7 @@ namespace fs = std::filesystem;
 
 // A folder of test-made pictures on the asset search path.
 class TextureFiles {
-public:
+  public:
     TextureFiles() : scratch_("texture-files"), dir_(scratch_.path()) {
         FileUtils::getInstance()->addSearchPath(dir_, true);
     }
@@ -33,13 +33,13 @@ public:
         return name;
     }
     std::string writeBytes(const std::string& name, const std::vector<uint8_t>& bytes) {
-        std::ofstream(dir_ + "/" + name, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                                  static_cast<std::streamsize>(bytes.size()));
+        std::ofstream(dir_ + "/" + name, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
         return name;
     }
     const std::string& dir() const { return dir_; }
 
-private:
+  private:
     test::ScratchDir scratch_;
     std::string dir_;
 };
@@ -79,7 +79,8 @@ TEST(ImageTest, PngRoundTripPremultipliesOnLoad) {
             const uint8_t* s = straight.pixel(x, y);
             const uint8_t* b = back.pixel(x, y);
             EXPECT_EQ(b[3], s[3]);
-            for (int c = 0; c < 3; ++c) EXPECT_NEAR(b[c], s[c] * s[3] / 255.0, 1.0) << x << "," << y << " c" << c;
+            for (int c = 0; c < 3; ++c)
+                EXPECT_NEAR(b[c], s[c] * s[3] / 255.0, 1.0) << x << "," << y << " c" << c;
         }
     // Encoding a premultiplied image undoes the premultiplication, within rounding.
     std::vector<uint8_t> again;
@@ -119,11 +120,18 @@ TEST(TextureCacheTest, BadFilesGiveNullAndOneLogLineEach) {
     // A well-formed header that claims 100,000 x 100,000 pixels (40 GB decoded).
     std::vector<uint8_t> huge = good;
     for (int off : {16, 20}) {
-        huge[off] = 0; huge[off + 1] = 0x01; huge[off + 2] = 0x86; huge[off + 3] = 0xA0;
+        huge[off] = 0;
+        huge[off + 1] = 0x01;
+        huge[off + 2] = 0x86;
+        huge[off + 3] = 0xA0;
     }
     const uLong crc = crc32(0, huge.data() + 12, 17);
     for (int i = 0; i < 4; ++i) huge[29 + i] = static_cast<uint8_t>(crc >> (24 - 8 * i));
-    struct Case { std::string name; std::vector<uint8_t> bytes; bool write; };
+    struct Case {
+        std::string name;
+        std::vector<uint8_t> bytes;
+        bool write;
+    };
     const Case cases[] = {
         {"bad_missing.png", {}, false},
         {"bad_truncated.png", std::vector<uint8_t>(good.begin(), good.begin() + good.size() / 2), true},
@@ -160,7 +168,7 @@ TEST(TextureCacheTest, AddRemoveUnusedAndDump) {
     Texture2D* b = cache->addImage("cache_b.png");
     ASSERT_TRUE(b);
     EXPECT_EQ(cache->count(), 2u);
-    AutoreleasePool::instance().drain();   // as at the end of a frame: the cache is the only owner now
+    AutoreleasePool::instance().drain();  // as at the end of a frame: the cache is the only owner now
 
     uint64_t mark = LogTail::instance().lastSequence();
     EXPECT_EQ(cache->dumpCachedTextureInfo(), 8u * 4 * 4 + 16u * 16 * 4);
@@ -169,13 +177,13 @@ TEST(TextureCacheTest, AddRemoveUnusedAndDump) {
     EXPECT_EQ(linesSince(mark, "2 textures"), 1u);
 
     {
-        RefPtr<Sprite> user(Sprite::createWithTexture(a));   // a is in use, b is not
+        RefPtr<Sprite> user(Sprite::createWithTexture(a));  // a is in use, b is not
         cache->removeUnusedTextures();
         EXPECT_EQ(cache->textureForKey("cache_a.png"), a);
         EXPECT_EQ(cache->textureForKey("cache_b.png"), nullptr);
         cache->removeTextureForKey("cache_a.png");
         EXPECT_EQ(cache->count(), 0u);
-        EXPECT_EQ(user->getTexture()->width(), 8);   // the sprite still holds it
+        EXPECT_EQ(user->getTexture()->width(), 8);  // the sprite still holds it
     }
     ASSERT_TRUE(cache->addImage("cache_a.png"));
     AutoreleasePool::instance().drain();
@@ -200,13 +208,13 @@ TEST(TextureCacheTest, AReplacedFileLoadsAgainAndALateFileIsFound) {
     RefPtr<Texture2D> first(cache->addImage("snapshot.png"));
     ASSERT_TRUE(first);
     EXPECT_EQ(first->width(), 8);
-    EXPECT_EQ(cache->addImage("snapshot.png"), first.get());   // unchanged: the same texture
+    EXPECT_EQ(cache->addImage("snapshot.png"), first.get());  // unchanged: the same texture
     files.writePng("snapshot.png", checker(12, 6));
     Texture2D* second = cache->addImage("snapshot.png");
     ASSERT_TRUE(second);
     EXPECT_NE(second, first.get());
     EXPECT_EQ(second->width(), 12);
-    EXPECT_EQ(first->width(), 8);   // a sprite still showing the old one keeps it
+    EXPECT_EQ(first->width(), 8);  // a sprite still showing the old one keeps it
     // A vanished file keeps its texture.
     fs::remove(files.dir() + "/snapshot.png");
     EXPECT_EQ(cache->addImage("snapshot.png"), second);
@@ -224,7 +232,7 @@ TEST_F(TextureReloadTest, EverySpriteStillDrawsAfterTheSurfaceIsRecreated) {
     green.fillRect(0, 0, 16, 16, 0, 255, 0, 255);
     files.writePng("reload_red.png", red);
     RefPtr<Sprite> fromFile(Sprite::create("reload_red.png"));
-    RefPtr<Texture2D> made(Texture2D::createWithImage(green));   // not from a file: keeps its pixels
+    RefPtr<Texture2D> made(Texture2D::createWithImage(green));  // not from a file: keeps its pixels
     RefPtr<Sprite> fromMemory(Sprite::createWithTexture(made.get()));
     ASSERT_TRUE(fromFile && fromMemory);
     fromFile->setPosition(20, 50);
@@ -271,6 +279,98 @@ TEST_F(TextureReloadTest, UpdatedPixelsAreUploadedAgain) {
         red.fillRect(0, 0, 4, 4, 0, 0, 255, 255);
         t->updateWithImage(red);
     }
+}
+
+// An opaque picture file is kept in 16 bits a pixel and drawn within the rounding of 5-6-5 of the same
+// picture in 8-bit RGBA (which one transparent pixel keeps it in).
+TEST_F(TextureReloadTest, OpaqueFilesTakeHalfTheMemoryAndDrawWithinTheirRounding) {
+    TextureFiles files;
+    auto* cache = TextureCache::getInstance();
+    cache->removeAllTextures();
+    constexpr int kW = 64, kH = 32;
+    Image opaque(kW, kH);
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x)
+            opaque.fillRect(x, y, 1, 1, static_cast<uint8_t>(x * 4 + y % 4),
+                            static_cast<uint8_t>(y * 8 + x % 8), static_cast<uint8_t>(255 - x * 4), 255);
+    Image holed = opaque;
+    holed.fillRect(kW - 1, kH - 1, 1, 1, 0, 0, 0, 0);
+    files.writePng("opaque.png", opaque);
+    files.writePng("holed.png", holed);
+    useFrame(kW, kH, Size(kW, kH));
+    struct Case {
+        const char* name;
+        Texture2D::Format format;
+        size_t bytesPerPixel;
+    };
+    Image shown[2];
+    int i = 0;
+    for (const Case& c : {Case{"opaque.png", Texture2D::Format::Rgb565, 2},
+                          Case{"holed.png", Texture2D::Format::Rgba8888, 4}}) {
+        RefPtr<Sprite> s(Sprite::create(c.name));
+        ASSERT_TRUE(s) << c.name;
+        s->setAnchorPoint(Vec2(0, 0));
+        renderer().beginFrame({0, 0, 0, 1});
+        s->visit(renderer(), AffineTransform::identity());
+        renderer().endFrame();
+        shown[i++] = frame();
+        EXPECT_EQ(s->getTexture()->format(), c.format) << c.name;
+        EXPECT_EQ(s->getTexture()->memoryBytes(), kW * kH * c.bytesPerPixel) << c.name;
+    }
+    const int tolerance[3] = {4, 2, 4};  // half a step of 5, 6 and 5 bits
+    int worst[3] = {0, 0, 0};
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x)
+            if (x < kW - 2 || (y > 1 && y < kH - 2))  // away from the hole, whichever way up
+                for (int ch = 0; ch < 3; ++ch)
+                    worst[ch] =
+                        std::max(worst[ch], std::abs(shown[0].pixel(x, y)[ch] - shown[1].pixel(x, y)[ch]));
+    for (int ch = 0; ch < 3; ++ch) EXPECT_LE(worst[ch], tolerance[ch]) << "channel " << ch;
+    cache->removeAllTextures();
+}
+
+// A picture file of a single colour is kept as one pixel, keeps its own size and draws as the whole
+// picture does, at any scale and angle.
+TEST_F(TextureReloadTest, ASingleColourFileIsOnePixelAndDrawsAsTheWholePicture) {
+    TextureFiles files;
+    auto* cache = TextureCache::getInstance();
+    cache->removeAllTextures();
+    Image tint(48, 40);
+    tint.unpremultiply();
+    tint.fillRect(0, 0, 48, 40, 30, 60, 200, 150);
+    files.writePng("tint.png", tint);
+    Image decoded;
+    ASSERT_TRUE(decoded.initWithFile(files.dir() + "/tint.png"));
+    RefPtr<Texture2D> whole(Texture2D::createWithImage(decoded));  // all its pixels
+    Texture2D* file = cache->addImage("tint.png");
+    ASSERT_TRUE(file && whole);
+    EXPECT_EQ(file->width(), 48);
+    EXPECT_EQ(file->height(), 40);
+    EXPECT_EQ(file->storageWidth(), 1);
+    EXPECT_EQ(file->storageHeight(), 1);
+    EXPECT_EQ(file->memoryBytes(), 4u);
+    useFrame(96, 96, Size(96, 96));
+    for (float angle : {0.f, 33.f}) {
+        Image shots[2];
+        int i = 0;
+        for (Texture2D* t : {file, whole.get()}) {
+            RefPtr<Sprite> s(Sprite::createWithTexture(t));
+            s->setPosition(Vec2(47.5f, 48.3f));
+            s->setScale(1.7f);
+            s->setRotation(angle);
+            renderer().beginFrame({0.1f, 0.2f, 0.1f, 1});
+            s->visit(renderer(), AffineTransform::identity());
+            renderer().endFrame();
+            shots[i++] = frame();
+        }
+        int worst = 0;
+        for (int y = 0; y < 96; ++y)
+            for (int x = 0; x < 96; ++x)
+                for (int ch = 0; ch < 4; ++ch)
+                    worst = std::max(worst, std::abs(shots[0].pixel(x, y)[ch] - shots[1].pixel(x, y)[ch]));
+        EXPECT_LE(worst, 1) << "angle " << angle;
+    }
+    cache->removeAllTextures();
 }
 
 }  // namespace

@@ -24,13 +24,15 @@ namespace {
 
 constexpr int kExtrude = 2;
 
-// A picture with a different colour in every pixel, so any misplaced sample shows.
+// A picture with a different colour in every pixel, so any misplaced sample shows. Its corner is
+// transparent: an opaque loose file would be kept in 16 bits and no longer match its sheet exactly.
 Image patterned(int w, int h, uint8_t base) {
     Image img(w, h);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
             img.fillRect(x, y, 1, 1, static_cast<uint8_t>(base + x * 29), static_cast<uint8_t>(y * 37), 128,
                          255);
+    img.fillRect(w - 1, h - 1, 1, 1, 0, 0, 0, 0);
     return img;
 }
 
