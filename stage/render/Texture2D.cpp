@@ -11,19 +11,29 @@ namespace stage {
 namespace {
 std::mutex gDeleteMutex;
 
-// RGBA pixels whose alpha is 255 everywhere as 16-bit 5-6-5 (rounded, native byte order as GL reads
-// GL_UNSIGNED_SHORT_5_6_5); false, leaving out alone, at the first pixel that is not opaque.
-bool packOpaqueTo565(const std::vector<uint8_t>& rgba, std::vector<uint8_t>& out) {
+// RGBA pixels whose alpha is 255 everywhere as 16-bit 5-6-5 (native byte order as GL reads
+// GL_UNSIGNED_SHORT_5_6_5); false, leaving out alone, at the first pixel that is not opaque. Each channel is
+// rounded up or down by a 4 x 4 ordered threshold, so a smooth gradient (a sky) keeps its average colour
+// in every small patch instead of falling into flat bands a whole 5- or 6-bit step apart.
+bool packOpaqueTo565(const std::vector<uint8_t>& rgba, int width, std::vector<uint8_t>& out) {
     const size_t n = rgba.size() / 4;
+    if (width <= 0 || n % static_cast<size_t>(width) != 0) return false;
     for (size_t i = 0; i < n; ++i)
         if (rgba[i * 4 + 3] != 255) return false;
+    static constexpr uint8_t kThreshold[4][4] = {
+        {0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
     out.resize(n * 2);
     auto* dst = reinterpret_cast<uint16_t*>(out.data());
     for (size_t i = 0; i < n; ++i) {
         const uint8_t* p = &rgba[i * 4];
-        const unsigned r = (p[0] * 31u + 127u) / 255u, g = (p[1] * 63u + 127u) / 255u,
-                       b = (p[2] * 31u + 127u) / 255u;
-        dst[i] = static_cast<uint16_t>((r << 11) | (g << 5) | b);
+        const size_t x = i % static_cast<size_t>(width), y = i / static_cast<size_t>(width);
+        // level = floor(value * max / 255 + t / 32), t / 32 in (0, 1) from the threshold; a picture of one
+        // pixel is plainly rounded (t / 32 = 1 / 2).
+        const unsigned t = n == 1 ? 16u : 2u * kThreshold[y & 3][x & 3] + 1u;
+        auto level = [t](unsigned v, unsigned max) {
+            return std::min(max, (v * max * 32u + t * 255u) / (255u * 32u));
+        };
+        dst[i] = static_cast<uint16_t>((level(p[0], 31) << 11) | (level(p[1], 63) << 5) | level(p[2], 31));
     }
     return true;
 }
@@ -69,7 +79,7 @@ void Texture2D::takeFilePixels(Image& image) {
         storageWidth_ = storageHeight_ = 1;
     }
     std::vector<uint8_t> packed;
-    if (packOpaqueTo565(image.data(), packed)) {
+    if (packOpaqueTo565(image.data(), storageWidth_ ? storageWidth_ : image.width(), packed)) {
         format_ = Format::Rgb565;
         pixels_ = std::move(packed);
         image.data().clear();

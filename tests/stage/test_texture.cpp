@@ -281,9 +281,10 @@ TEST_F(TextureReloadTest, UpdatedPixelsAreUploadedAgain) {
     }
 }
 
-// An opaque picture file is kept in 16 bits a pixel and drawn within the rounding of 5-6-5 of the same
-// picture in 8-bit RGBA (which one transparent pixel keeps it in).
-TEST_F(TextureReloadTest, OpaqueFilesTakeHalfTheMemoryAndDrawWithinTheirRounding) {
+// An opaque picture file is kept in 16 bits a pixel and drawn within one 5-6-5 step of the same picture in
+// 8-bit RGBA (which one transparent pixel keeps it in), with the average colour of every 4 x 4 patch kept:
+// colours between two 5-6-5 levels (a smooth sky) do not fall into flat bands.
+TEST_F(TextureReloadTest, OpaqueFilesTakeHalfTheMemoryAndKeepTheirColours) {
     TextureFiles files;
     auto* cache = TextureCache::getInstance();
     cache->removeAllTextures();
@@ -293,6 +294,9 @@ TEST_F(TextureReloadTest, OpaqueFilesTakeHalfTheMemoryAndDrawWithinTheirRounding
         for (int x = 0; x < kW; ++x)
             opaque.fillRect(x, y, 1, 1, static_cast<uint8_t>(x * 4 + y % 4),
                             static_cast<uint8_t>(y * 8 + x % 8), static_cast<uint8_t>(255 - x * 4), 255);
+    // 4 x 4 patches of one colour half-way between two 5-6-5 levels, where plain rounding is off by half
+    // a step in every pixel.
+    opaque.fillRect(0, 0, 16, 16, 103, 123, 169, 255);  // 12.5 / 31, 30.5 / 63 and 20.5 / 31
     Image holed = opaque;
     holed.fillRect(kW - 1, kH - 1, 1, 1, 0, 0, 0, 0);
     files.writePng("opaque.png", opaque);
@@ -317,15 +321,28 @@ TEST_F(TextureReloadTest, OpaqueFilesTakeHalfTheMemoryAndDrawWithinTheirRounding
         EXPECT_EQ(s->getTexture()->format(), c.format) << c.name;
         EXPECT_EQ(s->getTexture()->memoryBytes(), kW * kH * c.bytesPerPixel) << c.name;
     }
-    const int tolerance[3] = {4, 2, 4};  // half a step of 5, 6 and 5 bits
+    const int step[3] = {8, 4, 8};  // one step of 5, 6 and 5 bits, rounded down
     int worst[3] = {0, 0, 0};
-    for (int y = 0; y < kH; ++y)
-        for (int x = 0; x < kW; ++x)
-            if (x < kW - 2 || (y > 1 && y < kH - 2))  // away from the hole, whichever way up
+    double worstPatch[3] = {0, 0, 0};
+    for (int py = 0; py < kH; py += 4)
+        for (int px = 0; px < kW; px += 4) {
+            if (px >= kW - 4 && (py < 4 || py >= kH - 4)) continue;  // away from the hole, whichever way up
+            int sum[3] = {0, 0, 0};
+            for (int y = py; y < py + 4; ++y)
+                for (int x = px; x < px + 4; ++x)
+                    for (int ch = 0; ch < 3; ++ch) {
+                        const int d = shown[0].pixel(x, y)[ch] - shown[1].pixel(x, y)[ch];
+                        worst[ch] = std::max(worst[ch], std::abs(d));
+                        sum[ch] += d;
+                    }
+            if (px < 16 && py < 16)  // the patches of one colour
                 for (int ch = 0; ch < 3; ++ch)
-                    worst[ch] =
-                        std::max(worst[ch], std::abs(shown[0].pixel(x, y)[ch] - shown[1].pixel(x, y)[ch]));
-    for (int ch = 0; ch < 3; ++ch) EXPECT_LE(worst[ch], tolerance[ch]) << "channel " << ch;
+                    worstPatch[ch] = std::max(worstPatch[ch], std::abs(sum[ch] / 16.0));
+        }
+    for (int ch = 0; ch < 3; ++ch) {
+        EXPECT_LE(worst[ch], step[ch]) << "channel " << ch;
+        EXPECT_LE(worstPatch[ch], 1.0) << "mean of a 4 x 4 patch of one colour, channel " << ch;
+    }
     cache->removeAllTextures();
 }
 
