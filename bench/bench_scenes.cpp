@@ -41,6 +41,9 @@
 
 #include "bench/FloorProgram.h"
 #include "game/scenes/studio/Design.h"
+#include "game/scenes/title/AlertView.h"
+#include "game/scenes/title/MainView.h"
+#include "game/toolkit/ZavParentalGate.h"
 #include "hosts/headless/Runner.h"
 #include "hosts/headless/ScriptParser.h"
 #include "hosts/headless/StateDump.h"
@@ -49,6 +52,7 @@
 #include "stage/platform/gl/EglHeadlessSurface.h"
 #include "stage/render/GLES2Renderer.h"
 #include "stage/render/Image.h"
+#include "stage/render/RenderTarget.h"
 #include "stage/render/Texture2D.h"
 
 namespace {
@@ -79,57 +83,61 @@ long procStatus(const char* key) {
     return 0;
 }
 
-// Forwards everything to the real renderer and keeps a copy of the geometry of the frame.
+// Forwards everything to the real renderer and keeps a copy of the geometry it is given, from its
+// installation on: a frame and whatever was drawn for it before it began (a stroke's stamps, drawn by the
+// touch handler). Geometry drawn into a render target is scaled about the target's origin so that it covers
+// as many pixels of the floor's frame as it covered in the target.
 class CaptureRenderer : public stage::Renderer {
   public:
     explicit CaptureRenderer(stage::Renderer& inner) : inner_(inner) {}
-    void beginFrame(stage::Color4F c) override {
-        vertices.clear();
-        indices.clear();
-        inner_.beginFrame(c);
-    }
+    void beginFrame(stage::Color4F c) override { inner_.beginFrame(c); }
     void endFrame() override { inner_.endFrame(); }
     void setViewport(int w, int h, stage::Rect vp, stage::Size win) override {
         inner_.setViewport(w, h, vp, win);
     }
     void drawQuads(stage::Texture2D* t, stage::BlendFunc b, const stage::Quad* q, size_t count) override {
-        std::vector<stage::Vertex> v(reinterpret_cast<const stage::Vertex*>(q),
-                                     reinterpret_cast<const stage::Vertex*>(q) + count * 4);
-        stage::Texture2D* drawn = t ? t->textureForDrawing(v.data(), v.size()) : nullptr;
+        const auto* v = reinterpret_cast<const stage::Vertex*>(q);
         const uint32_t base = static_cast<uint32_t>(vertices.size());
         for (size_t i = 0; i < count; ++i) {
             const uint32_t k = base + static_cast<uint32_t>(i * 4);
             indices.insert(indices.end(), {k, k + 1, k + 2, k + 1, k + 3, k + 2});
         }
-        vertices.insert(vertices.end(), v.begin(), v.end());
-        note(drawn, v.size());
+        keep(t, v, count * 4, base);
         inner_.drawQuads(t, b, q, count);
     }
     void drawTriangles(stage::Texture2D* t, stage::BlendFunc b, const stage::Vertex* v, size_t vc,
                        const uint16_t* idx, size_t ic) override {
-        std::vector<stage::Vertex> copy(v, v + vc);
-        stage::Texture2D* drawn = t ? t->textureForDrawing(copy.data(), copy.size()) : nullptr;
         const uint32_t base = static_cast<uint32_t>(vertices.size());
-        vertices.insert(vertices.end(), copy.begin(), copy.end());
         for (size_t i = 0; i < ic; ++i) indices.push_back(base + idx[i]);
-        note(drawn, vc);
+        keep(t, v, vc, base);
         inner_.drawTriangles(t, b, v, vc, idx, ic);
     }
-    // The picture file (a sheet or a loose picture) most of the frame's vertices sample, for the floor.
+    // The picture file (a sheet or a loose picture) that covers the most pixels of the frame, for the floor.
     std::string busiestPicture() const {
         std::string best;
-        size_t most = 0;
-        for (const auto& [path, n] : perPicture_)
-            if (n > most) {
-                most = n;
+        double most = 0;
+        for (const auto& [path, area] : perPicture_)
+            if (area > most) {
+                most = area;
                 best = path;
             }
         return best;
     }
     void flush() override { inner_.flush(); }
     stage::RenderStats stats() const override { return inner_.stats(); }
-    void pushRenderTarget(stage::RenderTarget* t) override { inner_.pushRenderTarget(t); }
-    void popRenderTarget() override { inner_.popRenderTarget(); }
+    void pushRenderTarget(stage::RenderTarget* t) override {
+        // Points of the target per point of the floor's window, where a window point is
+        // kFrameW / 320 pixels.
+        scales_.push_back(t && t->pointSize().width > 0
+                              ? static_cast<float>(t->pixelWidth()) / t->pointSize().width /
+                                    (static_cast<float>(kFrameW) / 320.f)
+                              : 1.f);
+        inner_.pushRenderTarget(t);
+    }
+    void popRenderTarget() override {
+        if (!scales_.empty()) scales_.pop_back();
+        inner_.popRenderTarget();
+    }
     void clear(stage::Color4F c) override { inner_.clear(c); }
     bool readPixels(std::vector<uint8_t>& rgba, int& w, int& h) override {
         return inner_.readPixels(rgba, w, h);
@@ -140,11 +148,28 @@ class CaptureRenderer : public stage::Renderer {
     std::vector<uint32_t> indices;
 
   private:
-    void note(stage::Texture2D* drawn, size_t n) {
-        if (drawn && !drawn->path().empty()) perPicture_[drawn->path()] += n;
+    // Appends the vertices (atlas coordinates, scaled into the floor's frame) and notes the area the
+    // picture covers, from the triangles just indexed.
+    void keep(stage::Texture2D* t, const stage::Vertex* v, size_t n, uint32_t base) {
+        vertices.insert(vertices.end(), v, v + n);
+        stage::Vertex* copy = vertices.data() + base;
+        stage::Texture2D* drawn = t ? t->textureForDrawing(copy, n) : nullptr;
+        const float s = scales_.empty() ? 1.f : scales_.back();
+        if (s != 1.f)
+            for (size_t i = 0; i < n; ++i) copy[i].position = copy[i].position * s;
+        double area = 0;
+        for (size_t i = indexMark_; i + 2 < indices.size(); i += 3) {
+            const stage::Vec2 a = vertices[indices[i]].position, b = vertices[indices[i + 1]].position,
+                              c = vertices[indices[i + 2]].position;
+            area += std::fabs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y)) / 2;
+        }
+        indexMark_ = indices.size();
+        if (drawn && !drawn->path().empty()) perPicture_[drawn->path()] += area;
     }
     stage::Renderer& inner_;
-    std::map<std::string, size_t> perPicture_;
+    std::map<std::string, double> perPicture_;
+    std::vector<float> scales_;
+    size_t indexMark_ = 0;
 };
 
 // The captured frame drawn from one prebuilt buffer with one texture in one draw call, in its own context.
@@ -234,9 +259,11 @@ int lineOf(const Script& s, const std::string& text) {
 // Where a measurement starts and what happens in each measured frame.
 struct Point {
     std::string label;
-    size_t before = 0;                                     // commands run before measuring
-    std::function<void(hosts::Runner&, int frame)> input;  // before frame k (may be empty)
-    std::function<std::string()> note;                     // an extra figure after the frames
+    size_t before = 0;                                       // commands run before measuring
+    std::function<void(hosts::Runner&, int frame)> input{};  // in frame k (may be empty)
+    std::function<std::string()> note{};                     // an extra figure after the frames
+    std::function<bool(hosts::Runner&)> setUp{};             // after those commands (may be empty)
+    bool parentalGate = false;                               // the parental_gate setting for the run
 };
 
 struct Row {
@@ -248,8 +275,9 @@ struct Row {
     std::string note;
 };
 
-hosts::RunnerOptions runnerOptions(const Options& o, const std::string& dataDir) {
+hosts::RunnerOptions runnerOptions(const Options& o, const std::string& dataDir, bool parentalGate = false) {
     hosts::RunnerOptions r;
+    r.settings.parentalGate = parentalGate;
     r.settings.frameWidth = kFrameW;
     r.settings.frameHeight = kFrameH;
     r.settings.seed = 1;
@@ -262,7 +290,7 @@ hosts::RunnerOptions runnerOptions(const Options& o, const std::string& dataDir)
 
 bool measure(const Options& o, const Script& script, const Point& p, const std::string& dataDir, Row& row) {
     row.label = p.label;
-    hosts::Runner runner(runnerOptions(o, dataDir));
+    hosts::Runner runner(runnerOptions(o, dataDir, p.parentalGate));
     if (!runner.start()) {
         std::printf("%s: %s\n", p.label.c_str(), runner.error().c_str());
         return false;
@@ -275,14 +303,19 @@ bool measure(const Options& o, const Script& script, const Point& p, const std::
             return false;
         }
     }
+    if (p.setUp && !p.setUp(runner)) {
+        std::printf("%s: could not be set up\n", p.label.c_str());
+        return false;
+    }
     stage::Director* director = stage::Director::getInstance();
     auto* gles = dynamic_cast<stage::GLES2Renderer*>(director->getRenderer());
     if (!gles) return false;
     std::vector<double> times;
     times.reserve(static_cast<size_t>(o.frames));
     for (int k = 0; k < o.frames; ++k) {
-        if (p.input) p.input(runner, k);
+        // The frame's touches are part of it: a stroke's stamps are drawn by the touch handler.
         const auto t0 = Clock::now();
+        if (p.input) p.input(runner, k);
         director->mainLoopStep();
         gles->finish();
         times.push_back(ms(Clock::now() - t0));
@@ -295,8 +328,8 @@ bool measure(const Options& o, const Script& script, const Point& p, const std::
 
     // One more frame through the capture for the floor.
     CaptureRenderer capture(*gles);
-    if (p.input) p.input(runner, o.frames);
     director->setRenderer(&capture);
+    if (p.input) p.input(runner, o.frames);
     director->mainLoopStep();
     director->setRenderer(gles);
     row.floorVertices = capture.vertices.size();
@@ -312,18 +345,28 @@ bool measure(const Options& o, const Script& script, const Point& p, const std::
     return true;
 }
 
-// The studio's game layer in the running scene.
-Design* runningDesign() {
+// The first node of type T in the running scene, breadth first (the game layer of a scene).
+template <typename T>
+T* inRunningScene() {
     stage::Scene* scene = stage::Director::getInstance()->getRunningScene();
     if (!scene) return nullptr;
     std::deque<stage::Node*> queue{scene};
     while (!queue.empty()) {
         stage::Node* n = queue.front();
         queue.pop_front();
-        if (auto* d = dynamic_cast<Design*>(n)) return d;
+        if (auto* d = dynamic_cast<T*>(n)) return d;
         for (stage::Node* c : n->getChildren()) queue.push_back(c);
     }
     return nullptr;
+}
+
+// The title's offer, as a promotion answer opens it, popped in.
+bool openOffer(hosts::Runner& r) {
+    MainView* title = inRunningScene<MainView>();
+    if (!title) return false;
+    title->openAlert();
+    r.wait(1);
+    return inRunningScene<AlertView>() != nullptr;
 }
 
 std::vector<Point> points(const Script& s, bool& ok) {
@@ -336,9 +379,29 @@ std::vector<Point> points(const Script& s, bool& ok) {
             ok = false;
             return;
         }
-        out.push_back({label, commandAtLine(s, line), nullptr, nullptr});
+        out.push_back({.label = label, .before = commandAtLine(s, line)});
     };
     atShot("title", "tour-01-title.png");
+    {
+        // Over the title: the promotion's offer, and the parental gate its OK button opens (the hold step,
+        // its two circles waiting).
+        const int line = lineOf(s, "shot tour-01-title.png");
+        if (line < 0) {
+            ok = false;
+        } else {
+            Point alert{.label = "title, offer alert", .before = commandAtLine(s, line)};
+            alert.setUp = openOffer;
+            out.push_back(alert);
+            Point gate{.label = "title, parental gate", .before = commandAtLine(s, line)};
+            gate.parentalGate = true;
+            gate.setUp = [](hosts::Runner& r) {
+                if (!ZavParentalGate::openLink("market://details?id=com.example.game")) return false;
+                r.wait(1);
+                return ZavParentalGate::current() != nullptr;
+            };
+            out.push_back(gate);
+        }
+    }
     atShot("selection", "tour-02-selection.png");
     atShot("phase 1 (HelloWorld)", "tour-04-phase1.png");
     {
@@ -349,7 +412,7 @@ std::vector<Point> points(const Script& s, bool& ok) {
         if (line < 0 || i == 0) {
             ok = false;
         } else {
-            out.push_back({"phase 1, sixth-star celebration", i - 1, nullptr, nullptr});
+            out.push_back({.label = "phase 1, sixth-star celebration", .before = i - 1});
         }
     }
     atShot("phase 2 (BandageView)", "tour-06-phase2.png");
@@ -366,7 +429,7 @@ std::vector<Point> points(const Script& s, bool& ok) {
             std::fprintf(stderr, "tour: no x-ray joystick press\n");
             ok = false;
         } else {
-            Point p{"phase 3, x-ray moving over the monster", i + 2, nullptr, nullptr};
+            Point p{.label = "phase 3, x-ray moving over the monster", .before = i + 2};
             p.input = [](hosts::Runner& r, int k) {
                 if (k % 20 == 0)
                     r.touch(stage::TouchPhase::Moved, (k / 20) % 2 ? 528.0 : 672.0,
@@ -383,7 +446,7 @@ std::vector<Point> points(const Script& s, bool& ok) {
         if (i + 4 > s.commands.size()) {
             ok = false;
         } else {
-            Point p{"studio, 500-stamp stroke", i + 4, nullptr, nullptr};
+            Point p{.label = "studio, 500-stamp stroke", .before = i + 4};
             auto stamps = std::make_shared<size_t>(0);
             // 500 window points apart across the canvas.
             const double ax = 24, ay = 64, bx = 696, by = 947.2;
@@ -391,7 +454,7 @@ std::vector<Point> points(const Script& s, bool& ok) {
                 if (k == 0) r.touch(stage::TouchPhase::Began, ax, ay);
                 const bool there = k % 2 == 0;
                 r.touch(stage::TouchPhase::Moved, there ? bx : ax, there ? by : ay);
-                if (Design* d = runningDesign()) *stamps = d->lastStamps.size();
+                if (Design* d = inRunningScene<Design>()) *stamps = d->lastStamps.size();
             };
             p.note = [=] { return "stamps a frame: " + std::to_string(*stamps); };
             out.push_back(p);

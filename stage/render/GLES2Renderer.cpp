@@ -173,9 +173,6 @@ void GLES2Renderer::beginFrame(Color4F clearColor) {
         targets_.clear();
     }
     deletePending();
-    current_ = {};
-    lastDrawnTexture_ = nullptr;
-    anyDrawn_ = false;
     if (!viewportSet_ || surfaceWidth_ != surface_->width() || surfaceHeight_ != surface_->height()) {
         if (viewportSet_ && (surfaceWidth_ != surface_->width() || surfaceHeight_ != surface_->height())) {
             // The surface changed size under a stale viewport: fit no-border ourselves until told again.
@@ -202,6 +199,9 @@ void GLES2Renderer::endFrame() {
         applyTargetState();
     }
     last_ = current_;
+    current_ = {};
+    lastDrawnTexture_ = nullptr;
+    anyDrawn_ = false;
 }
 
 void GLES2Renderer::useShortIndices(bool on) {

@@ -44,7 +44,7 @@ public:
                        const uint16_t* indices, size_t indexCount) override;
     void flush() override;
     RenderStats stats() const override { return last_; }
-    RenderStats current() const { return current_; }   // of the frame being drawn
+    RenderStats current() const { return current_; }   // since the last frame ended
 
     void pushRenderTarget(RenderTarget* target) override;
     void popRenderTarget() override;

@@ -72,6 +72,38 @@ TEST_F(RenderTest, BatchesRunsOfEqualStateAndCountsSwitches) {
     }
 }
 
+// A touch handler draws between frames (a stroke's stamps into a canvas); the next frame's figures count
+// that drawing, and the frame after it only its own.
+TEST_F(RenderTest, StatsCountWhatWasDrawnForAFrameBeforeItBegan) {
+    auto brush = solidTexture(4, 4, 255, 0, 0, 255);
+    auto scene = solidTexture(4, 4, 0, 0, 255, 255);
+    RefPtr<RenderTarget> canvas(RenderTarget::create(16, 16, Size(16, 16)));
+    ASSERT_TRUE(canvas);
+    std::vector<Quad> quads(5, quadAt(0, 0, 4, 4));
+    NullRenderer counter;
+    Renderer* renderers[] = {&renderer(), &counter};
+    for (Renderer* r : renderers) {
+        SCOPED_TRACE(r == &counter ? "counting renderer" : "GLES2 renderer");
+        auto drawFrame = [&] {
+            r->beginFrame({0, 0, 0, 1});
+            r->drawQuads(scene.get(), BlendFunc::premultiplied(), quads.data(), 2);
+            r->endFrame();
+        };
+        drawFrame();
+        r->pushRenderTarget(canvas.get());
+        r->drawQuads(brush.get(), BlendFunc::premultiplied(), quads.data(), 5);
+        r->popRenderTarget();
+        drawFrame();
+        EXPECT_EQ(r->stats().quads, 7u);
+        EXPECT_EQ(r->stats().drawCalls, 2u);
+        EXPECT_EQ(r->stats().textureSwitches, 1u);
+        drawFrame();
+        EXPECT_EQ(r->stats().quads, 2u);
+        EXPECT_EQ(r->stats().drawCalls, 1u);
+        EXPECT_EQ(r->stats().textureSwitches, 0u);
+    }
+}
+
 TEST_F(RenderTest, LargeBatchStaysOneDrawCall) {
     auto a = solidTexture(2, 2, 255, 255, 255, 255);
     std::vector<Quad> quads(50000, quadAt(10, 10, 1, 1));
