@@ -268,7 +268,7 @@ struct Point {
 
 struct Row {
     std::string label;
-    double median = 0, p90 = 0, floorMedian = 0, floorP90 = 0;
+    double median = 0, p90 = 0, submit = 0, floorMedian = 0, floorP90 = 0;
     stage::RenderStats stats;
     stage::Texture2D::Residency resident;
     size_t floorVertices = 0;
@@ -310,17 +310,21 @@ bool measure(const Options& o, const Script& script, const Point& p, const std::
     stage::Director* director = stage::Director::getInstance();
     auto* gles = dynamic_cast<stage::GLES2Renderer*>(director->getRenderer());
     if (!gles) return false;
-    std::vector<double> times;
+    std::vector<double> times, submits;
     times.reserve(static_cast<size_t>(o.frames));
+    submits.reserve(static_cast<size_t>(o.frames));
     for (int k = 0; k < o.frames; ++k) {
         // The frame's touches are part of it: a stroke's stamps are drawn by the touch handler.
         const auto t0 = Clock::now();
         if (p.input) p.input(runner, k);
         director->mainLoopStep();
+        const auto t1 = Clock::now();
         gles->finish();
         times.push_back(ms(Clock::now() - t0));
+        submits.push_back(ms(t1 - t0));
     }
     row.median = percentile(times, 0.5);
+    row.submit = percentile(submits, 0.5);
     row.p90 = percentile(times, 0.9);
     row.stats = gles->stats();
     row.resident = stage::Texture2D::resident();
@@ -581,8 +585,8 @@ int main(int argc, char** argv) {
 
     bool ok = true;
     const std::vector<Point> all = points(script, ok);
-    std::printf("\n%-40s %8s %8s %8s %8s %7s %7s %7s %9s %8s\n", "scene (640 x 960)", "ms med", "ms p90",
-                "floor", "ratio", "draws", "switch", "quads", "tex MB", "textures");
+    std::printf("\n%-40s %8s %8s %8s %8s %8s %7s %7s %7s %9s %8s\n", "scene (640 x 960)", "ms med", "ms p90",
+                "submit", "floor", "ratio", "draws", "switch", "quads", "tex MB", "textures");
     for (const Point& p : all) {
         if (!o.only.empty() && p.label.find(o.only) == std::string::npos) continue;
         Row r;
@@ -591,11 +595,11 @@ int main(int argc, char** argv) {
             ok = false;
             continue;
         }
-        std::printf("%-40s %8.3f %8.3f %8.3f %7.2fx %7u %7u %7u %9.1f %8zu%s%s\n", r.label.c_str(), r.median,
-                    r.p90, r.floorMedian, r.floorMedian > 0 ? r.median / r.floorMedian : 0.0,
-                    r.stats.drawCalls, r.stats.textureSwitches, r.stats.quads,
-                    r.resident.bytes / (1024.0 * 1024.0), r.resident.count, r.note.empty() ? "" : "  ",
-                    r.note.c_str());
+        std::printf("%-40s %8.3f %8.3f %8.3f %8.3f %7.2fx %7u %7u %7u %9.1f %8zu%s%s\n", r.label.c_str(),
+                    r.median, r.p90, r.submit, r.floorMedian,
+                    r.floorMedian > 0 ? r.median / r.floorMedian : 0.0, r.stats.drawCalls,
+                    r.stats.textureSwitches, r.stats.quads, r.resident.bytes / (1024.0 * 1024.0),
+                    r.resident.count, r.note.empty() ? "" : "  ", r.note.c_str());
         std::fflush(stdout);
     }
     if (o.only.empty()) {

@@ -116,6 +116,39 @@ TEST_F(RenderTest, LargeBatchStaysOneDrawCall) {
     expectPixel(img, 10, 89, {255, 255, 255, 255});
 }
 
+// Batches follow one another in the vertex stream, across frames and past the end of its storage (and, with
+// 16-bit indices, past the last quad they can address): every draw call draws its own quads.
+TEST_F(RenderTest, EveryBatchDrawsItsOwnQuadsWhereverItLandsInTheVertexStream) {
+    auto red = solidTexture(2, 2, 255, 0, 0, 255);
+    auto green = solidTexture(2, 2, 0, 255, 0, 255);
+    std::vector<Quad> grid;   // one quad on every pixel of the 100 x 100 window
+    for (int k = 0; k < 10000; ++k) grid.push_back(quadAt(static_cast<float>(k % 100), static_cast<float>(k / 100), 1, 1));
+    for (bool shortIndices : {false, true}) {
+        SCOPED_TRACE(shortIndices ? "16-bit indices" : "32-bit indices where available");
+        renderer().useShortIndices(shortIndices);
+        // A large run first, so the storage grows well past what 16-bit indices address.
+        renderer().beginFrame({0, 0, 0, 1});
+        renderer().drawQuads(red.get(), BlendFunc::premultiplied(), grid.data(), grid.size());
+        renderer().endFrame();
+        for (int frameNo = 0; frameNo < 2; ++frameNo) {
+            renderer().beginFrame({0, 0, 0, 1});
+            for (size_t k = 0; k < grid.size(); ++k)
+                renderer().drawQuads(k % 2 ? green.get() : red.get(), BlendFunc::premultiplied(), &grid[k], 1);
+            renderer().endFrame();
+            EXPECT_EQ(renderer().stats().drawCalls, 10000u);
+            Image img = frame();
+            int wrong = 0;
+            for (int k = 0; k < 10000; ++k) {
+                const uint8_t* p = img.pixel(k % 100, 99 - k / 100);
+                const bool isGreen = p[1] > 200 && p[0] < 50, isRed = p[0] > 200 && p[1] < 50;
+                if (k % 2 ? !isGreen : !isRed) ++wrong;
+            }
+            EXPECT_EQ(wrong, 0) << "frame " << frameNo;
+        }
+    }
+    renderer().useShortIndices(false);
+}
+
 TEST_F(RenderTest, ShortIndicesSplitLongRunsAndDrawEveryQuad) {
     auto a = solidTexture(2, 2, 255, 255, 255, 255);
     // 40,000 one-point quads in a 200 x 200 grid of the 100 x 100 window: the first and the last must land.
