@@ -8,16 +8,19 @@
 //
 // Each measurement starts a fresh in-process runner (640 x 960 headless EGL frame, seed 1, muted) and plays
 // the whole-game tour (scripts/tour.txt) up to its point, so measuring never changes what the tour does
-// next. Then N frames (default 300) of 1/60 s are timed one by one, each up to glFinish: median and 90th
-// percentile. The last frame's draw calls and texture switches come from the renderer, resident texture
-// bytes from the textures on the GPU. The floor is the geometry of one frame of the scene (every quad and
-// triangle it submitted, into the frame and into its render textures, with atlas coordinates) prebuilt in one
-// vertex buffer and drawn with one texture (the picture most of its vertices sample) in one draw call, in a
-// GL context of its own, timed the same way.
+// next. Then N frames (default 300) of 1/60 s are timed one by one, each with its touches and up to
+// glFinish: median and 90th percentile, and the median of the part before glFinish. The last frame's draw
+// calls and texture switches come from the renderer, resident texture bytes from the textures on the GPU.
+// The floor is the geometry of one frame of the scene (every quad and triangle submitted for it, its touches'
+// drawing included, into the frame and into its render textures, with atlas coordinates; render-texture
+// geometry scaled to cover as many frame pixels as it covered texture pixels) prebuilt in one vertex buffer
+// and drawn with one texture (the picture that covers the most of it, the others' coordinates scaled to a
+// region of it of their own size) in one draw call, in a GL context of its own, timed the same way.
 //
-// Heaviest moments: the sixth-star celebration of phase 1 (the frames right after the last tool), the x-ray
-// screen steered over the monster with the joystick held (turning every 20 frames so it keeps moving), a
-// stroke of 500 stamps a frame in the studio (the finger going back and forth across the canvas).
+// Over the title: the offer alert, and the parental gate (run with the parental_gate setting on). Heaviest
+// moments: the sixth-star celebration of phase 1 (the frames right after the last tool), the x-ray screen
+// steered over the monster with the joystick held (turning every 20 frames so it keeps moving), a stroke of
+// 500 stamps a frame in the studio (the finger going back and forth across the canvas).
 
 #include <GLES2/gl2.h>
 #include <GLES2/gl2ext.h>
@@ -144,10 +147,31 @@ class CaptureRenderer : public stage::Renderer {
     }
     bool screenshot(stage::Image& out) override { return inner_.screenshot(out); }
 
+    // The floor samples one picture of width x height: the texture coordinates of every other picture's
+    // vertices are scaled so they sample a region of it as large as their own picture, texel for texel.
+    void sampleFrom(const std::string& picture, int width, int height) {
+        if (width <= 0 || height <= 0) return;
+        for (const Run& r : runs_) {
+            if (r.w <= 0 || r.h <= 0 || (!picture.empty() && r.path == picture)) continue;
+            const float su = static_cast<float>(r.w) / static_cast<float>(width);
+            const float sv = static_cast<float>(r.h) / static_cast<float>(height);
+            for (size_t i = r.first; i < r.first + r.count; ++i) {
+                vertices[i].u *= su;
+                vertices[i].v *= sv;
+            }
+        }
+    }
+
     std::vector<stage::Vertex> vertices;
     std::vector<uint32_t> indices;
 
   private:
+    struct Run {
+        size_t first, count;
+        int w, h;          // of the texture the vertices sample (0: none)
+        std::string path;  // its picture file, when it has one
+    };
+    std::vector<Run> runs_;
     // Appends the vertices (atlas coordinates, scaled into the floor's frame) and notes the area the
     // picture covers, from the triangles just indexed.
     void keep(stage::Texture2D* t, const stage::Vertex* v, size_t n, uint32_t base) {
@@ -165,6 +189,8 @@ class CaptureRenderer : public stage::Renderer {
         }
         indexMark_ = indices.size();
         if (drawn && !drawn->path().empty()) perPicture_[drawn->path()] += area;
+        runs_.push_back({base, n, drawn ? drawn->width() : 0, drawn ? drawn->height() : 0,
+                         drawn ? drawn->path() : std::string()});
     }
     stage::Renderer& inner_;
     std::map<std::string, double> perPicture_;
@@ -175,18 +201,23 @@ class CaptureRenderer : public stage::Renderer {
 // The captured frame drawn from one prebuilt buffer with one texture in one draw call, in its own context.
 class SceneFloor {
   public:
-    bool setUp(const std::vector<stage::Vertex>& vertices, const std::vector<uint32_t>& indices,
-               const std::string& picture) {
+    bool setUp(CaptureRenderer& capture) {
+        const std::string picture = capture.busiestPicture();
         surface_ = stage::EglHeadlessSurface::create(kFrameW, kFrameH);
         if (!surface_ || !surface_->makeCurrent()) return false;
         bench::useFloorProgram(320.f, 480.f);
-        // The picture most of the frame samples (its largest atlas sheet, say) stands for all of them, so the
-        // floor samples as much texture as the scene; a small grey texture when the frame has none.
+        // The picture that covers the most of the frame (an atlas sheet, say) stands for all of them, the
+        // others' vertices sampling a region of it of their own size, so the floor reads texels as the scene
+        // does; a small grey texture when the frame has none.
         stage::Image image;
-        if (picture.empty() || !image.initWithFile(picture)) {
+        const bool loaded = !picture.empty() && image.initWithFile(picture);
+        if (!loaded) {
             image = stage::Image(128, 128);
             image.fillRect(0, 0, 128, 128, 100, 100, 100, 200);
         }
+        capture.sampleFrom(loaded ? picture : std::string(), image.width(), image.height());
+        const std::vector<stage::Vertex>& vertices = capture.vertices;
+        const std::vector<uint32_t>& indices = capture.indices;
         GLuint texture = 0;
         glGenTextures(1, &texture);
         glBindTexture(GL_TEXTURE_2D, texture);
@@ -338,7 +369,7 @@ bool measure(const Options& o, const Script& script, const Point& p, const std::
     director->setRenderer(gles);
     row.floorVertices = capture.vertices.size();
     SceneFloor floor;
-    if (!floor.setUp(capture.vertices, capture.indices, capture.busiestPicture())) {
+    if (!floor.setUp(capture)) {
         std::fprintf(stderr, "%s: the floor could not be set up\n", p.label.c_str());
         return false;
     }
