@@ -10,16 +10,19 @@
 //
 // Each measurement starts a fresh in-process runner (640 x 960 headless EGL frame, seed 1, muted) and plays
 // the whole-game tour (scripts/tour.txt) up to its point, so measuring never changes what the tour does
-// next. Then N frames (default 300) of 1/60 s are timed one by one, each up to glFinish: median and 90th
-// percentile. The last frame's draw calls and texture switches come from the renderer, resident texture
-// bytes from the textures on the GPU. The floor is the geometry of one frame of the scene (every quad and
-// triangle it submitted, into the frame and into its render textures, with atlas coordinates) prebuilt in one
-// vertex buffer and drawn with one texture (the picture most of its vertices sample) in one draw call, in a
-// GL context of its own, timed the same way.
+// next. Then N frames (default 300) of 1/60 s are timed one by one, each with its touches and up to
+// glFinish: median and 90th percentile, and the median of the part before glFinish. The last frame's draw
+// calls and texture switches come from the renderer, resident texture bytes from the textures on the GPU.
+// The floor is the geometry of one frame of the scene (every quad and triangle submitted for it, its touches'
+// drawing included, into the frame and into its render textures, with atlas coordinates; render-texture
+// geometry scaled to cover as many frame pixels as it covered texture pixels) prebuilt in one vertex buffer
+// and drawn with one texture (the picture that covers the most of it, the others' coordinates scaled to a
+// region of it of their own size) in one draw call, in a GL context of its own, timed the same way.
 //
-// Heaviest moments: the sixth-star celebration of phase 1 (the frames right after the last tool), the x-ray
-// screen steered over the monster with the joystick held (turning every 20 frames so it keeps moving), a
-// stroke of 500 stamps a frame in the studio (the finger going back and forth across the canvas).
+// Over the title: the offer alert, and the parental gate (run with the parental_gate setting on). Heaviest
+// moments: the sixth-star celebration of phase 1 (the frames right after the last tool), the x-ray screen
+// steered over the monster with the joystick held (turning every 20 frames so it keeps moving), a stroke of
+// 500 stamps a frame in the studio (the finger going back and forth across the canvas).
 
 #include <GLES2/gl2.h>
 #include <GLES2/gl2ext.h>
@@ -43,6 +46,9 @@
 
 #include "bench/FloorProgram.h"
 #include "game/scenes/studio/Design.h"
+#include "game/scenes/title/AlertView.h"
+#include "game/scenes/title/MainView.h"
+#include "game/toolkit/ZavParentalGate.h"
 #include "hosts/headless/Runner.h"
 #include "hosts/headless/ScriptParser.h"
 #include "hosts/headless/StateDump.h"
@@ -51,6 +57,7 @@
 #include "stage/platform/gl/EglHeadlessSurface.h"
 #include "stage/render/GLES2Renderer.h"
 #include "stage/render/Image.h"
+#include "stage/render/RenderTarget.h"
 #include "stage/render/Texture2D.h"
 
 namespace {
@@ -81,89 +88,138 @@ long procStatus(const char* key) {
     return 0;
 }
 
-// Forwards everything to the real renderer and keeps a copy of the geometry of the frame.
+// Forwards everything to the real renderer and keeps a copy of the geometry it is given, from its
+// installation on: a frame and whatever was drawn for it before it began (a stroke's stamps, drawn by the
+// touch handler). Geometry drawn into a render target is scaled about the target's origin so that it covers
+// as many pixels of the floor's frame as it covered in the target.
 class CaptureRenderer : public stage::Renderer {
   public:
     explicit CaptureRenderer(stage::Renderer& inner) : inner_(inner) {}
-    void beginFrame(stage::Color4F c) override {
-        vertices.clear();
-        indices.clear();
-        inner_.beginFrame(c);
-    }
+    void beginFrame(stage::Color4F c) override { inner_.beginFrame(c); }
     void endFrame() override { inner_.endFrame(); }
     void setViewport(int w, int h, stage::Rect vp, stage::Size win) override {
         inner_.setViewport(w, h, vp, win);
     }
     void drawQuads(stage::Texture2D* t, stage::BlendFunc b, const stage::Quad* q, size_t count) override {
-        std::vector<stage::Vertex> v(reinterpret_cast<const stage::Vertex*>(q),
-                                     reinterpret_cast<const stage::Vertex*>(q) + count * 4);
-        stage::Texture2D* drawn = t ? t->textureForDrawing(v.data(), v.size()) : nullptr;
+        const auto* v = reinterpret_cast<const stage::Vertex*>(q);
         const uint32_t base = static_cast<uint32_t>(vertices.size());
         for (size_t i = 0; i < count; ++i) {
             const uint32_t k = base + static_cast<uint32_t>(i * 4);
             indices.insert(indices.end(), {k, k + 1, k + 2, k + 1, k + 3, k + 2});
         }
-        vertices.insert(vertices.end(), v.begin(), v.end());
-        note(drawn, v.size());
+        keep(t, v, count * 4, base);
         inner_.drawQuads(t, b, q, count);
     }
     void drawTriangles(stage::Texture2D* t, stage::BlendFunc b, const stage::Vertex* v, size_t vc,
                        const uint16_t* idx, size_t ic) override {
-        std::vector<stage::Vertex> copy(v, v + vc);
-        stage::Texture2D* drawn = t ? t->textureForDrawing(copy.data(), copy.size()) : nullptr;
         const uint32_t base = static_cast<uint32_t>(vertices.size());
-        vertices.insert(vertices.end(), copy.begin(), copy.end());
         for (size_t i = 0; i < ic; ++i) indices.push_back(base + idx[i]);
-        note(drawn, vc);
+        keep(t, v, vc, base);
         inner_.drawTriangles(t, b, v, vc, idx, ic);
     }
-    // The picture file (a sheet or a loose picture) most of the frame's vertices sample, for the floor.
+    // The picture file (a sheet or a loose picture) that covers the most pixels of the frame, for the floor.
     std::string busiestPicture() const {
         std::string best;
-        size_t most = 0;
-        for (const auto& [path, n] : perPicture_)
-            if (n > most) {
-                most = n;
+        double most = 0;
+        for (const auto& [path, area] : perPicture_)
+            if (area > most) {
+                most = area;
                 best = path;
             }
         return best;
     }
     void flush() override { inner_.flush(); }
     stage::RenderStats stats() const override { return inner_.stats(); }
-    void pushRenderTarget(stage::RenderTarget* t) override { inner_.pushRenderTarget(t); }
-    void popRenderTarget() override { inner_.popRenderTarget(); }
+    void pushRenderTarget(stage::RenderTarget* t) override {
+        // Points of the target per point of the floor's window, where a window point is
+        // kFrameW / 320 pixels.
+        scales_.push_back(t && t->pointSize().width > 0
+                              ? static_cast<float>(t->pixelWidth()) / t->pointSize().width /
+                                    (static_cast<float>(kFrameW) / 320.f)
+                              : 1.f);
+        inner_.pushRenderTarget(t);
+    }
+    void popRenderTarget() override {
+        if (!scales_.empty()) scales_.pop_back();
+        inner_.popRenderTarget();
+    }
     void clear(stage::Color4F c) override { inner_.clear(c); }
     bool readPixels(std::vector<uint8_t>& rgba, int& w, int& h) override {
         return inner_.readPixels(rgba, w, h);
     }
     bool screenshot(stage::Image& out) override { return inner_.screenshot(out); }
 
+    // The floor samples one picture of width x height: the texture coordinates of every other picture's
+    // vertices are scaled so they sample a region of it as large as their own picture, texel for texel.
+    void sampleFrom(const std::string& picture, int width, int height) {
+        if (width <= 0 || height <= 0) return;
+        for (const Run& r : runs_) {
+            if (r.w <= 0 || r.h <= 0 || (!picture.empty() && r.path == picture)) continue;
+            const float su = static_cast<float>(r.w) / static_cast<float>(width);
+            const float sv = static_cast<float>(r.h) / static_cast<float>(height);
+            for (size_t i = r.first; i < r.first + r.count; ++i) {
+                vertices[i].u *= su;
+                vertices[i].v *= sv;
+            }
+        }
+    }
+
     std::vector<stage::Vertex> vertices;
     std::vector<uint32_t> indices;
 
   private:
-    void note(stage::Texture2D* drawn, size_t n) {
-        if (drawn && !drawn->path().empty()) perPicture_[drawn->path()] += n;
+    struct Run {
+        size_t first, count;
+        int w, h;          // of the texture the vertices sample (0: none)
+        std::string path;  // its picture file, when it has one
+    };
+    std::vector<Run> runs_;
+    // Appends the vertices (atlas coordinates, scaled into the floor's frame) and notes the area the
+    // picture covers, from the triangles just indexed.
+    void keep(stage::Texture2D* t, const stage::Vertex* v, size_t n, uint32_t base) {
+        vertices.insert(vertices.end(), v, v + n);
+        stage::Vertex* copy = vertices.data() + base;
+        stage::Texture2D* drawn = t ? t->textureForDrawing(copy, n) : nullptr;
+        const float s = scales_.empty() ? 1.f : scales_.back();
+        if (s != 1.f)
+            for (size_t i = 0; i < n; ++i) copy[i].position = copy[i].position * s;
+        double area = 0;
+        for (size_t i = indexMark_; i + 2 < indices.size(); i += 3) {
+            const stage::Vec2 a = vertices[indices[i]].position, b = vertices[indices[i + 1]].position,
+                              c = vertices[indices[i + 2]].position;
+            area += std::fabs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y)) / 2;
+        }
+        indexMark_ = indices.size();
+        if (drawn && !drawn->path().empty()) perPicture_[drawn->path()] += area;
+        runs_.push_back({base, n, drawn ? drawn->width() : 0, drawn ? drawn->height() : 0,
+                         drawn ? drawn->path() : std::string()});
     }
     stage::Renderer& inner_;
-    std::map<std::string, size_t> perPicture_;
+    std::map<std::string, double> perPicture_;
+    std::vector<float> scales_;
+    size_t indexMark_ = 0;
 };
 
 // The captured frame drawn from one prebuilt buffer with one texture in one draw call, in its own context.
 class SceneFloor {
   public:
-    bool setUp(const std::vector<stage::Vertex>& vertices, const std::vector<uint32_t>& indices,
-               const std::string& picture) {
+    bool setUp(CaptureRenderer& capture) {
+        const std::string picture = capture.busiestPicture();
         surface_ = stage::EglHeadlessSurface::create(kFrameW, kFrameH);
         if (!surface_ || !surface_->makeCurrent()) return false;
         bench::useFloorProgram(320.f, 480.f);
-        // The picture most of the frame samples (its largest atlas sheet, say) stands for all of them, so the
-        // floor samples as much texture as the scene; a small grey texture when the frame has none.
+        // The picture that covers the most of the frame (an atlas sheet, say) stands for all of them, the
+        // others' vertices sampling a region of it of their own size, so the floor reads texels as the scene
+        // does; a small grey texture when the frame has none.
         stage::Image image;
-        if (picture.empty() || !image.initWithFile(picture)) {
+        const bool loaded = !picture.empty() && image.initWithFile(picture);
+        if (!loaded) {
             image = stage::Image(128, 128);
             image.fillRect(0, 0, 128, 128, 100, 100, 100, 200);
         }
+        capture.sampleFrom(loaded ? picture : std::string(), image.width(), image.height());
+        const std::vector<stage::Vertex>& vertices = capture.vertices;
+        const std::vector<uint32_t>& indices = capture.indices;
         GLuint texture = 0;
         glGenTextures(1, &texture);
         glBindTexture(GL_TEXTURE_2D, texture);
@@ -239,22 +295,25 @@ int lineOf(const Script& s, const std::string& text) {
 // Where a measurement starts and what happens in each measured frame.
 struct Point {
     std::string label;
-    size_t before = 0;                                     // commands run before measuring
-    std::function<void(hosts::Runner&, int frame)> input;  // before frame k (may be empty)
-    std::function<std::string()> note;                     // an extra figure after the frames
+    size_t before = 0;                                       // commands run before measuring
+    std::function<void(hosts::Runner&, int frame)> input{};  // in frame k (may be empty)
+    std::function<std::string()> note{};                     // an extra figure after the frames
+    std::function<bool(hosts::Runner&)> setUp{};             // after those commands (may be empty)
+    bool parentalGate = false;                               // the parental_gate setting for the run
 };
 
 struct Row {
     std::string label;
-    double median = 0, p90 = 0, floorMedian = 0, floorP90 = 0;
+    double median = 0, p90 = 0, submit = 0, floorMedian = 0, floorP90 = 0;
     stage::RenderStats stats;
     stage::Texture2D::Residency resident;
     size_t floorVertices = 0;
     std::string note;
 };
 
-hosts::RunnerOptions runnerOptions(const Options& o, const std::string& dataDir) {
+hosts::RunnerOptions runnerOptions(const Options& o, const std::string& dataDir, bool parentalGate = false) {
     hosts::RunnerOptions r;
+    r.settings.parentalGate = parentalGate;
     r.settings.frameWidth = kFrameW;
     r.settings.frameHeight = kFrameH;
     r.settings.seed = 1;
@@ -269,7 +328,7 @@ hosts::RunnerOptions runnerOptions(const Options& o, const std::string& dataDir)
 
 bool measure(const Options& o, const Script& script, const Point& p, const std::string& dataDir, Row& row) {
     row.label = p.label;
-    hosts::Runner runner(runnerOptions(o, dataDir));
+    hosts::Runner runner(runnerOptions(o, dataDir, p.parentalGate));
     if (!runner.start()) {
         std::printf("%s: %s\n", p.label.c_str(), runner.error().c_str());
         return false;
@@ -282,19 +341,28 @@ bool measure(const Options& o, const Script& script, const Point& p, const std::
             return false;
         }
     }
+    if (p.setUp && !p.setUp(runner)) {
+        std::printf("%s: could not be set up\n", p.label.c_str());
+        return false;
+    }
     stage::Director* director = stage::Director::getInstance();
     auto* gles = dynamic_cast<stage::GLES2Renderer*>(director->getRenderer());
     if (!gles) return false;
-    std::vector<double> times;
+    std::vector<double> times, submits;
     times.reserve(static_cast<size_t>(o.frames));
+    submits.reserve(static_cast<size_t>(o.frames));
     for (int k = 0; k < o.frames; ++k) {
-        if (p.input) p.input(runner, k);
+        // The frame's touches are part of it: a stroke's stamps are drawn by the touch handler.
         const auto t0 = Clock::now();
+        if (p.input) p.input(runner, k);
         director->mainLoopStep();
+        const auto t1 = Clock::now();
         gles->finish();
         times.push_back(ms(Clock::now() - t0));
+        submits.push_back(ms(t1 - t0));
     }
     row.median = percentile(times, 0.5);
+    row.submit = percentile(submits, 0.5);
     row.p90 = percentile(times, 0.9);
     row.stats = gles->stats();
     row.resident = stage::Texture2D::resident();
@@ -302,13 +370,13 @@ bool measure(const Options& o, const Script& script, const Point& p, const std::
 
     // One more frame through the capture for the floor.
     CaptureRenderer capture(*gles);
-    if (p.input) p.input(runner, o.frames);
     director->setRenderer(&capture);
+    if (p.input) p.input(runner, o.frames);
     director->mainLoopStep();
     director->setRenderer(gles);
     row.floorVertices = capture.vertices.size();
     SceneFloor floor;
-    if (!floor.setUp(capture.vertices, capture.indices, capture.busiestPicture())) {
+    if (!floor.setUp(capture)) {
         std::fprintf(stderr, "%s: the floor could not be set up\n", p.label.c_str());
         return false;
     }
@@ -319,18 +387,28 @@ bool measure(const Options& o, const Script& script, const Point& p, const std::
     return true;
 }
 
-// The studio's game layer in the running scene.
-Design* runningDesign() {
+// The first node of type T in the running scene, breadth first (the game layer of a scene).
+template <typename T>
+T* inRunningScene() {
     stage::Scene* scene = stage::Director::getInstance()->getRunningScene();
     if (!scene) return nullptr;
     std::deque<stage::Node*> queue{scene};
     while (!queue.empty()) {
         stage::Node* n = queue.front();
         queue.pop_front();
-        if (auto* d = dynamic_cast<Design*>(n)) return d;
+        if (auto* d = dynamic_cast<T*>(n)) return d;
         for (stage::Node* c : n->getChildren()) queue.push_back(c);
     }
     return nullptr;
+}
+
+// The title's offer, as a promotion answer opens it, popped in.
+bool openOffer(hosts::Runner& r) {
+    MainView* title = inRunningScene<MainView>();
+    if (!title) return false;
+    title->openAlert();
+    r.wait(1);
+    return inRunningScene<AlertView>() != nullptr;
 }
 
 std::vector<Point> points(const Script& s, bool& ok) {
@@ -343,9 +421,29 @@ std::vector<Point> points(const Script& s, bool& ok) {
             ok = false;
             return;
         }
-        out.push_back({label, commandAtLine(s, line), nullptr, nullptr});
+        out.push_back({.label = label, .before = commandAtLine(s, line)});
     };
     atShot("title", "tour-01-title.png");
+    {
+        // Over the title: the promotion's offer, and the parental gate its OK button opens (the hold step,
+        // its two circles waiting).
+        const int line = lineOf(s, "shot tour-01-title.png");
+        if (line < 0) {
+            ok = false;
+        } else {
+            Point alert{.label = "title, offer alert", .before = commandAtLine(s, line)};
+            alert.setUp = openOffer;
+            out.push_back(alert);
+            Point gate{.label = "title, parental gate", .before = commandAtLine(s, line)};
+            gate.parentalGate = true;
+            gate.setUp = [](hosts::Runner& r) {
+                if (!ZavParentalGate::openLink("market://details?id=com.example.game")) return false;
+                r.wait(1);
+                return ZavParentalGate::current() != nullptr;
+            };
+            out.push_back(gate);
+        }
+    }
     atShot("selection", "tour-02-selection.png");
     atShot("phase 1 (HelloWorld)", "tour-04-phase1.png");
     {
@@ -356,7 +454,7 @@ std::vector<Point> points(const Script& s, bool& ok) {
         if (line < 0 || i == 0) {
             ok = false;
         } else {
-            out.push_back({"phase 1, sixth-star celebration", i - 1, nullptr, nullptr});
+            out.push_back({.label = "phase 1, sixth-star celebration", .before = i - 1});
         }
     }
     atShot("phase 2 (BandageView)", "tour-06-phase2.png");
@@ -373,7 +471,7 @@ std::vector<Point> points(const Script& s, bool& ok) {
             std::fprintf(stderr, "tour: no x-ray joystick press\n");
             ok = false;
         } else {
-            Point p{"phase 3, x-ray moving over the monster", i + 2, nullptr, nullptr};
+            Point p{.label = "phase 3, x-ray moving over the monster", .before = i + 2};
             p.input = [](hosts::Runner& r, int k) {
                 if (k % 20 == 0)
                     r.touch(stage::TouchPhase::Moved, (k / 20) % 2 ? 528.0 : 672.0,
@@ -390,7 +488,7 @@ std::vector<Point> points(const Script& s, bool& ok) {
         if (i + 4 > s.commands.size()) {
             ok = false;
         } else {
-            Point p{"studio, 500-stamp stroke", i + 4, nullptr, nullptr};
+            Point p{.label = "studio, 500-stamp stroke", .before = i + 4};
             auto stamps = std::make_shared<size_t>(0);
             // 500 window points apart across the canvas.
             const double ax = 24, ay = 64, bx = 696, by = 947.2;
@@ -398,7 +496,7 @@ std::vector<Point> points(const Script& s, bool& ok) {
                 if (k == 0) r.touch(stage::TouchPhase::Began, ax, ay);
                 const bool there = k % 2 == 0;
                 r.touch(stage::TouchPhase::Moved, there ? bx : ax, there ? by : ay);
-                if (Design* d = runningDesign()) *stamps = d->lastStamps.size();
+                if (Design* d = inRunningScene<Design>()) *stamps = d->lastStamps.size();
             };
             p.note = [=] { return "stamps a frame: " + std::to_string(*stamps); };
             out.push_back(p);
@@ -562,8 +660,8 @@ int main(int argc, char** argv) {
 
     bool ok = true;
     const std::vector<Point> all = points(script, ok);
-    std::printf("\n%-40s %8s %8s %8s %8s %7s %7s %7s %9s %8s\n", "scene (640 x 960)", "ms med", "ms p90",
-                "floor", "ratio", "draws", "switch", "quads", "tex MB", "textures");
+    std::printf("\n%-40s %8s %8s %8s %8s %8s %7s %7s %7s %9s %8s\n", "scene (640 x 960)", "ms med", "ms p90",
+                "submit", "floor", "ratio", "draws", "switch", "quads", "tex MB", "textures");
     for (const Point& p : all) {
         if (!o.only.empty() && p.label.find(o.only) == std::string::npos) continue;
         Row r;
@@ -572,11 +670,11 @@ int main(int argc, char** argv) {
             ok = false;
             continue;
         }
-        std::printf("%-40s %8.3f %8.3f %8.3f %7.2fx %7u %7u %7u %9.1f %8zu%s%s\n", r.label.c_str(), r.median,
-                    r.p90, r.floorMedian, r.floorMedian > 0 ? r.median / r.floorMedian : 0.0,
-                    r.stats.drawCalls, r.stats.textureSwitches, r.stats.quads,
-                    r.resident.bytes / (1024.0 * 1024.0), r.resident.count, r.note.empty() ? "" : "  ",
-                    r.note.c_str());
+        std::printf("%-40s %8.3f %8.3f %8.3f %8.3f %7.2fx %7u %7u %7u %9.1f %8zu%s%s\n", r.label.c_str(),
+                    r.median, r.p90, r.submit, r.floorMedian,
+                    r.floorMedian > 0 ? r.median / r.floorMedian : 0.0, r.stats.drawCalls,
+                    r.stats.textureSwitches, r.stats.quads, r.resident.bytes / (1024.0 * 1024.0),
+                    r.resident.count, r.note.empty() ? "" : "  ", r.note.c_str());
         std::fflush(stdout);
     }
     if (o.only.empty()) {

@@ -98,10 +98,9 @@ bool GLES2Renderer::createObjects() {
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
     maxTextureSize_ = maxSize > 0 ? maxSize : 2048;
     if (!textured_.build(ShaderKind::Textured) || !coloured_.build(ShaderKind::Coloured)) return false;
-    glGenBuffers(kVertexBuffers, vbos_);
-    for (size_t& b : vboBytes_) b = 0;
-    nextVbo_ = 0;
-    boundVbo_ = kUnknown;
+    glGenBuffers(1, &vbo_);
+    vboBytes_ = vboUsed_ = 0;
+    vboBound_ = false;
     glGenBuffers(1, &quadIbo_);
     glGenBuffers(1, &triIbo_);
     quadIboQuads_ = 0;
@@ -173,9 +172,6 @@ void GLES2Renderer::beginFrame(Color4F clearColor) {
         targets_.clear();
     }
     deletePending();
-    current_ = {};
-    lastDrawnTexture_ = nullptr;
-    anyDrawn_ = false;
     if (!viewportSet_ || surfaceWidth_ != surface_->width() || surfaceHeight_ != surface_->height()) {
         if (viewportSet_ && (surfaceWidth_ != surface_->width() || surfaceHeight_ != surface_->height())) {
             // The surface changed size under a stale viewport: fit no-border ourselves until told again.
@@ -202,6 +198,9 @@ void GLES2Renderer::endFrame() {
         applyTargetState();
     }
     last_ = current_;
+    current_ = {};
+    lastDrawnTexture_ = nullptr;
+    anyDrawn_ = false;
 }
 
 void GLES2Renderer::useShortIndices(bool on) {
@@ -412,26 +411,36 @@ void GLES2Renderer::deletePending() {
 
 // --- Batching ---
 
-void GLES2Renderer::uploadVertices() {
+size_t GLES2Renderer::uploadVertices() {
+    constexpr size_t kQuadBytes = 4 * sizeof(Vertex);
+    constexpr size_t kMinStreamBytes = 256 * 1024;
     const size_t bytes = vertices_.size() * sizeof(Vertex);
-    const int i = nextVbo_;
-    nextVbo_ = (nextVbo_ + 1) % kVertexBuffers;
-    if (boundVbo_ != vbos_[i]) {
-        glBindBuffer(GL_ARRAY_BUFFER, vbos_[i]);
-        boundVbo_ = vbos_[i];
-        // Attribute pointers belong to the buffer bound when they are set.
+    if (!vboBound_) {
+        glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+        // Attribute pointers belong to the buffer bound when they are set; fresh storage keeps them.
         glVertexAttribPointer(kAttribPosition, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
                               reinterpret_cast<const void*>(offsetof(Vertex, position)));
         glVertexAttribPointer(kAttribColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
                               reinterpret_cast<const void*>(offsetof(Vertex, color)));
         glVertexAttribPointer(kAttribTexCoord, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
                               reinterpret_cast<const void*>(offsetof(Vertex, u)));
+        vboBound_ = true;
     }
-    if (vboBytes_[i] < bytes) {
-        vboBytes_[i] = std::max(bytes + bytes / 2, size_t{64 * 1024});
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vboBytes_[i]), nullptr, GL_DYNAMIC_DRAW);
+    size_t first = vboUsed_ / sizeof(Vertex);
+    bool fits = vboUsed_ + bytes <= vboBytes_;
+    // 16-bit indices reach vertex 65,535 (quads without 32-bit indices: 16,383 of them).
+    if (mode_ == Mode::Triangles) fits = fits && first + vertices_.size() <= kMaxTriangleVertices + 1;
+    if (mode_ == Mode::Quads && !uintIndices_) fits = fits && first / 4 + batchQuads_ <= kMaxQuads16;
+    if (!fits) {
+        vboBytes_ = std::max({vboBytes_, 2 * bytes, kMinStreamBytes});
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vboBytes_), nullptr, GL_DYNAMIC_DRAW);
+        vboUsed_ = 0;
+        first = 0;
     }
-    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), vertices_.data());
+    glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(vboUsed_), static_cast<GLsizeiptr>(bytes),
+                    vertices_.data());
+    vboUsed_ += (bytes + kQuadBytes - 1) / kQuadBytes * kQuadBytes;
+    return first;
 }
 
 void GLES2Renderer::appendState(Texture2D* texture, BlendFunc blend, Mode mode) {
@@ -517,13 +526,17 @@ void GLES2Renderer::flush() {
     }
     if (drawable) {
         applyBlend(batchBlend_);
-        uploadVertices();
+        const size_t first = uploadVertices();
         if (mode_ == Mode::Quads) {
-            ensureQuadIndices(batchQuads_);
+            const size_t firstQuad = first / 4;
+            ensureQuadIndices(firstQuad + batchQuads_);
             bindIndexBuffer(quadIbo_);
+            const size_t indexBytes = uintIndices_ ? 4 : 2;
             glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(batchQuads_ * 6),
-                           uintIndices_ ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT, nullptr);
+                           uintIndices_ ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,
+                           reinterpret_cast<const void*>(firstQuad * 6 * indexBytes));
         } else {
+            for (uint16_t& i : triIndices_) i = static_cast<uint16_t>(i + first);
             bindIndexBuffer(triIbo_);
             const size_t bytes = triIndices_.size() * 2;
             if (triIboBytes_ < bytes) {

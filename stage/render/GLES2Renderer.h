@@ -44,7 +44,7 @@ public:
                        const uint16_t* indices, size_t indexCount) override;
     void flush() override;
     RenderStats stats() const override { return last_; }
-    RenderStats current() const { return current_; }   // of the frame being drawn
+    RenderStats current() const { return current_; }   // since the last frame ended
 
     void pushRenderTarget(RenderTarget* target) override;
     void popRenderTarget() override;
@@ -80,7 +80,7 @@ private:
     void deletePending();
     bool ensureTarget(RenderTarget* target);
     void ensureQuadIndices(size_t quads);
-    void uploadVertices();
+    size_t uploadVertices();   // the batch's first vertex in the stream buffer
 
     Surface* surface_;
     bool ready_ = false;
@@ -89,13 +89,15 @@ private:
     uint32_t generation_;
 
     ShaderProgram textured_, coloured_;
-    // Vertex buffers used in turn, each grown to the largest batch and refilled with glBufferSubData:
-    // re-allocating storage every flush costs fresh pages on every frame.
-    static constexpr int kVertexBuffers = 4;
-    uint32_t vbos_[kVertexBuffers] = {};
-    size_t vboBytes_[kVertexBuffers] = {};
-    int nextVbo_ = 0;
-    uint32_t boundVbo_ = 0;
+    // One stream buffer for the vertices, bound once with its attribute pointers: every batch goes in after
+    // the previous ones (glBufferSubData at its offset, never over data an earlier draw call reads) and is
+    // drawn from there, quads by starting the shared quad indices at the batch's first quad, so draw calls
+    // change neither the binding nor the pointers. A batch that does not fit gets fresh storage (orphaning
+    // the old, grown to the largest batch) and starts at 0.
+    uint32_t vbo_ = 0;
+    size_t vboBytes_ = 0;   // size of the current storage
+    size_t vboUsed_ = 0;    // bytes taken in it, a whole number of quads
+    bool vboBound_ = false;
     uint32_t quadIbo_ = 0, triIbo_ = 0;
     size_t triIboBytes_ = 0;
     size_t quadIboQuads_ = 0;

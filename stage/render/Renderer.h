@@ -70,7 +70,9 @@ public:
 
     // Starts a frame on the main surface, cleared to the colour.
     virtual void beginFrame(Color4F clearColor) = 0;
-    // Flushes pending batches and finishes the frame; stats() then describes it.
+    // Flushes pending batches and finishes the frame; stats() then describes it: everything drawn since the
+    // previous frame ended, so drawing done for this frame before it began (a touch handler's stamps into a
+    // render texture) counts in it.
     virtual void endFrame() = 0;
     // The surface size in pixels and the viewport the 320 x 480 window occupies on it (may overhang).
     virtual void setViewport(int surfaceWidth, int surfaceHeight, Rect viewportPixels, Size windowPoints) = 0;
@@ -121,8 +123,13 @@ Texture2D* batchTextureOf(Texture2D* texture);
 // Draws nothing; counts what a batching backend would have sent.
 class NullRenderer : public Renderer {
 public:
-    void beginFrame(Color4F) override { current_ = {}; lastTexture_ = nullptr; hasLast_ = false; }
-    void endFrame() override { last_ = current_; }
+    void beginFrame(Color4F) override { flush(); }
+    void endFrame() override {
+        last_ = current_;
+        current_ = {};
+        hasLast_ = false;
+        anyDrawn_ = false;
+    }
     void setViewport(int, int, Rect, Size) override {}
     void drawQuads(Texture2D* texture, BlendFunc b, const Quad*, size_t count) override {
         note(texture, b);
@@ -145,20 +152,26 @@ public:
     RenderStats current() const { return current_; }
 
 private:
-  void note(Texture2D* drawn, BlendFunc b) {
-      Texture2D* texture = batchTextureOf(drawn);
-      if (!hasLast_ || texture != lastTexture_ || b != lastBlend_) {
-          ++current_.drawCalls;
-          if (hasLast_ && texture != lastTexture_) ++current_.textureSwitches;
-      }
-      hasLast_ = true;
-      lastTexture_ = texture;
-      lastBlend_ = b;
-  }
+    // A draw call for every new batch; a switch whenever a draw call's texture is not the previous one's,
+    // across flushes as well, like the GLES2 backend.
+    void note(Texture2D* drawn, BlendFunc b) {
+        Texture2D* texture = batchTextureOf(drawn);
+        if (!hasLast_ || texture != lastTexture_ || b != lastBlend_) {
+            ++current_.drawCalls;
+            if (anyDrawn_ && texture != lastDrawn_) ++current_.textureSwitches;
+            anyDrawn_ = true;
+            lastDrawn_ = texture;
+        }
+        hasLast_ = true;
+        lastTexture_ = texture;
+        lastBlend_ = b;
+    }
     RenderStats current_, last_;
-    Texture2D* lastTexture_ = nullptr;
+    Texture2D* lastTexture_ = nullptr;  // of the open batch (hasLast_)
     BlendFunc lastBlend_;
     bool hasLast_ = false;
+    Texture2D* lastDrawn_ = nullptr;  // of the latest draw call this frame (anyDrawn_)
+    bool anyDrawn_ = false;
     std::vector<RenderTarget*> targets_;
 };
 

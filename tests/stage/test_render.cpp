@@ -72,6 +72,38 @@ TEST_F(RenderTest, BatchesRunsOfEqualStateAndCountsSwitches) {
     }
 }
 
+// A touch handler draws between frames (a stroke's stamps into a canvas); the next frame's figures count
+// that drawing, and the frame after it only its own.
+TEST_F(RenderTest, StatsCountWhatWasDrawnForAFrameBeforeItBegan) {
+    auto brush = solidTexture(4, 4, 255, 0, 0, 255);
+    auto scene = solidTexture(4, 4, 0, 0, 255, 255);
+    RefPtr<RenderTarget> canvas(RenderTarget::create(16, 16, Size(16, 16)));
+    ASSERT_TRUE(canvas);
+    std::vector<Quad> quads(5, quadAt(0, 0, 4, 4));
+    NullRenderer counter;
+    Renderer* renderers[] = {&renderer(), &counter};
+    for (Renderer* r : renderers) {
+        SCOPED_TRACE(r == &counter ? "counting renderer" : "GLES2 renderer");
+        auto drawFrame = [&] {
+            r->beginFrame({0, 0, 0, 1});
+            r->drawQuads(scene.get(), BlendFunc::premultiplied(), quads.data(), 2);
+            r->endFrame();
+        };
+        drawFrame();
+        r->pushRenderTarget(canvas.get());
+        r->drawQuads(brush.get(), BlendFunc::premultiplied(), quads.data(), 5);
+        r->popRenderTarget();
+        drawFrame();
+        EXPECT_EQ(r->stats().quads, 7u);
+        EXPECT_EQ(r->stats().drawCalls, 2u);
+        EXPECT_EQ(r->stats().textureSwitches, 1u);
+        drawFrame();
+        EXPECT_EQ(r->stats().quads, 2u);
+        EXPECT_EQ(r->stats().drawCalls, 1u);
+        EXPECT_EQ(r->stats().textureSwitches, 0u);
+    }
+}
+
 TEST_F(RenderTest, LargeBatchStaysOneDrawCall) {
     auto a = solidTexture(2, 2, 255, 255, 255, 255);
     std::vector<Quad> quads(50000, quadAt(10, 10, 1, 1));
@@ -82,6 +114,39 @@ TEST_F(RenderTest, LargeBatchStaysOneDrawCall) {
     EXPECT_LE(renderer().stats().drawCalls, 4u);   // one with 32-bit indices, else runs of 16,383
     Image img = frame();
     expectPixel(img, 10, 89, {255, 255, 255, 255});
+}
+
+// Batches follow one another in the vertex stream, across frames and past the end of its storage (and, with
+// 16-bit indices, past the last quad they can address): every draw call draws its own quads.
+TEST_F(RenderTest, EveryBatchDrawsItsOwnQuadsWhereverItLandsInTheVertexStream) {
+    auto red = solidTexture(2, 2, 255, 0, 0, 255);
+    auto green = solidTexture(2, 2, 0, 255, 0, 255);
+    std::vector<Quad> grid;   // one quad on every pixel of the 100 x 100 window
+    for (int k = 0; k < 10000; ++k) grid.push_back(quadAt(static_cast<float>(k % 100), static_cast<float>(k / 100), 1, 1));
+    for (bool shortIndices : {false, true}) {
+        SCOPED_TRACE(shortIndices ? "16-bit indices" : "32-bit indices where available");
+        renderer().useShortIndices(shortIndices);
+        // A large run first, so the storage grows well past what 16-bit indices address.
+        renderer().beginFrame({0, 0, 0, 1});
+        renderer().drawQuads(red.get(), BlendFunc::premultiplied(), grid.data(), grid.size());
+        renderer().endFrame();
+        for (int frameNo = 0; frameNo < 2; ++frameNo) {
+            renderer().beginFrame({0, 0, 0, 1});
+            for (size_t k = 0; k < grid.size(); ++k)
+                renderer().drawQuads(k % 2 ? green.get() : red.get(), BlendFunc::premultiplied(), &grid[k], 1);
+            renderer().endFrame();
+            EXPECT_EQ(renderer().stats().drawCalls, 10000u);
+            Image img = frame();
+            int wrong = 0;
+            for (int k = 0; k < 10000; ++k) {
+                const uint8_t* p = img.pixel(k % 100, 99 - k / 100);
+                const bool isGreen = p[1] > 200 && p[0] < 50, isRed = p[0] > 200 && p[1] < 50;
+                if (k % 2 ? !isGreen : !isRed) ++wrong;
+            }
+            EXPECT_EQ(wrong, 0) << "frame " << frameNo;
+        }
+    }
+    renderer().useShortIndices(false);
 }
 
 TEST_F(RenderTest, ShortIndicesSplitLongRunsAndDrawEveryQuad) {
