@@ -269,7 +269,9 @@ struct Options {
     std::string tour;
     std::string assets;
     std::string only;
-    std::string promoUrl;  // --promo-url: the promotion endpoint (empty: the default)
+    // --promo-url: the promotion endpoint. By default none answers (a closed local port), so a service that
+    // happens to run on this machine cannot change the figures; the offer's rows open the alert themselves.
+    std::string promoUrl = "http://127.0.0.1:9/TolvanService.aspx";
     bool prefetch = true;  // --no-prefetch: the title's pictures decode when the launch asks for them
     int startups = 7;      // fresh processes of each start-up variant
 };
