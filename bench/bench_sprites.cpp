@@ -108,6 +108,8 @@ public:
         renderer_ = std::make_unique<stage::GLES2Renderer>(surface_.get());
         if (!renderer_->init()) return false;
         renderer_->setViewport(kWidth, kHeight, stage::Rect(0, 0, kWidth, kHeight), stage::Size(kWidth, kHeight));
+        // Alternating, every sprite stays a draw call of its own, also where it could join an earlier one.
+        if (alternate_) renderer_->setJoinEarlierRuns(false);
         stage::Image img(kSprite, kSprite, discPixels(), false);
         img.premultiply();
         texture_ = stage::RefPtr<stage::Texture2D>(stage::Texture2D::createWithImage(img));

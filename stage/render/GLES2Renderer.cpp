@@ -77,6 +77,8 @@ GLES2Renderer::GLES2Renderer(Surface* surface) : surface_(surface), generation_(
 
 GLES2Renderer::~GLES2Renderer() {
     retireGeneration(generation_);
+    for (size_t i = 0; i < runCount_; ++i)
+        if (runs_[i].texture) runs_[i].texture->release();
     if (batchTexture_) batchTexture_->release();
     // GL objects die with the context; the renderer does not outlive it in practice and deleting names
     // here could hit a context that is no longer current.
@@ -128,6 +130,9 @@ bool GLES2Renderer::createObjects() {
 
 bool GLES2Renderer::reloadAfterContextLoss() {
     generation_ = newGeneration(generation_);
+    for (size_t i = 0; i < runCount_; ++i)
+        if (runs_[i].texture) runs_[i].texture->release();
+    runCount_ = 0;
     if (batchTexture_) batchTexture_->release();
     batchTexture_ = nullptr;
     vertices_.clear();
@@ -153,13 +158,13 @@ void GLES2Renderer::setViewport(int surfaceWidth, int surfaceHeight, Rect viewpo
     windowPoints_ = windowPoints;
     viewportSet_ = true;
     if (!ready_) return;   // applied at the next frame
-    if (targets_.empty() && mode_ != Mode::None) flush();
+    if (targets_.empty() && (mode_ != Mode::None || runCount_ > 0)) flush();
     if (targets_.empty()) applyTargetState();
 }
 
 void GLES2Renderer::setWholeSurface(bool on) {
     if (!ready_ || on == wholeSurface_) return;
-    if (mode_ != Mode::None) flush();
+    if (mode_ != Mode::None || runCount_ > 0) flush();
     wholeSurface_ = on;
     if (targets_.empty()) applyTargetState();
 }
@@ -445,7 +450,7 @@ size_t GLES2Renderer::uploadVertices() {
 
 void GLES2Renderer::appendState(Texture2D* texture, BlendFunc blend, Mode mode) {
     if (mode_ == mode && texture == batchTexture_ && blend == batchBlend_) return;
-    if (mode_ != Mode::None) flush();
+    if (mode_ != Mode::None) submitBatch();
     mode_ = mode;
     if (texture) texture->retain();
     if (batchTexture_) batchTexture_->release();
@@ -463,20 +468,106 @@ void GLES2Renderer::drawQuads(Texture2D* texture, BlendFunc blend, const Quad* q
         texture = texture->textureForDrawing(reinterpret_cast<Vertex*>(atlasQuads_.data()), count * 4);
         quads = atlasQuads_.data();
     }
-    while (count > 0) {
-        appendState(texture, blend, Mode::Quads);
-        size_t take = count;
-        if (!uintIndices_) {
-            // 16-bit indices address 16,383 quads: a longer run goes out in several draw calls.
-            if (batchQuads_ >= kMaxQuads16) flush();
-            take = std::min(count, kMaxQuads16 - batchQuads_);
-        }
-        const auto* v = reinterpret_cast<const Vertex*>(quads);
-        vertices_.insert(vertices_.end(), v, v + take * 4);
-        batchQuads_ += take;
-        quads += take;
-        count -= take;
+    // Queued: a run goes out when something else must be drawn after it (triangles, a target, a read, the
+    // end of the frame).
+    if (mode_ == Mode::Triangles) submitBatch();
+    for (size_t i = 0; i < count; ++i) queueQuad(texture, blend, quads[i]);
+}
+
+namespace {
+
+Rect quadBounds(const Quad& q) {
+    float x0 = q.bl.position.x, x1 = x0, y0 = q.bl.position.y, y1 = y0;
+    for (const Vertex* v : {&q.br, &q.tl, &q.tr}) {
+        x0 = std::min(x0, v->position.x);
+        x1 = std::max(x1, v->position.x);
+        y0 = std::min(y0, v->position.y);
+        y1 = std::max(y1, v->position.y);
     }
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+Rect unionOf(const Rect& a, const Rect& b) {
+    const float x0 = std::min(a.minX(), b.minX()), y0 = std::min(a.minY(), b.minY());
+    return {x0, y0, std::max(a.maxX(), b.maxX()) - x0, std::max(a.maxY(), b.maxY()) - y0};
+}
+
+// How far back a quad looks for a run of its state: runs passed and quads compared.
+constexpr size_t kLookBackRuns = 12;
+constexpr size_t kLookBackQuads = 256;
+
+}  // namespace
+
+void GLES2Renderer::queueQuad(Texture2D* texture, BlendFunc blend, const Quad& quad) {
+    const Rect box = quadBounds(quad);
+    auto same = [&](const QueuedRun& r) { return r.texture == texture && r.blend == blend; };
+    QueuedRun* into = nullptr;
+    if (runCount_ > 0 && same(runs_[runCount_ - 1])) {
+        into = &runs_[runCount_ - 1];
+    } else if (joinEarlierRuns_ && runCount_ > 1) {
+        // Past runs of other states while the quad overlaps none of their quads, to the latest run of its
+        // own state.
+        size_t compared = 0;
+        for (size_t k = runCount_; k-- > 0 && runCount_ - k <= kLookBackRuns;) {
+            QueuedRun& r = runs_[k];
+            if (same(r)) {
+                into = &r;
+                break;
+            }
+            if (!box.intersectsRect(r.bounds)) continue;  // touching counts: nothing that meets moves
+            bool clear = true;
+            for (const Rect& b : r.boxes) {
+                if (++compared > kLookBackQuads || box.intersectsRect(b)) {
+                    clear = false;
+                    break;
+                }
+            }
+            if (!clear) break;
+        }
+    }
+    if (!into) {
+        if (runCount_ == runs_.size()) runs_.emplace_back();
+        into = &runs_[runCount_++];
+        into->texture = texture;
+        if (texture) texture->retain();
+        into->blend = blend;
+        into->vertices.clear();
+        into->boxes.clear();
+        into->bounds = box;
+    }
+    const auto* v = reinterpret_cast<const Vertex*>(&quad);
+    into->vertices.insert(into->vertices.end(), v, v + 4);
+    into->boxes.push_back(box);
+    into->bounds = unionOf(into->bounds, box);
+}
+
+void GLES2Renderer::emitRuns() {
+    for (size_t r = 0; r < runCount_; ++r) {
+        QueuedRun& run = runs_[r];
+        const Vertex* v = run.vertices.data();
+        size_t count = run.vertices.size() / 4;
+        while (count > 0) {
+            appendState(run.texture, run.blend, Mode::Quads);
+            size_t take = count;
+            if (!uintIndices_) {
+                // 16-bit indices address 16,383 quads: a longer run goes out in several draw calls.
+                if (batchQuads_ >= kMaxQuads16) submitBatch();
+                take = std::min(count, kMaxQuads16 - batchQuads_);
+            }
+            vertices_.insert(vertices_.end(), v, v + take * 4);
+            batchQuads_ += take;
+            v += take * 4;
+            count -= take;
+        }
+        if (run.texture) run.texture->release();
+        run.texture = nullptr;
+    }
+    runCount_ = 0;
+}
+
+void GLES2Renderer::setJoinEarlierRuns(bool on) {
+    flush();
+    joinEarlierRuns_ = on;
 }
 
 void GLES2Renderer::drawTriangles(Texture2D* texture, BlendFunc blend, const Vertex* vertices, size_t vertexCount,
@@ -497,9 +588,10 @@ void GLES2Renderer::drawTriangles(Texture2D* texture, BlendFunc blend, const Ver
         texture = texture->textureForDrawing(atlasVertices_.data(), vertexCount);
         vertices = atlasVertices_.data();
     }
+    emitRuns();   // the quads queued before come first
     appendState(texture, blend, Mode::Triangles);
     if (vertices_.size() + vertexCount > kMaxTriangleVertices) {
-        flush();
+        submitBatch();
         appendState(texture, blend, Mode::Triangles);
     }
     auto base = static_cast<uint16_t>(vertices_.size());
@@ -510,6 +602,11 @@ void GLES2Renderer::drawTriangles(Texture2D* texture, BlendFunc blend, const Ver
 }
 
 void GLES2Renderer::flush() {
+    emitRuns();
+    submitBatch();
+}
+
+void GLES2Renderer::submitBatch() {
     if (mode_ == Mode::None || vertices_.empty()) {
         vertices_.clear();
         triIndices_.clear();

@@ -1,8 +1,11 @@
 #pragma once
 // GLES2Renderer: the Renderer on OpenGL ES 2.0 (GLSL ES 1.00 shaders).
 //
-// Consecutive quads with the same texture, shader and blend function are batched into one draw call
-// (32-bit indices where the driver has them, else runs of 16,383 quads). GL state (program, texture,
+// Quads with the same texture, shader and blend function are batched into one draw call (32-bit indices
+// where the driver has them, else runs of 16,383 quads): consecutive ones, and a quad that can join an
+// earlier run of its state without changing the picture, because it overlaps none of the quads drawn
+// between (a scene's buttons, frame and tool pictures interleave sheets in drawing order, mostly without
+// covering each other). GL state (program, texture,
 // blend, buffers, framebuffer, viewport) is cached with dirty flags so nothing already set is set again.
 // All calls must come from the thread on which the surface's context is current.
 //
@@ -60,6 +63,9 @@ public:
     void finish();
     // Draws with 16-bit indices only, as on GPUs without GL_OES_element_index_uint (tests). Between frames.
     void useShortIndices(bool on);
+    // Whether a quad may join an earlier run of its state past quads it does not overlap (on by default;
+    // off, only consecutive quads batch: benchmarks of the cost of a switch).
+    void setJoinEarlierRuns(bool on);
 
     Rect viewport() const { return viewportPixels_; }
 
@@ -68,6 +74,9 @@ private:
 
     bool createObjects();
     void appendState(Texture2D* texture, BlendFunc blend, Mode mode);
+    void queueQuad(Texture2D* texture, BlendFunc blend, const Quad& quad);
+    void emitRuns();     // the queued runs, in order, into batches
+    void submitBatch();  // the batch being built, as one draw call
     bool bindTexture(Texture2D* texture);
     void bindIndexBuffer(uint32_t ibo);
     void bindFramebuffer(uint32_t fbo);
@@ -105,6 +114,19 @@ private:
     // Atlas views' geometry with its coordinates moved into the atlas.
     std::vector<Quad> atlasQuads_;
     std::vector<Vertex> atlasVertices_;
+
+    // Quads waiting, as runs of one state in drawing order; a quad joins the latest run of its state when
+    // it overlaps no quad of the runs after it (within a bounded look-back), else starts a run at the end.
+    struct QueuedRun {
+        Texture2D* texture = nullptr;   // retained while queued
+        BlendFunc blend;
+        std::vector<Vertex> vertices;   // four a quad
+        std::vector<Rect> boxes;        // each quad's bounds, in the target's points
+        Rect bounds;                    // all of them
+    };
+    std::vector<QueuedRun> runs_;   // the first runCount_ are in use; the rest keep their storage
+    size_t runCount_ = 0;
+    bool joinEarlierRuns_ = true;
 
     // The batch being built.
     std::vector<Vertex> vertices_;

@@ -120,7 +120,8 @@ private:
 // The texture a draw of this one is batched by: an atlas view's atlas, else the texture itself (null: null).
 Texture2D* batchTextureOf(Texture2D* texture);
 
-// Draws nothing; counts what a batching backend would have sent.
+// Draws nothing; counts what a batching backend would have sent for runs of consecutive equal state. (The
+// GLES2 backend also lets a quad join an earlier run past quads it does not overlap, so it can send fewer.)
 class NullRenderer : public Renderer {
 public:
     void beginFrame(Color4F) override { flush(); }

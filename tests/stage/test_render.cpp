@@ -1,6 +1,8 @@
 // The GLES2 renderer on the headless surface: batching, blending, targets, read-back, the no-border frame.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "Golden.h"
 #include "stage/platform/gl/EglHeadlessSurface.h"
 #include "stage/render/GLES2Renderer.h"
@@ -123,6 +125,7 @@ TEST_F(RenderTest, EveryBatchDrawsItsOwnQuadsWhereverItLandsInTheVertexStream) {
     auto green = solidTexture(2, 2, 0, 255, 0, 255);
     std::vector<Quad> grid;   // one quad on every pixel of the 100 x 100 window
     for (int k = 0; k < 10000; ++k) grid.push_back(quadAt(static_cast<float>(k % 100), static_cast<float>(k / 100), 1, 1));
+    renderer().setJoinEarlierRuns(false);   // every quad its own draw call, though they do not overlap
     for (bool shortIndices : {false, true}) {
         SCOPED_TRACE(shortIndices ? "16-bit indices" : "32-bit indices where available");
         renderer().useShortIndices(shortIndices);
@@ -147,6 +150,64 @@ TEST_F(RenderTest, EveryBatchDrawsItsOwnQuadsWhereverItLandsInTheVertexStream) {
         }
     }
     renderer().useShortIndices(false);
+    renderer().setJoinEarlierRuns(true);
+}
+
+// A quad joins an earlier draw call of its texture and blend only past quads it does not meet, so the frame
+// is the one drawn in order, quad by quad.
+TEST_F(RenderTest, AQuadJoinsAnEarlierRunOfItsStateOnlyPastQuadsItDoesNotMeet) {
+    auto red = solidTexture(2, 2, 255, 0, 0, 255);
+    auto blue = solidTexture(2, 2, 0, 0, 255, 160);
+    const BlendFunc pm = BlendFunc::premultiplied();
+    struct Step { Texture2D* tex; BlendFunc blend; Quad quad; bool triangles = false; };
+    struct Case { const char* name; std::vector<Step> steps; unsigned drawCalls; };
+    const Case cases[] = {
+        {"apart: the third joins the first",
+         {{red.get(), pm, quadAt(0, 0, 20, 20)}, {blue.get(), pm, quadAt(50, 50, 20, 20)},
+          {red.get(), pm, quadAt(0, 50, 20, 20)}}, 2},
+        {"over the one between: order kept",
+         {{red.get(), pm, quadAt(0, 0, 20, 20)}, {blue.get(), pm, quadAt(10, 10, 20, 20)},
+          {red.get(), pm, quadAt(20, 20, 20, 20)}}, 3},
+        {"edges touching count as meeting",
+         {{red.get(), pm, quadAt(0, 0, 20, 20)}, {blue.get(), pm, quadAt(20, 0, 20, 20)},
+          {red.get(), pm, quadAt(40, 0, 20, 20)}}, 3},
+        {"another blend is another state",
+         {{red.get(), pm, quadAt(0, 0, 20, 20)}, {blue.get(), pm, quadAt(50, 50, 20, 20)},
+          {red.get(), BlendFunc::additive(), quadAt(0, 50, 20, 20)}}, 3},
+        {"over its own kind only: joins it",
+         {{red.get(), pm, quadAt(0, 0, 30, 30)}, {blue.get(), pm, quadAt(60, 60, 20, 20)},
+          {blue.get(), pm, quadAt(60, 0, 20, 20)}, {red.get(), pm, quadAt(10, 10, 30, 30)}}, 2},
+        {"triangles between: nothing moves past them",
+         {{red.get(), pm, quadAt(0, 0, 20, 20)}, {blue.get(), pm, quadAt(50, 50, 20, 20), true},
+          {red.get(), pm, quadAt(0, 50, 20, 20)}}, 3},
+    };
+    for (const Case& c : cases) {
+        Image shots[2];
+        for (bool join : {false, true}) {
+            renderer().setJoinEarlierRuns(join);
+            renderer().beginFrame({0, 0, 0, 1});
+            for (const Step& s : c.steps) {
+                if (s.triangles) {
+                    const Vertex v[] = {s.quad.bl, s.quad.br, s.quad.tl, s.quad.tr};
+                    const uint16_t idx[] = {0, 1, 2, 1, 3, 2};
+                    renderer().drawTriangles(s.tex, s.blend, v, 4, idx, 6);
+                } else {
+                    renderer().drawQuads(s.tex, s.blend, &s.quad, 1);
+                }
+            }
+            renderer().endFrame();
+            if (join) {
+                EXPECT_EQ(renderer().stats().drawCalls, c.drawCalls) << c.name;
+            }
+            shots[join] = frame();
+        }
+        int differ = 0;
+        for (int y = 0; y < 100; ++y)
+            for (int x = 0; x < 100; ++x)
+                if (std::memcmp(shots[0].pixel(x, y), shots[1].pixel(x, y), 4) != 0) ++differ;
+        EXPECT_EQ(differ, 0) << c.name;
+    }
+    renderer().setJoinEarlierRuns(true);
 }
 
 TEST_F(RenderTest, ShortIndicesSplitLongRunsAndDrawEveryQuad) {

@@ -113,7 +113,8 @@ TEST_F(SpriteDrawTest, GoldenFlipsTintOpacityAndTransform) {
     std::vector<Sprite*> all;
     for (auto& s : keep) all.push_back(s.get());
     EXPECT_TRUE(test::matchesGolden(drawAll(all), "sprites_flips_tint_opacity", 6, 40));
-    EXPECT_EQ(renderer().stats().drawCalls, 3u);   // premultiplied run, additive one, premultiplied run
+    // The premultiplied sprites drawn after the additive one do not meet it: they join the first draw call.
+    EXPECT_EQ(renderer().stats().drawCalls, 2u);
 }
 
 TEST(SpriteTest, TextureSwapKeepsRectangleAndSize) {
