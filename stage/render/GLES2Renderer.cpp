@@ -197,6 +197,10 @@ void GLES2Renderer::beginFrame(Color4F clearColor) {
 void GLES2Renderer::endFrame() {
     if (!ready_) return;
     flush();
+    // Nothing is held past the frame: a scene change may release the last texture the frame drew.
+    if (batchTexture_) batchTexture_->release();
+    batchTexture_ = nullptr;
+    mode_ = Mode::None;
     if (!targets_.empty()) {
         logWarning("RENDER: %zu render targets left pushed at the end of a frame", targets_.size());
         targets_.clear();

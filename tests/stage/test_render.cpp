@@ -210,6 +210,23 @@ TEST_F(RenderTest, AQuadJoinsAnEarlierRunOfItsStateOnlyPastQuadsItDoesNotMeet) {
     renderer().setJoinEarlierRuns(true);
 }
 
+// Once a frame ends the renderer holds none of the textures it drew, so a scene change can release the
+// last one the outgoing scene drew as well.
+TEST_F(RenderTest, NoTextureDrawnIsHeldOnceTheFrameEnds) {
+    auto a = solidTexture(2, 2, 255, 0, 0, 255);
+    auto b = solidTexture(2, 2, 0, 0, 255, 255);
+    const uint32_t countA = a->referenceCount(), countB = b->referenceCount();
+    const Quad quads[] = {quadAt(0, 0, 10, 10), quadAt(50, 50, 10, 10), quadAt(0, 50, 10, 10)};
+    renderer().beginFrame({0, 0, 0, 1});
+    renderer().drawQuads(a.get(), BlendFunc::premultiplied(), &quads[0], 1);
+    renderer().drawQuads(b.get(), BlendFunc::premultiplied(), &quads[1], 1);
+    renderer().drawQuads(a.get(), BlendFunc::premultiplied(), &quads[2], 1);
+    EXPECT_GT(a->referenceCount(), countA);   // queued
+    renderer().endFrame();
+    EXPECT_EQ(a->referenceCount(), countA);
+    EXPECT_EQ(b->referenceCount(), countB);
+}
+
 TEST_F(RenderTest, ShortIndicesSplitLongRunsAndDrawEveryQuad) {
     auto a = solidTexture(2, 2, 255, 255, 255, 255);
     // 40,000 one-point quads in a 200 x 200 grid of the 100 x 100 window: the first and the last must land.
