@@ -30,18 +30,9 @@
 namespace {
 
 using promotest::PromoTestServer;
+using promotest::sampleBody;
 
 const char* const kPath = "/TolvanService.aspx";
-
-// The offer line of the sample settings of fezzy-promo, as the service would serve it.
-std::string sampleBody() {
-    std::ifstream in(std::string(FEZZY_TEST_SOURCE_DIR) + "/../tools/promo/promo.json");
-    std::stringstream text;
-    text << in.rdbuf();
-    const nlohmann::json settings = nlohmann::json::parse(text.str(), nullptr, false);
-    return settings.is_object() && settings.contains("body") ? settings["body"].get<std::string>() : "";
-}
-
 class PromoRunnerTest : public ::testing::Test {
   protected:
     void TearDown() override {

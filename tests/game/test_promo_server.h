@@ -16,8 +16,11 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <mutex>
+#include <nlohmann/json.hpp>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -26,6 +29,15 @@
 extern char** environ;
 
 namespace promotest {
+
+// The offer line of the sample settings of fezzy-promo, as the service would serve it.
+inline std::string sampleBody() {
+    std::ifstream in(std::string(FEZZY_TEST_SOURCE_DIR) + "/../tools/promo/promo.json");
+    std::stringstream text;
+    text << in.rdbuf();
+    const nlohmann::json settings = nlohmann::json::parse(text.str(), nullptr, false);
+    return settings.is_object() && settings.contains("body") ? settings["body"].get<std::string>() : "";
+}
 
 class PromoTestServer : public fezzytest::LoopbackHttpServer {
   public:

@@ -43,6 +43,16 @@ ScratchDir::~ScratchDir() {
     std::filesystem::remove_all(path_, ec);
 }
 
+int largestDifference(const Image& a, const Image& b) {
+    if (a.width() != b.width() || a.height() != b.height()) return 256;
+    int worst = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            for (int ch = 0; ch < 4; ++ch)
+                worst = std::max(worst, std::abs(a.pixel(x, y)[ch] - b.pixel(x, y)[ch]));
+    return worst;
+}
+
 std::string goldenOutputDir() {
     std::string dir = std::string(FEZZY_TEST_BINARY_DIR) + "/golden-out";
     std::filesystem::create_directories(dir);

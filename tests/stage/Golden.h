@@ -22,6 +22,10 @@ namespace stage::test {
 
 std::string goldenOutputDir();   // where actual and diff images go, created on demand
 
+// The largest difference of any channel of any pixel between two images of one size (256 when the sizes
+// differ).
+int largestDifference(const Image& a, const Image& b);
+
 // A fresh folder for one test's files, unique to the process (ctest runs tests in parallel processes),
 // removed again when the object goes.
 class ScratchDir {

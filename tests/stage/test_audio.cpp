@@ -96,6 +96,18 @@ class AudioTest : public ::testing::Test {
         stage::Audio::instance().reset();
         fs::remove_all(dir_);
     }
+    // Makes SDL_mixer on the disk driver the game's audio backend; null (a failure said) when it cannot open.
+    stage::SdlMixerBackend* useDiskMixer(audiotest::DiskOutput& out) {
+        std::string error;
+        auto mixer = out.open(error);
+        if (!mixer) {
+            ADD_FAILURE() << error;
+            return nullptr;
+        }
+        stage::SdlMixerBackend* raw = mixer.get();
+        stage::Audio::instance().setBackend(std::move(mixer));
+        return raw;
+    }
     fs::path dir_;
 };
 
@@ -401,12 +413,9 @@ TEST_F(AudioTest, AVolumeDropSparesOnlyTheOneShotsStartedEarlierInItsFrame) {
 // output whole and at full volume; a loop of an earlier frame and an effect after the mute are not heard.
 TEST_F(AudioTest, MixerOnDiskPlaysTheClickOfAMuteAndSilencesTheRest) {
     audiotest::DiskOutput out(dir_ / "output.raw");
-    std::string error;
-    auto mixer = out.open(error);
-    ASSERT_NE(mixer, nullptr) << error;
-    stage::SdlMixerBackend* raw = mixer.get();
+    stage::SdlMixerBackend* raw = useDiskMixer(out);
+    ASSERT_NE(raw, nullptr);
     auto& audio = stage::Audio::instance();
-    audio.setBackend(std::move(mixer));
     stage::Clock& clock = stage::Clock::instance();
     writeWav(dir_ / "click.wav", static_cast<uint32_t>(out.rate()), out.frames(0.1));
     writeWav(dir_ / "hum.wav", static_cast<uint32_t>(out.rate()), out.frames(0.5));
@@ -447,15 +456,11 @@ TEST_F(AudioTest, MixerOnDiskPlaysTheClickOfAMuteAndSilencesTheRest) {
     audio.stopAllEffects();
 }
 
-// Loud sounds that overlap are rounded off at the output instead of clipped, and stay loud.
 // SDL_mixer decodes what there is of a file cut short: it plays, and the log names it.
 TEST_F(AudioTest, MixerOnDiskReportsASoundCutShortAndPlaysItsStart) {
     audiotest::DiskOutput out(dir_ / "output.raw");
-    std::string error;
-    auto mixer = out.open(error);
-    ASSERT_NE(mixer, nullptr) << error;
+    ASSERT_NE(useDiskMixer(out), nullptr);
     auto& audio = stage::Audio::instance();
-    audio.setBackend(std::move(mixer));
     writeWav(dir_ / "whole.wav", static_cast<uint32_t>(out.rate()), out.frames(0.5));
     const std::string bytes = readFile(dir_ / "whole.wav");
     std::ofstream(dir_ / "cut.wav", std::ios::binary) << bytes.substr(0, bytes.size() / 2);
@@ -472,13 +477,11 @@ TEST_F(AudioTest, MixerOnDiskReportsASoundCutShortAndPlaysItsStart) {
     EXPECT_GT(audiotest::loudness(out.samples()).sounding, 0u) << "nothing was heard";
 }
 
+// Loud sounds that overlap are rounded off at the output instead of clipped, and stay loud.
 TEST_F(AudioTest, MixerOnDiskRoundsOffOverlappingPeaksInsteadOfClipping) {
     audiotest::DiskOutput out(dir_ / "output.raw");
-    std::string error;
-    auto mixer = out.open(error);
-    ASSERT_NE(mixer, nullptr) << error;
+    ASSERT_NE(useDiskMixer(out), nullptr);
     auto& audio = stage::Audio::instance();
-    audio.setBackend(std::move(mixer));
     // A square wave at 85 % of full scale, 100 Hz; two of them in step would reach 170 %.
     const uint32_t period = static_cast<uint32_t>(out.rate() / 100);
     writeWav(dir_ / "loud.wav", static_cast<uint32_t>(out.rate()), out.frames(0.3),

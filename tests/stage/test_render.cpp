@@ -1,8 +1,6 @@
 // The GLES2 renderer on the headless surface: batching, blending, targets, read-back, the no-border frame.
 #include <gtest/gtest.h>
 
-#include <cstring>
-
 #include "Golden.h"
 #include "stage/platform/gl/EglHeadlessSurface.h"
 #include "stage/render/GLES2Renderer.h"
@@ -201,11 +199,7 @@ TEST_F(RenderTest, AQuadJoinsAnEarlierRunOfItsStateOnlyPastQuadsItDoesNotMeet) {
             }
             shots[join] = frame();
         }
-        int differ = 0;
-        for (int y = 0; y < 100; ++y)
-            for (int x = 0; x < 100; ++x)
-                if (std::memcmp(shots[0].pixel(x, y), shots[1].pixel(x, y), 4) != 0) ++differ;
-        EXPECT_EQ(differ, 0) << c.name;
+        EXPECT_EQ(test::largestDifference(shots[0], shots[1]), 0) << c.name;
     }
     renderer().setJoinEarlierRuns(true);
 }

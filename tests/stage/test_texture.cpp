@@ -380,12 +380,7 @@ TEST_F(TextureReloadTest, ASingleColourFileIsOnePixelAndDrawsAsTheWholePicture) 
             renderer().endFrame();
             shots[i++] = frame();
         }
-        int worst = 0;
-        for (int y = 0; y < 96; ++y)
-            for (int x = 0; x < 96; ++x)
-                for (int ch = 0; ch < 4; ++ch)
-                    worst = std::max(worst, std::abs(shots[0].pixel(x, y)[ch] - shots[1].pixel(x, y)[ch]));
-        EXPECT_LE(worst, 1) << "angle " << angle;
+        EXPECT_LE(test::largestDifference(shots[0], shots[1]), 1) << "angle " << angle;
     }
     cache->removeAllTextures();
 }
