@@ -30,6 +30,10 @@ ImagePrefetch::FileStamp ImagePrefetch::stampOf(const std::string& fullPath) {
 }
 
 void ImagePrefetch::prefetch(const std::vector<std::string>& fullPaths) {
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    // No threads to decode on, and no exceptions: starting one would abort the page.
+    (void)fullPaths;
+#else
     std::lock_guard<std::mutex> lock(mutex_);
     for (const std::string& path : fullPaths) {
         if (path.empty() || entries_.count(path)) continue;
@@ -54,6 +58,7 @@ void ImagePrefetch::prefetch(const std::vector<std::string>& fullPaths) {
             break;
         }
     }
+#endif
 }
 
 void ImagePrefetch::work() {

@@ -36,7 +36,8 @@ class ImagePrefetch {
     ~ImagePrefetch();  // waits for the workers
 
     // Queues the files (full paths) and starts the workers. Empty paths, files already queued or held and
-    // files past kMaxFiles are skipped.
+    // files past kMaxFiles are skipped. In a build without threads (the web build) it does nothing: every
+    // picture decodes when it is used.
     void prefetch(const std::vector<std::string>& fullPaths);
 
     enum class Outcome {
