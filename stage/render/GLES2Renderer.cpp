@@ -77,8 +77,7 @@ GLES2Renderer::GLES2Renderer(Surface* surface) : surface_(surface), generation_(
 
 GLES2Renderer::~GLES2Renderer() {
     retireGeneration(generation_);
-    for (size_t i = 0; i < runCount_; ++i)
-        if (runs_[i].texture) runs_[i].texture->release();
+    dropQueuedRuns();
     if (batchTexture_) batchTexture_->release();
     // GL objects die with the context; the renderer does not outlive it in practice and deleting names
     // here could hit a context that is no longer current.
@@ -130,9 +129,7 @@ bool GLES2Renderer::createObjects() {
 
 bool GLES2Renderer::reloadAfterContextLoss() {
     generation_ = newGeneration(generation_);
-    for (size_t i = 0; i < runCount_; ++i)
-        if (runs_[i].texture) runs_[i].texture->release();
-    runCount_ = 0;
+    dropQueuedRuns();
     if (batchTexture_) batchTexture_->release();
     batchTexture_ = nullptr;
     vertices_.clear();
@@ -158,13 +155,13 @@ void GLES2Renderer::setViewport(int surfaceWidth, int surfaceHeight, Rect viewpo
     windowPoints_ = windowPoints;
     viewportSet_ = true;
     if (!ready_) return;   // applied at the next frame
-    if (targets_.empty() && (mode_ != Mode::None || runCount_ > 0)) flush();
+    if (targets_.empty()) flush();
     if (targets_.empty()) applyTargetState();
 }
 
 void GLES2Renderer::setWholeSurface(bool on) {
     if (!ready_ || on == wholeSurface_) return;
-    if (mode_ != Mode::None || runCount_ > 0) flush();
+    flush();
     wholeSurface_ = on;
     if (targets_.empty()) applyTargetState();
 }
@@ -565,6 +562,14 @@ void GLES2Renderer::emitRuns() {
         }
         if (run.texture) run.texture->release();
         run.texture = nullptr;
+    }
+    runCount_ = 0;
+}
+
+void GLES2Renderer::dropQueuedRuns() {
+    for (size_t i = 0; i < runCount_; ++i) {
+        if (runs_[i].texture) runs_[i].texture->release();
+        runs_[i].texture = nullptr;
     }
     runCount_ = 0;
 }

@@ -5,8 +5,8 @@
 // where the driver has them, else runs of 16,383 quads): consecutive ones, and a quad that can join an
 // earlier run of its state without changing the picture, because it overlaps none of the quads drawn
 // between (a scene's buttons, frame and tool pictures interleave sheets in drawing order, mostly without
-// covering each other). GL state (program, texture,
-// blend, buffers, framebuffer, viewport) is cached with dirty flags so nothing already set is set again.
+// covering each other). GL state (program, texture, blend, buffers, framebuffer, viewport) is cached with
+// dirty flags so nothing already set is set again.
 // All calls must come from the thread on which the surface's context is current.
 //
 // A host sets it up once and hands it to the Director:
@@ -76,6 +76,7 @@ private:
     void appendState(Texture2D* texture, BlendFunc blend, Mode mode);
     void queueQuad(Texture2D* texture, BlendFunc blend, const Quad& quad);
     void emitRuns();     // the queued runs, in order, into batches
+    void dropQueuedRuns();  // forgets them, drawing nothing (context lost, renderer gone)
     void submitBatch();  // the batch being built, as one draw call
     bool bindTexture(Texture2D* texture);
     void bindIndexBuffer(uint32_t ibo);
