@@ -18,6 +18,8 @@ namespace promo {
 constexpr const char* kServicePath = "/TolvanService.aspx";
 constexpr int kDefaultPort = 8642;
 constexpr size_t kMaxBodyBytes = 64 * 1024;
+// The settings file is read only if it is a regular file of at most this size.
+constexpr size_t kMaxSettingsBytes = 1024 * 1024;
 
 struct PromoSettings {
     int port = kDefaultPort;
