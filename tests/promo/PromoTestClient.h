@@ -17,8 +17,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cctype>
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <optional>
@@ -31,6 +33,12 @@ extern char** environ;
 namespace promotest {
 
 constexpr int kIoLimitSeconds = 30;
+
+// The program under test: this tree's, or $FEZZY_PROMO_BIN.
+inline std::string promoBinary() {
+    const char* path = std::getenv("FEZZY_PROMO_BIN");
+    return path ? path : FEZZY_PROMO_BIN;
+}
 
 inline std::string sampleSettings() { return std::string(FEZZY_TEST_SOURCE_DIR) + "/../tools/promo/promo.json"; }
 
@@ -54,13 +62,14 @@ inline std::pair<int, std::string> runPromo(const std::vector<std::string>& args
     posix_spawn_file_actions_adddup2(&actions, err[1], 2);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addclose(&actions, err[0]);
-    std::vector<std::string> all = {FEZZY_PROMO_BIN};
+    const std::string exe = promoBinary();
+    std::vector<std::string> all = {exe};
     all.insert(all.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (std::string& a : all) argv.push_back(a.data());
     argv.push_back(nullptr);
     pid_t pid = -1;
-    const int rc = posix_spawn(&pid, FEZZY_PROMO_BIN, &actions, nullptr, argv.data(), environ);
+    const int rc = posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     ::close(err[1]);
     if (rc != 0) {
@@ -79,7 +88,10 @@ inline std::pair<int, std::string> runPromo(const std::vector<std::string>& args
     }
     ::close(err[0]);
     int status = 0;
-    if (::waitpid(pid, &status, WNOHANG) == 0) {
+    pid_t done = 0;
+    for (int i = 0; i < 100 && (done = ::waitpid(pid, &status, WNOHANG)) == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    if (done == 0) {
         ::kill(pid, SIGKILL);
         ::waitpid(pid, &status, 0);
         return {-1, text};
@@ -103,12 +115,13 @@ class PromoProcess {
         posix_spawn_file_actions_adddup2(&actions, out[1], 1);
         posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
         posix_spawn_file_actions_addclose(&actions, out[0]);
-        std::vector<std::string> all = {FEZZY_PROMO_BIN, "--settings", sampleSettings(), "--port", "0"};
+        const std::string exe = promoBinary();
+        std::vector<std::string> all = {exe, "--settings", sampleSettings(), "--port", "0"};
         all.insert(all.end(), args.begin(), args.end());
         std::vector<char*> argv;
         for (std::string& a : all) argv.push_back(a.data());
         argv.push_back(nullptr);
-        const int rc = posix_spawn(&pid_, FEZZY_PROMO_BIN, &actions, nullptr, argv.data(), environ);
+        const int rc = posix_spawn(&pid_, exe.c_str(), &actions, nullptr, argv.data(), environ);
         posix_spawn_file_actions_destroy(&actions);
         ::close(out[1]);
         if (rc != 0) {
@@ -149,6 +162,7 @@ class PromoProcess {
     }
 
     int port() const { return port_; }
+    pid_t pid() const { return pid_; }
     // A field of /proc/PID/status in kB ("VmHWM": the peak resident set, "VmRSS": the resident set now).
     long statusKb(const std::string& field) const {
         std::ifstream in("/proc/" + std::to_string(pid_) + "/status");
@@ -195,6 +209,20 @@ class RawConnection {
             sent += static_cast<size_t>(n);
         }
         return true;
+    }
+    // What arrived and was not read as an answer yet.
+    const std::string& received() const { return pending_; }
+    // Takes what has arrived without waiting; false once the server has closed the connection.
+    bool poll() {
+        char buffer[4096];
+        while (true) {
+            const ssize_t n = ::recv(fd_, buffer, sizeof buffer, MSG_DONTWAIT);
+            if (n > 0) {
+                pending_.append(buffer, static_cast<size_t>(n));
+                continue;
+            }
+            return n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
+        }
     }
     // Whether the server has closed the connection (reads what is left; waits up to `seconds`).
     bool closedWithin(int seconds) {
