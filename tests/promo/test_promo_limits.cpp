@@ -106,8 +106,9 @@ TEST(PromoLimits, SilentConnectionsBeyondTheBoundAreDropped) {
     EXPECT_EQ(reply->status, 200);
     // The offer's client connected last, so every silent one had been taken by then.
     size_t sockets = 0;
-    for (const auto& entry : fs::directory_iterator("/proc/" + std::to_string(server.pid()) + "/fd"))
-        sockets += fs::read_symlink(entry.path()).string().rfind("socket:", 0) == 0;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator("/proc/" + std::to_string(server.pid()) + "/fd", ec))
+        sockets += fs::read_symlink(entry.path(), ec).string().rfind("socket:", 0) == 0;  // one closed meanwhile: ""
     EXPECT_LE(sockets, promo::kMaxConnections + 1);
 }
 
