@@ -2,9 +2,9 @@
 // The promotion service's tests talk to the real fezzy-promo of this build tree over 127.0.0.1 only.
 //
 // PromoProcess: fezzy-promo started with the sample settings on a free port (plus any flags), stopped with
-// SIGTERM; its resident memory from /proc. RawConnection: one client socket that sends bytes as given and reads
-// answers one at a time. Every read and write has a 30 s limit, so a server that hangs fails a test instead of
-// hanging it.
+// SIGTERM; its resident memory from /proc. RawConnection: one client socket that sends bytes as given and
+// reads answers one at a time. Every read and write has a 30 s limit, so a server that hangs fails a test
+// instead of hanging it.
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -17,8 +17,8 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cctype>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -40,7 +40,9 @@ inline std::string promoBinary() {
     return path ? path : FEZZY_PROMO_BIN;
 }
 
-inline std::string sampleSettings() { return std::string(FEZZY_TEST_SOURCE_DIR) + "/../tools/promo/promo.json"; }
+inline std::string sampleSettings() {
+    return std::string(FEZZY_TEST_SOURCE_DIR) + "/../tools/promo/promo.json";
+}
 
 struct Reply {
     int status = 0;
@@ -53,50 +55,64 @@ struct Reply {
     }
 };
 
-// Runs fezzy-promo with `args` to its end (killed after 20 s); its exit status (or -1) and standard error.
-inline std::pair<int, std::string> runPromo(const std::vector<std::string>& args) {
-    int err[2];
-    if (::pipe(err) != 0) return {-1, ""};
+// Starts fezzy-promo with `args`, its standard output or error (`stream` 1 or 2) into a pipe and the other
+// into /dev/null; the pipe's read end (-1 when it cannot start).
+inline int spawnPromo(const std::vector<std::string>& args, int stream, pid_t& pid) {
+    int pipeFds[2];
+    if (::pipe(pipeFds) != 0) return -1;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, err[1], 2);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addclose(&actions, err[0]);
+    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], stream);
+    posix_spawn_file_actions_addopen(&actions, stream == 1 ? 2 : 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
     const std::string exe = promoBinary();
     std::vector<std::string> all = {exe};
     all.insert(all.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (std::string& a : all) argv.push_back(a.data());
     argv.push_back(nullptr);
-    pid_t pid = -1;
     const int rc = posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
-    ::close(err[1]);
+    ::close(pipeFds[1]);
     if (rc != 0) {
-        ::close(err[0]);
-        return {-1, ""};
+        ::close(pipeFds[0]);
+        pid = -1;
+        return -1;
     }
-    std::string text;
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    pollfd p{err[0], POLLIN, 0};
-    while (std::chrono::steady_clock::now() < end && ::poll(&p, 1, 1000) >= 0) {
-        if (!(p.revents & (POLLIN | POLLHUP))) continue;
-        char buffer[512];
-        const ssize_t n = ::read(err[0], buffer, sizeof buffer);
-        if (n <= 0) break;
-        text.append(buffer, static_cast<size_t>(n));
-    }
-    ::close(err[0]);
+    return pipeFds[0];
+}
+
+// Waits up to 20 s for the process to end (then kills it); its exit status, -1 when killed or signalled.
+inline int waitForExit(pid_t pid) {
     int status = 0;
     pid_t done = 0;
-    for (int i = 0; i < 100 && (done = ::waitpid(pid, &status, WNOHANG)) == 0; ++i)
+    for (int i = 0; i < 200 && (done = ::waitpid(pid, &status, WNOHANG)) == 0; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     if (done == 0) {
         ::kill(pid, SIGKILL);
         ::waitpid(pid, &status, 0);
-        return {-1, text};
+        return -1;
     }
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, text};
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Runs fezzy-promo with `args` to its end (killed after 20 s); its exit status (or -1) and standard error.
+inline std::pair<int, std::string> runPromo(const std::vector<std::string>& args) {
+    pid_t pid = -1;
+    const int err = spawnPromo(args, 2, pid);
+    if (err < 0) return {-1, ""};
+    std::string text;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    pollfd p{err, POLLIN, 0};
+    while (std::chrono::steady_clock::now() < end && ::poll(&p, 1, 1000) >= 0) {
+        if (!(p.revents & (POLLIN | POLLHUP))) continue;
+        char buffer[512];
+        const ssize_t n = ::read(err, buffer, sizeof buffer);
+        if (n <= 0) break;
+        text.append(buffer, static_cast<size_t>(n));
+    }
+    ::close(err);
+    return {waitForExit(pid), text};
 }
 
 class PromoProcess {
@@ -108,36 +124,19 @@ class PromoProcess {
 
     // Starts it with --settings SAMPLE --port 0 and `args`; true once it prints its address.
     bool start(const std::vector<std::string>& args = {}) {
-        int out[2];
-        if (::pipe(out) != 0) return false;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addclose(&actions, out[0]);
-        const std::string exe = promoBinary();
-        std::vector<std::string> all = {exe, "--settings", sampleSettings(), "--port", "0"};
+        std::vector<std::string> all = {"--settings", sampleSettings(), "--port", "0"};
         all.insert(all.end(), args.begin(), args.end());
-        std::vector<char*> argv;
-        for (std::string& a : all) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        const int rc = posix_spawn(&pid_, exe.c_str(), &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(out[1]);
-        if (rc != 0) {
-            ::close(out[0]);
-            pid_ = -1;
-            return false;
-        }
+        const int out = spawnPromo(all, 1, pid_);
+        if (out < 0) return false;
         std::string line;
-        pollfd p{out[0], POLLIN, 0};
+        pollfd p{out, POLLIN, 0};
         while (line.find('\n') == std::string::npos && ::poll(&p, 1, 10000) > 0) {
             char buffer[256];
-            const ssize_t n = ::read(out[0], buffer, sizeof buffer);
+            const ssize_t n = ::read(out, buffer, sizeof buffer);
             if (n <= 0) break;
             line.append(buffer, static_cast<size_t>(n));
         }
-        ::close(out[0]);
+        ::close(out);
         const std::string prefix = "PROMO: serving http://127.0.0.1:";
         if (line.rfind(prefix, 0) != 0) return false;
         port_ = std::stoi(line.substr(prefix.size()));
@@ -148,17 +147,9 @@ class PromoProcess {
     int stop() {
         if (pid_ <= 0) return -1;
         ::kill(pid_, SIGTERM);
-        int status = 0;
-        for (int i = 0; i < 200 && ::waitpid(pid_, &status, WNOHANG) == 0; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        int result = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        if (::waitpid(pid_, &status, WNOHANG) == 0) {
-            ::kill(pid_, SIGKILL);
-            ::waitpid(pid_, &status, 0);
-            result = -1;
-        }
+        const int status = waitForExit(pid_);
         pid_ = -1;
-        return result;
+        return status;
     }
 
     int port() const { return port_; }
@@ -252,10 +243,12 @@ class RawConnection {
         size_t at = head_.find("\r\n");
         while (at != std::string::npos) {
             const size_t next = head_.find("\r\n", at + 2);
-            const std::string line = head_.substr(at + 2, next == std::string::npos ? std::string::npos : next - at - 2);
+            const std::string line =
+                head_.substr(at + 2, next == std::string::npos ? std::string::npos : next - at - 2);
             const size_t colon = line.find(':');
             std::string name = line.substr(0, colon);
-            std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+            std::transform(name.begin(), name.end(), name.begin(),
+                           [](unsigned char c) { return std::tolower(c); });
             reply.headers[name] = line.substr(line.find_first_not_of(' ', colon + 1));
             at = next;
         }
@@ -265,7 +258,8 @@ class RawConnection {
         while (left > 0) {
             if (pending_.empty() && !fill()) return std::nullopt;
             const size_t n = static_cast<size_t>(std::min<unsigned long long>(left, pending_.size()));
-            if (reply.body.size() < bodyLimit) reply.body.append(pending_, 0, std::min(n, bodyLimit - reply.body.size()));
+            if (reply.body.size() < bodyLimit)
+                reply.body.append(pending_, 0, std::min(n, bodyLimit - reply.body.size()));
             if (bodyLength) *bodyLength += n;
             pending_.erase(0, n);
             left -= n;

@@ -91,8 +91,8 @@ TEST(PromoLimits, SlowClientsDoNotHoldNormalRequests) {
     for (const auto& c : slow) EXPECT_EQ(c->received().substr(0, 12), "HTTP/1.1 408");
 }
 
-// Past the bound on open connections, the server drops the ones waiting longest: it holds no more than its bound
-// and the newest client is answered.
+// Past the bound on open connections, the server drops the ones waiting longest: it holds no more than its
+// bound and the newest client is answered.
 TEST(PromoLimits, SilentConnectionsBeyondTheBoundAreDropped) {
     PromoProcess server;
     ASSERT_TRUE(server.start());
@@ -108,7 +108,8 @@ TEST(PromoLimits, SilentConnectionsBeyondTheBoundAreDropped) {
     size_t sockets = 0;
     std::error_code ec;
     for (const auto& entry : fs::directory_iterator("/proc/" + std::to_string(server.pid()) + "/fd", ec))
-        sockets += fs::read_symlink(entry.path(), ec).string().rfind("socket:", 0) == 0;  // one closed meanwhile: ""
+        sockets +=
+            fs::read_symlink(entry.path(), ec).string().rfind("socket:", 0) == 0;  // one closed meanwhile: ""
     EXPECT_LE(sockets, promo::kMaxConnections + 1);
 }
 
@@ -117,13 +118,18 @@ struct Oversized {
     int status;
 };
 
+void PrintTo(const Oversized& kind, std::ostream* os) {
+    *os << kind.name;
+}
+
 class OversizedRequests : public testing::TestWithParam<Oversized> {};
 
 // Four at once of each: the refusal or the file arrives, and the service's peak resident memory stays
 // under 100 MB.
 TEST_P(OversizedRequests, StayUnder100MB) {
     const Oversized& kind = GetParam();
-    const fs::path site = fs::path(FEZZY_TEST_BINARY_DIR) / "limits_site";
+    // A folder of each kind's own: ctest runs them side by side.
+    const fs::path site = fs::path(FEZZY_TEST_BINARY_DIR) / (std::string("limits_site_") + kind.name);
     const unsigned long long gib = 1ULL << 30;
     fs::create_directories(site);
     {
@@ -154,7 +160,8 @@ TEST_P(OversizedRequests, StayUnder100MB) {
             };
             if (which == "chunked") {
                 const std::string chunk = "10000\r\n" + std::string(0x10000, 'x') + "\r\n";
-                flood("POST /TolvanService.aspx HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n", chunk,
+                flood("POST /TolvanService.aspx HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n",
+                      chunk,
                       200 * 16);  // 200 MB
             } else if (which == "headers") {
                 std::string lines;
@@ -185,11 +192,15 @@ TEST_P(OversizedRequests, StayUnder100MB) {
     fs::remove(site / "big.data");
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, OversizedRequests,
-                         testing::Values(Oversized{"chunked", 413}, Oversized{"headers", 431}, Oversized{"file", 200}),
-                         [](const testing::TestParamInfo<Oversized>& param) { return std::string(param.param.name); });
+INSTANTIATE_TEST_SUITE_P(FourAtOnce, OversizedRequests,
+                         testing::Values(Oversized{"chunked", 413}, Oversized{"headers", 431},
+                                         Oversized{"file", 200}),
+                         [](const testing::TestParamInfo<Oversized>& param) {
+                             return std::string(param.param.name);
+                         });
 
-// One connection answers at most kMaxRequestsPerConnection requests; the last says so and the connection closes.
+// One connection answers at most kMaxRequestsPerConnection requests; the last says so and the connection
+// closes.
 TEST(PromoLimits, KeepAliveIsLimited) {
     PromoProcess server;
     ASSERT_TRUE(server.start());
@@ -267,8 +278,8 @@ TEST(PromoLimits, UsageErrorsShareOneStatus) {
     EXPECT_EQ(promotest::runPromo({"--help"}).first, 0);
     PromoProcess first;
     ASSERT_TRUE(first.start());
-    const auto [status, err] = promotest::runPromo({"--settings", promotest::sampleSettings(), "--port",
-                                                    std::to_string(first.port())});
+    const auto [status, err] = promotest::runPromo(
+        {"--settings", promotest::sampleSettings(), "--port", std::to_string(first.port())});
     EXPECT_EQ(status, 1) << err;
     EXPECT_NE(err.find("cannot listen"), std::string::npos) << err;
 }

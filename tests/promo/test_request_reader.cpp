@@ -18,6 +18,11 @@ struct ReaderCase {
     bool keepAlive = true;
 };
 
+// The case's name in the test's listing.
+void PrintTo(const ReaderCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 std::string repeat(const std::string& s, size_t n) {
     std::string out;
     for (size_t i = 0; i < n; ++i) out += s;
@@ -32,29 +37,42 @@ std::vector<ReaderCase> readerCases() {
         {"HTTP/1.0 closes", "GET / HTTP/1.0\r\n\r\n", 0, "GET", "/", false},
         {"HTTP/1.0 keep-alive", "GET / HTTP/1.0\r\nConnection: Keep-Alive\r\n\r\n", 0, "GET", "/", true},
         {"Connection: close", "GET / HTTP/1.1\r\nConnection: TE, close\r\n\r\n", 0, "GET", "/", false},
-        {"decoded path, query dropped", "GET /sub/a%20b.js?v=1 HTTP/1.1\r\n\r\n", 0, "GET", "/sub/a b.js", true},
-        {"escaped NUL kept for the folder to refuse", "GET /a%00.js HTTP/1.1\r\n\r\n", 0, "GET", std::string("/a\0.js", 6), true},
+        {"decoded path, query dropped", "GET /sub/a%20b.js?v=1 HTTP/1.1\r\n\r\n", 0, "GET", "/sub/a b.js",
+         true},
+        {"escaped NUL kept for the folder to refuse", "GET /a%00.js HTTP/1.1\r\n\r\n", 0, "GET",
+         std::string("/a\0.js", 6), true},
         {"body with a length", "POST /x HTTP/1.1\r\nContent-Length: 5\r\n\r\nhello", 0, "POST", "/x", true},
-        {"chunked body", "POST /x HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n5;ext=1\r\nhello\r\n0\r\nT: 1\r\n\r\n", 0, "POST", "/x", true},
+        {"chunked body",
+         "POST /x HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n5;ext=1\r\nhello\r\n0\r\nT: 1\r\n\r\n", 0,
+         "POST", "/x", true},
         {"bad escape", "GET /%zz HTTP/1.1\r\n\r\n", 400},
         {"not a path", "GET http://a/ HTTP/1.1\r\n\r\n", 400},
         {"no version", "GET /\r\n\r\n", 400},
         {"HTTP/2", "GET / HTTP/2.0\r\n\r\n", 505},
         {"header without colon", get + "nonsense\r\n\r\n", 400},
         {"folded header", get + "X: a\r\n b\r\n\r\n", 400},
-        {"control byte in a value", get + "X: a\x01" "b\r\n\r\n", 400},
+        {"control byte in a value",
+         get + "X: a\x01"
+               "b\r\n\r\n",
+         400},
         {"request line too long", "GET /" + std::string(9000, 'a') + " HTTP/1.1\r\n\r\n", 414},
         {"too many header lines", get + repeat("X: y\r\n", 100) + "\r\n", 431},
         {"head too long", get + "X: " + std::string(40000, 'a') + "\r\n\r\n", 431},
         {"bad Content-Length", "POST / HTTP/1.1\r\nContent-Length: 5x\r\n\r\n", 400},
         {"two Content-Lengths", "POST / HTTP/1.1\r\nContent-Length: 5\r\nContent-Length: 6\r\n\r\n", 400},
-        {"Content-Length and chunked", "POST / HTTP/1.1\r\nContent-Length: 5\r\nTransfer-Encoding: chunked\r\n\r\n", 400},
+        {"Content-Length and chunked",
+         "POST / HTTP/1.1\r\nContent-Length: 5\r\nTransfer-Encoding: chunked\r\n\r\n", 400},
         {"other transfer coding", "POST / HTTP/1.1\r\nTransfer-Encoding: gzip, chunked\r\n\r\n", 501},
         {"declared body too long", "POST / HTTP/1.1\r\nContent-Length: 65537\r\n\r\n", 413},
-        {"chunked body too long", "POST / HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n" + repeat("8000\r\n" + std::string(0x8000, 'a') + "\r\n", 3), 413},
-        {"huge chunk size", "POST / HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\nffffffffffffffffff\r\n", 413},
+        {"chunked body too long",
+         "POST / HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n" +
+             repeat("8000\r\n" + std::string(0x8000, 'a') + "\r\n", 3),
+         413},
+        {"huge chunk size", "POST / HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\nffffffffffffffffff\r\n",
+         413},
         {"bad chunk size", "POST / HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\n", 400},
-        {"chunk without its CRLF", "POST / HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n1\r\nab\r\n0\r\n\r\n", 400},
+        {"chunk without its CRLF",
+         "POST / HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n1\r\nab\r\n0\r\n\r\n", 400},
     };
 }
 
@@ -88,11 +106,13 @@ TEST_P(ReaderTable, WholeOrByteByByte) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Requests, ReaderTable, testing::ValuesIn(readerCases()), [](const testing::TestParamInfo<ReaderCase>& param) {
-    std::string name;
-    for (const char ch : std::string(param.param.name)) name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
-    return name;
-});
+INSTANTIATE_TEST_SUITE_P(Requests, ReaderTable, testing::ValuesIn(readerCases()),
+                         [](const testing::TestParamInfo<ReaderCase>& param) {
+                             std::string name;
+                             for (const char ch : std::string(param.param.name))
+                                 name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+                             return name;
+                         });
 
 // Two requests in one read: the first is taken exactly, the second follows after reset().
 TEST(RequestReader, PipelinedRequestsAreTakenOneAtATime) {

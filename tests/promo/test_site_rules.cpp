@@ -18,11 +18,11 @@ TEST(SiteRules, NamesWithAContentHashAreImmutable) {
         {"fezzy.3fa2b1c9.wasm", true},
         {"fezzy-web.0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef.js", true},  // 64 digits
         {"a.b.deadbeef.css", true},
-        {"fezzy.3fa2b1c.wasm", false},      // 7 digits
-        {"fezzy.3FA2B1C9.wasm", false},     // upper case
-        {"fezzy.3fa2b1cg.wasm", false},     // not hex
-        {"3fa2b1c9.wasm", false},           // no name before the hash
-        {"fezzy.3fa2b1c9", false},          // no extension after it
+        {"fezzy.3fa2b1c.wasm", false},   // 7 digits
+        {"fezzy.3FA2B1C9.wasm", false},  // upper case
+        {"fezzy.3fa2b1cg.wasm", false},  // not hex
+        {"3fa2b1c9.wasm", false},        // no name before the hash
+        {"fezzy.3fa2b1c9", false},       // no extension after it
         {"fezzy.3fa2b1c9.", false},
         {"fezzy.wasm", false},
         {"index.html", false},
@@ -73,7 +73,7 @@ TEST(SiteRules, AcceptEncodingQualities) {
         {"*;q=0", 0, 0},
         {"identity", 0, 0},
         {"br;q=0.000", 0, 0},
-        {"br;q=2", 0, 0},      // malformed: refused, not taken as 1
+        {"br;q=2", 0, 0},  // malformed: refused, not taken as 1
         {"br;q=0.5x", 0, 0},
         {"gzip ; q=0.25 , br ;q=0.75", 0.75, 0.25},
     };
@@ -104,7 +104,7 @@ TEST(SiteRules, Ranges) {
     const struct {
         const char* header;
         unsigned long long size;
-        bool whole;  // no range: the whole body
+        bool whole;                        // no range: the whole body
         unsigned long long first, length;  // length 0: unsatisfiable
     } cases[] = {
         {"bytes=10-19", 100, false, 10, 10},

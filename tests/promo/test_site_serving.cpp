@@ -20,17 +20,21 @@ const char* const kImmutable = "public, max-age=31536000, immutable";
 
 class SiteServing : public testing::Test {
   protected:
-    static fs::path site() { return fs::path(FEZZY_TEST_BINARY_DIR) / "site_serving" / "site"; }
-    static void write(const std::string& name, const std::string& bytes) {
+    // A folder of each test's own: ctest runs the tests side by side.
+    fs::path site() const {
+        return fs::path(FEZZY_TEST_BINARY_DIR) / "site_serving" /
+               testing::UnitTest::GetInstance()->current_test_info()->name() / "site";
+    }
+    void write(const std::string& name, const std::string& bytes) {
         fs::create_directories((site() / name).parent_path());
         std::ofstream(site() / name, std::ios::binary) << bytes;
     }
-    static std::string contents(const std::string& name) {
+    std::string contents(const std::string& name) {
         std::ifstream in(site() / name, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
 
-    static void SetUpTestSuite() {
+    void SetUp() override {
         fs::remove_all(site().parent_path());
         fs::create_directories(site());
         write("index.html", "<!doctype html><title>page</title>\n");
@@ -45,23 +49,18 @@ class SiteServing : public testing::Test {
         write("fezzy.data", data);
         write("old.css", "body { margin: 0 }\n");
         write("old.css.gz", "a copy made before old.css changed");
-        fs::last_write_time(site() / "old.css.gz", fs::last_write_time(site() / "old.css") - std::chrono::hours(1));
+        fs::last_write_time(site() / "old.css.gz",
+                            fs::last_write_time(site() / "old.css") - std::chrono::hours(1));
         write("linked.js", "var linked = 1;\n");
         std::ofstream(site().parent_path() / "outside.gz") << "outside";
         fs::create_symlink(site().parent_path() / "outside.gz", site() / "linked.js.gz");
         write("change.json", "{\"v\":1}");
-        server_ = new promotest::PromoProcess;
-        ASSERT_TRUE(server_->start({"--site", site().string()}));
+        ASSERT_TRUE(server_.start({"--site", site().string()}));
     }
-    static void TearDownTestSuite() {
-        delete server_;
-        server_ = nullptr;
-    }
-    static int port() { return server_->port(); }
+    int port() const { return server_.port(); }
 
-    static promotest::PromoProcess* server_;
+    promotest::PromoProcess server_;
 };
-promotest::PromoProcess* SiteServing::server_ = nullptr;
 
 struct ServingCase {
     const char* name;
@@ -79,6 +78,8 @@ struct ServingCase {
 
 TEST_F(SiteServing, TheCopyTheClientAccepts) {
     const std::string browser = "Accept-Encoding: gzip, deflate, br";
+    // One case a line.
+    // clang-format off
     const ServingCase cases[] = {
         {"the page", "GET", "/", {browser}, 200, "text/html; charset=utf-8", "", false, kNoCache, "index.html"},
         {"brotli preferred", "GET", "/fezzy.js", {browser}, 200, "text/javascript; charset=utf-8", "br", true, kNoCache, "fezzy.js.br"},
@@ -97,6 +98,7 @@ TEST_F(SiteServing, TheCopyTheClientAccepts) {
         {"a range", "GET", "/fezzy.data", {"Range: bytes=10-19"}, 206, "application/octet-stream", "", false, kNoCache, "fezzy.data", 10, 10},
         {"a range to the end", "GET", "/fezzy.data", {"Range: bytes=-3"}, 206, "application/octet-stream", "", false, kNoCache, "fezzy.data", 997, 3},
     };
+    // clang-format on
     for (const ServingCase& c : cases) {
         SCOPED_TRACE(c.name);
         const std::optional<Reply> reply = fetch(port(), c.method, c.path, c.headers);
@@ -194,7 +196,8 @@ TEST_F(SiteServing, TheTagIsTheContentsHash) {
 // HEAD sends no body: the answer to a GET right behind it on the same connection is read whole.
 TEST_F(SiteServing, HeadThenGetOnOneConnection) {
     RawConnection c(port());
-    ASSERT_TRUE(c.send("HEAD /fezzy.data HTTP/1.1\r\nHost: x\r\n\r\nGET /index.html HTTP/1.1\r\nHost: x\r\n\r\n"));
+    ASSERT_TRUE(
+        c.send("HEAD /fezzy.data HTTP/1.1\r\nHost: x\r\n\r\nGET /index.html HTTP/1.1\r\nHost: x\r\n\r\n"));
     const std::optional<Reply> head = c.read(true);
     ASSERT_TRUE(head);
     EXPECT_EQ(head->status, 200);
@@ -209,7 +212,8 @@ TEST_F(SiteServing, HeadThenGetOnOneConnection) {
 TEST_F(SiteServing, IfRange) {
     const std::string tag = fetch(port(), "GET", "/fezzy.data")->header("etag");
     EXPECT_EQ(fetch(port(), "GET", "/fezzy.data", {"Range: bytes=0-9", "If-Range: " + tag})->status, 206);
-    const std::optional<Reply> other = fetch(port(), "GET", "/fezzy.data", {"Range: bytes=0-9", "If-Range: \"0000\""});
+    const std::optional<Reply> other =
+        fetch(port(), "GET", "/fezzy.data", {"Range: bytes=0-9", "If-Range: \"0000\""});
     EXPECT_EQ(other->status, 200);
     EXPECT_EQ(other->body, contents("fezzy.data"));
 }

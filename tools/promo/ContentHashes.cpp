@@ -26,7 +26,8 @@ bool sameVersion(const struct stat& st, const ContentHashes::Version& v) {
 
 }  // namespace
 
-ContentHashes::ContentHashes(std::function<void()> ready) : ready_(std::move(ready)), thread_([this] { work(); }) {}
+ContentHashes::ContentHashes(std::function<void()> ready)
+    : ready_(std::move(ready)), thread_([this] { work(); }) {}
 
 ContentHashes::~ContentHashes() {
     {
@@ -39,7 +40,8 @@ ContentHashes::~ContentHashes() {
 
 std::optional<std::string> ContentHashes::find(const Version& version) {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (auto it = known_.find(version.path); it != known_.end() && it->second.version == version) return it->second.hash;
+    if (auto it = known_.find(version.path); it != known_.end() && it->second.version == version)
+        return it->second.hash;
     if (queued_.insert(version.path).second) {
         queue_.push_back(version);
         wanted_.notify_one();
@@ -94,7 +96,8 @@ void ContentHashes::work() {
         } else if (sameVersion(before, version)) {
             std::string sum = hashFile(file.get());
             if (sum.empty()) {
-                std::fprintf(stderr, "PROMO: cannot read %s: %s\n", version.path.c_str(), std::strerror(errno));
+                std::fprintf(stderr, "PROMO: cannot read %s: %s\n", version.path.c_str(),
+                             std::strerror(errno));
                 hash = "";
             } else if (::fstat(file.get(), &after) == 0 && sameVersion(after, version)) {
                 hash = std::move(sum);

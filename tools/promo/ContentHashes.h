@@ -32,8 +32,8 @@ class ContentHashes {
     ContentHashes(const ContentHashes&) = delete;
     ContentHashes& operator=(const ContentHashes&) = delete;
 
-    // The hash of that version as 64 lower-case hex digits; "" when the file could not be read as that version;
-    // nullopt while it is being worked out.
+    // The hash of that version as 64 lower-case hex digits; "" when the file could not be read as that
+    // version; nullopt while it is being worked out.
     std::optional<std::string> find(const Version& version);
 
     // The SHA-256 of an open file's bytes from its start, as 64 lower-case hex digits; "" on a read error.
@@ -50,8 +50,8 @@ class ContentHashes {
     std::mutex mutex_;
     std::condition_variable wanted_;
     std::deque<Version> queue_;
-    std::unordered_set<std::string> queued_;            // paths in the queue or in hand
-    std::unordered_map<std::string, Known> known_;      // by path: the last version hashed
+    std::unordered_set<std::string> queued_;        // paths in the queue or in hand
+    std::unordered_map<std::string, Known> known_;  // by path: the last version hashed
     bool quit_ = false;
     std::thread thread_;
 };

@@ -10,16 +10,19 @@ namespace {
 constexpr size_t kMaxChunkLineBytes = 1024;
 
 bool isTokenChar(unsigned char c) {
-    return std::isalnum(c) || std::string_view("!#$%&'*+-.^_`|~").find(static_cast<char>(c)) != std::string_view::npos;
+    return std::isalnum(c) ||
+           std::string_view("!#$%&'*+-.^_`|~").find(static_cast<char>(c)) != std::string_view::npos;
 }
 
 bool isToken(std::string_view s) {
-    return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return isTokenChar(static_cast<unsigned char>(c)); });
+    return !s.empty() &&
+           std::all_of(s.begin(), s.end(), [](char c) { return isTokenChar(static_cast<unsigned char>(c)); });
 }
 
 std::string lower(std::string_view s) {
     std::string out(s);
-    std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::transform(out.begin(), out.end(), out.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return out;
 }
 
@@ -134,8 +137,10 @@ size_t RequestReader::feedHead(std::string_view data) {
     size_t end = std::string::npos;
     for (size_t at = head_.find('\n', before >= 2 ? before - 2 : 0); at != std::string::npos;
          at = head_.find('\n', at + 1)) {
-        if (at + 1 < head_.size() && head_[at + 1] == '\n') end = at + 2;
-        else if (at + 2 < head_.size() && head_[at + 1] == '\r' && head_[at + 2] == '\n') end = at + 3;
+        if (at + 1 < head_.size() && head_[at + 1] == '\n')
+            end = at + 2;
+        else if (at + 2 < head_.size() && head_[at + 1] == '\r' && head_[at + 2] == '\n')
+            end = at + 3;
         if (end != std::string::npos) break;
     }
     if (end == std::string::npos) {
@@ -159,14 +164,16 @@ bool RequestReader::parseRequestLine(std::string_view line) {
         return fail(414, "request line longer than " + std::to_string(kMaxRequestLineBytes) + " bytes");
     const size_t firstSpace = line.find(' ');
     const size_t lastSpace = line.rfind(' ');
-    if (firstSpace == std::string_view::npos || firstSpace == lastSpace) return fail(400, "malformed request line");
+    if (firstSpace == std::string_view::npos || firstSpace == lastSpace)
+        return fail(400, "malformed request line");
     const std::string_view method = line.substr(0, firstSpace);
     const std::string_view target = line.substr(firstSpace + 1, lastSpace - firstSpace - 1);
     const std::string_view version = line.substr(lastSpace + 1);
     if (!isToken(method)) return fail(400, "malformed method");
     if (target.empty() || target.front() != '/') return fail(400, "the target is not a path");
     for (const char c : target)
-        if (static_cast<unsigned char>(c) <= 0x20 || c == 0x7f) return fail(400, "control byte or space in the target");
+        if (static_cast<unsigned char>(c) <= 0x20 || c == 0x7f)
+            return fail(400, "control byte or space in the target");
     if (version.size() != 8 || version.substr(0, 7) != "HTTP/1." || (version[7] != '0' && version[7] != '1'))
         return fail(version.substr(0, 5) == "HTTP/" ? 505 : 400, "unsupported version");
     request_.method = method;
@@ -190,10 +197,12 @@ bool RequestReader::parseHead() {
         if (request_.headers.size() == kMaxHeaderLines)
             return fail(431, "more than " + std::to_string(kMaxHeaderLines) + " header lines");
         const size_t colon = line.find(':');
-        if (colon == std::string_view::npos || !isToken(line.substr(0, colon))) return fail(400, "malformed header line");
+        if (colon == std::string_view::npos || !isToken(line.substr(0, colon)))
+            return fail(400, "malformed header line");
         const std::string_view value = trim(line.substr(colon + 1));
         for (const char c : value)
-            if ((static_cast<unsigned char>(c) < 0x20 && c != '\t') || c == 0x7f) return fail(400, "control byte in a header");
+            if ((static_cast<unsigned char>(c) < 0x20 && c != '\t') || c == 0x7f)
+                return fail(400, "control byte in a header");
         request_.headers.emplace_back(lower(line.substr(0, colon)), std::string(value));
     }
 
@@ -214,14 +223,16 @@ bool RequestReader::parseHead() {
         if (!length.empty()) return fail(400, "both Content-Length and Transfer-Encoding");
         std::vector<std::string> codings;
         for (const auto& [name, value] : request_.headers)
-            if (name == "transfer-encoding") forEachListItem(value, [&](const std::string& item) { codings.push_back(item); });
+            if (name == "transfer-encoding")
+                forEachListItem(value, [&](const std::string& item) { codings.push_back(item); });
         if (codings != std::vector<std::string>{"chunked"}) return fail(501, "unsupported Transfer-Encoding");
         bodyMode_ = BodyMode::ChunkSize;
         return true;
     }
     bodyMode_ = BodyMode::Length;
     if (length.empty()) return true;
-    if (length.size() > 18 || !std::all_of(length.begin(), length.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    if (length.size() > 18 ||
+        !std::all_of(length.begin(), length.end(), [](char c) { return c >= '0' && c <= '9'; }))
         return fail(400, "malformed Content-Length");
     remaining_ = std::stoull(length);
     if (remaining_ > kMaxRequestBodyBytes)
@@ -243,7 +254,8 @@ size_t RequestReader::feedBody(std::string_view data) {
     const size_t n = lf == std::string_view::npos ? data.size() : lf + 1;
     const size_t cap = bodyMode_ == BodyMode::Trailer ? kMaxHeadBytes : kMaxChunkLineBytes;
     if (head_.size() + n > cap + 2) {
-        if (bodyMode_ == BodyMode::Trailer) return failAfter(n, 431, "trailer longer than " + std::to_string(kMaxHeadBytes) + " bytes");
+        if (bodyMode_ == BodyMode::Trailer)
+            return failAfter(n, 431, "trailer longer than " + std::to_string(kMaxHeadBytes) + " bytes");
         return failAfter(n, 400, "malformed chunk");
     }
     head_.append(data.substr(0, n));
@@ -255,7 +267,8 @@ size_t RequestReader::feedBody(std::string_view data) {
         bodyMode_ = BodyMode::ChunkSize;
     } else if (bodyMode_ == BodyMode::Trailer) {
         trailerBytes_ += n;
-        if (trailerBytes_ > kMaxHeadBytes) return failAfter(n, 431, "trailer longer than " + std::to_string(kMaxHeadBytes) + " bytes");
+        if (trailerBytes_ > kMaxHeadBytes)
+            return failAfter(n, 431, "trailer longer than " + std::to_string(kMaxHeadBytes) + " bytes");
         if (line.empty()) state_ = State::Done;
     } else {
         unsigned long long size = 0;
@@ -264,7 +277,8 @@ size_t RequestReader::feedBody(std::string_view data) {
             if (digits == 15) return failAfter(n, 413, "chunk too large");
             size = size * 16 + static_cast<unsigned>(hexDigit(line[digits]));
         }
-        if (digits == 0 || (digits < line.size() && line[digits] != ';' && line[digits] != ' ' && line[digits] != '\t'))
+        if (digits == 0 ||
+            (digits < line.size() && line[digits] != ';' && line[digits] != ' ' && line[digits] != '\t'))
             return failAfter(n, 400, "malformed chunk size");
         bodyBytes_ += size;
         if (bodyBytes_ > kMaxRequestBodyBytes)

@@ -1,9 +1,9 @@
 #pragma once
 // HttpRequest: one HTTP/1.x request of a client of fezzy-promo, read incrementally and within fixed bounds.
 //
-// RequestReader takes the bytes of a connection as they arrive (feed()) and reports when a whole request has been
-// read (its head and any body, which is read and dropped: no route of the service takes one) or why the request
-// is refused, as the status to answer:
+// RequestReader takes the bytes of a connection as they arrive (feed()) and reports when a whole request has
+// been read (its head and any body, which is read and dropped: no route of the service takes one) or why the
+// request is refused, as the status to answer:
 //   400  a malformed request line, header, Content-Length or chunk
 //   413  a body longer than kMaxBodyBytes (refused as soon as its declared length or its chunks pass it)
 //   414  a request line longer than kMaxRequestLineBytes
@@ -43,8 +43,8 @@ class RequestReader {
   public:
     enum class State { Head, Body, Done, Failed };
 
-    // Consumes bytes from the front of `data` and returns how many it took; it stops after a whole request (the
-    // rest belongs to the next one) or at a failure.
+    // Consumes bytes from the front of `data` and returns how many it took; it stops after a whole request
+    // (the rest belongs to the next one) or at a failure.
     size_t feed(std::string_view data);
     State state() const { return state_; }
     // Any byte of the request has arrived (a connection between requests has none).

@@ -27,22 +27,38 @@ constexpr int kLoopTickMs = 100;
 
 const char* reasonPhrase(int status) {
     switch (status) {
-        case 200: return "OK";
-        case 206: return "Partial Content";
-        case 304: return "Not Modified";
-        case 400: return "Bad Request";
-        case 404: return "Not Found";
-        case 405: return "Method Not Allowed";
-        case 408: return "Request Timeout";
-        case 413: return "Content Too Large";
-        case 414: return "URI Too Long";
-        case 416: return "Range Not Satisfiable";
-        case 431: return "Request Header Fields Too Large";
-        case 500: return "Internal Server Error";
-        case 501: return "Not Implemented";
-        case 503: return "Service Unavailable";
-        case 505: return "HTTP Version Not Supported";
-        default: return "Unknown";
+        case 200:
+            return "OK";
+        case 206:
+            return "Partial Content";
+        case 304:
+            return "Not Modified";
+        case 400:
+            return "Bad Request";
+        case 404:
+            return "Not Found";
+        case 405:
+            return "Method Not Allowed";
+        case 408:
+            return "Request Timeout";
+        case 413:
+            return "Content Too Large";
+        case 414:
+            return "URI Too Long";
+        case 416:
+            return "Range Not Satisfiable";
+        case 431:
+            return "Request Header Fields Too Large";
+        case 500:
+            return "Internal Server Error";
+        case 501:
+            return "Not Implemented";
+        case 503:
+            return "Service Unavailable";
+        case 505:
+            return "HTTP Version Not Supported";
+        default:
+            return "Unknown";
     }
 }
 
@@ -55,7 +71,9 @@ std::string httpDate() {
     return text;
 }
 
-bool hasBody(int status) { return status >= 200 && status != 204 && status != 304; }
+bool hasBody(int status) {
+    return status >= 200 && status != 204 && status != 304;
+}
 
 }  // namespace
 
@@ -87,7 +105,9 @@ HttpResponse HttpResponse::later() {
 }
 
 struct HttpServer::Connection {
-    enum class Phase { Reading, Waiting, Writing, Lingering };
+    // Closed: taken off the epoll set, freed at the end of the loop's pass (callers up the stack may still
+    // hold it).
+    enum class Phase { Reading, Waiting, Writing, Lingering, Closed };
     FileHandle socket;
     Phase phase = Phase::Reading;
     RequestReader reader;
@@ -101,7 +121,8 @@ struct HttpServer::Connection {
     bool closeAfter = false;
     size_t answered = 0;
     int status = 0;
-    Clock::time_point since{};     // the phase's start (Reading: the connection's idle time or the request's start)
+    Clock::time_point
+        since{};  // the phase's start (Reading: the connection's idle time or the request's start)
     Clock::time_point deadline{};  // when the phase gives up
     unsigned watched = 0;
 };
@@ -129,7 +150,8 @@ bool HttpServer::listen(const char* host, int port) {
     address.sin_family = AF_INET;
     address.sin_port = htons(static_cast<uint16_t>(port));
     if (::inet_pton(AF_INET, host, &address.sin_addr) != 1 ||
-        ::bind(listenFd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(listenFd_, 128) != 0) {
+        ::bind(listenFd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        ::listen(listenFd_, 128) != 0) {
         std::fprintf(stderr, "PROMO: cannot listen on %s:%d: %s\n", host, port, std::strerror(errno));
         return false;
     }
@@ -171,8 +193,7 @@ bool HttpServer::run() {
                 acceptAll();
             } else if (fd == wakeFd_) {
                 uint64_t count = 0;
-                if (::read(wakeFd_, &count, sizeof count) < 0 && errno != EAGAIN) break;
-                woken = true;
+                woken = ::read(wakeFd_, &count, sizeof count) == sizeof count || woken;
             } else if (auto it = connections_.find(fd); it != connections_.end()) {
                 onEvent(*it->second, events[i].events);
             }
@@ -186,11 +207,13 @@ bool HttpServer::run() {
             for (auto& [fd, c] : connections_)
                 if (c->phase == Connection::Phase::Waiting) waiting.push_back(c.get());
             for (Connection* c : waiting) {
+                if (c->phase != Connection::Phase::Waiting) continue;
                 ++c->request.attempt;
                 dispatch(*c);
             }
         }
         sweep(Clock::now());
+        reap();
     }
     if (!connections_.empty()) std::fprintf(stderr, "PROMO: stopped (open connections cut)\n");
     connections_.clear();
@@ -207,9 +230,11 @@ void HttpServer::beginStop() {
     std::vector<Connection*> idle;
     for (auto& [fd, c] : connections_) {
         c->closeAfter = true;
-        if (c->phase == Connection::Phase::Reading || c->phase == Connection::Phase::Lingering) idle.push_back(c.get());
+        if (c->phase == Connection::Phase::Reading || c->phase == Connection::Phase::Lingering)
+            idle.push_back(c.get());
     }
     for (Connection* c : idle) close(*c);
+    reap();
 }
 
 void HttpServer::acceptAll() {
@@ -217,7 +242,8 @@ void HttpServer::acceptAll() {
         const int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
         if (fd < 0) {
             if (errno == EMFILE || errno == ENFILE) {
-                // Out of descriptors: make room by the connection waiting longest, else the queue waits a tick.
+                // Out of descriptors: make room by the connection waiting longest, else the queue waits a
+                // tick.
                 if (evictOneWaiting()) continue;
                 std::fprintf(stderr, "PROMO: out of file descriptors; new connections wait\n");
                 ::epoll_ctl(epollFd_, EPOLL_CTL_DEL, listenFd_, nullptr);
@@ -226,7 +252,7 @@ void HttpServer::acceptAll() {
             }
             return;
         }
-        if (connections_.size() >= kMaxConnections && !evictOneWaiting()) {
+        if (connections_.size() - closed_.size() >= kMaxConnections && !evictOneWaiting()) {
             ::close(fd);
             continue;
         }
@@ -249,7 +275,7 @@ bool HttpServer::evictOneWaiting() {
         if (c->phase == Connection::Phase::Reading && (!oldest || c->since < oldest->since)) oldest = c.get();
     if (!oldest) return false;
     std::fprintf(stderr, "PROMO: %zu connections open: the one waiting longest for its request is closed\n",
-                 connections_.size());
+                 connections_.size() - closed_.size());
     close(*oldest);
     return true;
 }
@@ -262,21 +288,34 @@ void HttpServer::watch(Connection& c, unsigned events) {
 }
 
 void HttpServer::close(Connection& c) {
-    const int fd = c.socket.get();
-    ::epoll_ctl(epollFd_, EPOLL_CTL_DEL, fd, nullptr);
-    connections_.erase(fd);  // closes the socket and any file with it
+    if (c.phase == Connection::Phase::Closed) return;
+    ::epoll_ctl(epollFd_, EPOLL_CTL_DEL, c.socket.get(), nullptr);
+    c.phase = Connection::Phase::Closed;
+    c.file.reset();
+    closed_.push_back(c.socket.get());
+}
+
+void HttpServer::reap() {
+    for (const int fd : closed_) connections_.erase(fd);  // closes the socket with it
+    closed_.clear();
 }
 
 void HttpServer::onEvent(Connection& c, unsigned events) {
     switch (c.phase) {
         case Connection::Phase::Reading:
-        case Connection::Phase::Lingering: readFrom(c); break;
+        case Connection::Phase::Lingering:
+            readFrom(c);
+            break;
         case Connection::Phase::Writing:
-            if (events & (EPOLLERR | EPOLLHUP)) close(c);
-            else writeTo(c);
+            if (events & (EPOLLERR | EPOLLHUP))
+                close(c);
+            else
+                writeTo(c);
             break;
         case Connection::Phase::Waiting:
             if (events & (EPOLLERR | EPOLLHUP)) close(c);
+            break;
+        case Connection::Phase::Closed:
             break;
     }
 }
@@ -322,7 +361,8 @@ void HttpServer::dispatch(Connection& c) {
     try {
         response = handler_(c.request);
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "PROMO: %s %s failed: %s\n", c.request.method.c_str(), c.request.path.c_str(), e.what());
+        std::fprintf(stderr, "PROMO: %s %s failed: %s\n", c.request.method.c_str(), c.request.path.c_str(),
+                     e.what());
         response = HttpResponse::text(500, "internal error\n");
     }
     if (response.putOff) {
@@ -330,7 +370,8 @@ void HttpServer::dispatch(Connection& c) {
         watch(c, 0);
         return;
     }
-    std::fprintf(stderr, "PROMO: %s %s -> %d\n", c.request.method.c_str(), c.request.path.c_str(), response.status);
+    std::fprintf(stderr, "PROMO: %s %s -> %d\n", c.request.method.c_str(), c.request.path.c_str(),
+                 response.status);
     const bool closeAfter = !c.request.keepAlive || c.answered + 1 >= kMaxRequestsPerConnection || stopping_;
     startAnswer(c, std::move(response), closeAfter);
 }
@@ -350,8 +391,10 @@ void HttpServer::startAnswer(Connection& c, HttpResponse response, bool closeAft
     out += "Date: " + httpDate() + "\r\n";
     for (const auto& [name, value] : response.headers) out += name + ": " + value + "\r\n";
     if (body) out += "Content-Length: " + std::to_string(length) + "\r\n";
-    if (closeAfter) out += "Connection: close\r\n";
-    else if (c.request.minorVersion == 0) out += "Connection: keep-alive\r\n";
+    if (closeAfter)
+        out += "Connection: close\r\n";
+    else if (c.request.minorVersion == 0)
+        out += "Connection: keep-alive\r\n";
     out += "\r\n";
     if (body && !head) {
         if (response.file) {
@@ -404,7 +447,8 @@ void HttpServer::finishAnswer(Connection& c) {
     c.out.clear();
     c.out.shrink_to_fit();
     c.file.reset();
-    if (c.closeAfter) return linger(c);
+    // While stopping, what the client still sends is not waited for.
+    if (c.closeAfter) return stopping_ ? close(c) : linger(c);
     c.reader.reset();
     c.phase = Connection::Phase::Reading;
     c.since = Clock::now();
@@ -430,14 +474,16 @@ void HttpServer::sweep(Clock::time_point now) {
     }
     std::vector<Connection*> late;
     for (auto& [fd, c] : connections_)
-        if (c->phase != Connection::Phase::Waiting && now >= c->deadline) late.push_back(c.get());
+        if (c->phase != Connection::Phase::Waiting && c->phase != Connection::Phase::Closed &&
+            now >= c->deadline)
+            late.push_back(c.get());
     for (Connection* c : late) {
         if (c->phase == Connection::Phase::Reading && c->reader.started()) {
             answerFailure(*c, 408, "not complete within " + std::to_string(kRequestTimeout.count()) + " s");
         } else {
             if (c->phase == Connection::Phase::Writing)
-                std::fprintf(stderr, "PROMO: %s: the client took nothing for %lld s; closed\n", c->request.path.c_str(),
-                             static_cast<long long>(kWriteStallTimeout.count()));
+                std::fprintf(stderr, "PROMO: %s: the client took nothing for %lld s; closed\n",
+                             c->request.path.c_str(), static_cast<long long>(kWriteStallTimeout.count()));
             close(*c);
         }
     }

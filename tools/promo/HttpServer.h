@@ -2,9 +2,10 @@
 // HttpServer: the HTTP/1.1 server of fezzy-promo, one thread, every connection non-blocking on one epoll set.
 //
 // A connection that trickles its request costs a file descriptor and a bounded buffer, never a thread, so
-// clients that are slow or silent do not hold up the others. Bounds (a connection past one is closed; a request
-// refused by RequestReader is answered with its status, then closed):
-//   kMaxConnections          open connections; at the bound, the one waiting longest for its request is dropped
+// clients that are slow or silent do not hold up the others. Bounds (a connection past one is closed; a
+// request refused by RequestReader is answered with its status, then closed):
+//   kMaxConnections          open connections; at the bound, the one waiting longest for its request is
+//   dropped
 //                            to make room, or the new one is refused when none is waiting
 //   kRequestTimeout          from a request's first byte until its head and body are in (408, closed)
 //   kIdleTimeout             a connection with no request begun
@@ -14,9 +15,9 @@
 // After an answer that closes the connection, what the client still sends is read and dropped for up to
 // kLingerTimeout, so the answer is not lost to a reset.
 //
-// The handler runs on the server's thread and must not block: work that takes long (hashing a large file) runs
-// elsewhere; meanwhile the handler answers HttpResponse::putOff() and, once it is done, wake() makes the server
-// ask again for every request put off (each time with HttpRequest::attempt one higher).
+// The handler runs on the server's thread and must not block: work that takes long (hashing a large file)
+// runs elsewhere; meanwhile the handler answers HttpResponse::putOff() and, once it is done, wake() makes the
+// server ask again for every request put off (each time with HttpRequest::attempt one higher).
 
 #include <atomic>
 #include <chrono>
@@ -61,7 +62,8 @@ class FileHandle {
 
 struct HttpResponse {
     int status = 200;
-    std::vector<std::pair<std::string, std::string>> headers;  // Content-Length, Connection and Date are added
+    std::vector<std::pair<std::string, std::string>>
+        headers;  // Content-Length, Connection and Date are added
     std::string body;
     FileHandle file;  // when open, the body is fileLength bytes of it from fileOffset (and `body` is unused)
     unsigned long long fileOffset = 0, fileLength = 0;
@@ -107,6 +109,7 @@ class HttpServer {
     void linger(Connection& c);
     void watch(Connection& c, unsigned events);
     void close(Connection& c);
+    void reap();
     void sweep(Clock::time_point now);
     void beginStop();
     bool evictOneWaiting();
@@ -119,6 +122,7 @@ class HttpServer {
     Clock::time_point acceptResumeAt_{};
     Clock::time_point stopDeadline_{};
     std::unordered_map<int, std::unique_ptr<Connection>> connections_;
+    std::vector<int> closed_;  // connections closed in this pass of the loop
 };
 
 }  // namespace promo

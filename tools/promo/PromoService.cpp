@@ -39,8 +39,10 @@ std::string readSettingsText(const std::string& path, std::string& text) {
             if (n < 0) break;
             text.append(buffer, static_cast<size_t>(n));
         }
-        if (n < 0) why = std::strerror(errno);
-        else if (text.size() > kMaxSettingsBytes) why = "larger than " + std::to_string(kMaxSettingsBytes) + " bytes";
+        if (n < 0)
+            why = std::strerror(errno);
+        else if (text.size() > kMaxSettingsBytes)
+            why = "larger than " + std::to_string(kMaxSettingsBytes) + " bytes";
     }
     ::close(fd);
     return why;

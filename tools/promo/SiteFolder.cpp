@@ -72,7 +72,8 @@ bool SiteFolder::hasContentHash(const std::string& name) {
     if (hashDot == std::string::npos || hashDot == 0) return false;
     const size_t digits = extDot - hashDot - 1;
     if (digits < 8 || digits > 64) return false;
-    return std::all_of(name.begin() + static_cast<std::ptrdiff_t>(hashDot) + 1, name.begin() + static_cast<std::ptrdiff_t>(extDot),
+    return std::all_of(name.begin() + static_cast<std::ptrdiff_t>(hashDot) + 1,
+                       name.begin() + static_cast<std::ptrdiff_t>(extDot),
                        [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
 }
 

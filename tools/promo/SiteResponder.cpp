@@ -21,7 +21,8 @@ std::string_view trim(std::string_view s) {
 
 bool equalsNoCase(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
            });
 }
 
@@ -52,7 +53,8 @@ struct Representation {
     long long mtimeNs = 0;
 };
 
-// Opens a file the site folder resolved, only if it is still a regular file (never blocking on anything else).
+// Opens a file the site folder resolved, only if it is still a regular file (never blocking on anything
+// else).
 bool openRegular(const fs::path& file, Representation& out) {
     if (file.empty()) return false;
     FileHandle handle(::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
@@ -120,8 +122,10 @@ std::optional<ByteRange> parseRange(std::string_view range, unsigned long long s
         return ByteRange{size - length, length};
     }
     if (!number(firstText, first)) return std::nullopt;
-    if (lastText.empty()) last = size ? size - 1 : 0;
-    else if (!number(lastText, last) || last < first) return std::nullopt;
+    if (lastText.empty())
+        last = size ? size - 1 : 0;
+    else if (!number(lastText, last) || last < first)
+        return std::nullopt;
     if (first >= size) return ByteRange{};
     last = std::min(last, size - 1);
     return ByteRange{first, last - first + 1};
@@ -148,7 +152,8 @@ HttpResponse SiteResponder::answer(const HttpRequest& request) const {
         Representation copy;
         if (!openRegular(site_.resolve(sitePath + suffix), copy)) continue;
         if (copy.mtimeNs < original.mtimeNs) {
-            std::fprintf(stderr, "PROMO: %s is older than %s; it is not sent\n", copy.file.c_str(), file.c_str());
+            std::fprintf(stderr, "PROMO: %s is older than %s; it is not sent\n", copy.file.c_str(),
+                         file.c_str());
             continue;
         }
         hasCopies = true;
@@ -171,7 +176,8 @@ HttpResponse SiteResponder::answer(const HttpRequest& request) const {
         etag = "\"" + hash->substr(0, 32) + (coding.empty() ? "" : "-" + coding) + "\"";
         response.headers.emplace_back("ETag", etag);
     }
-    if (!etag.empty() && request.hasHeader("if-none-match") && etagMatches(request.header("if-none-match"), etag)) {
+    if (!etag.empty() && request.hasHeader("if-none-match") &&
+        etagMatches(request.header("if-none-match"), etag)) {
         response.status = 304;
         return response;
     }
@@ -180,7 +186,8 @@ HttpResponse SiteResponder::answer(const HttpRequest& request) const {
     response.headers.emplace_back("Accept-Ranges", "bytes");
     response.fileLength = chosen.size;
     // A range applies only to the version the client has: an If-Range that names another gets the whole file.
-    const bool rangeApplies = !request.hasHeader("if-range") || (!etag.empty() && request.header("if-range") == etag);
+    const bool rangeApplies =
+        !request.hasHeader("if-range") || (!etag.empty() && request.header("if-range") == etag);
     if (request.hasHeader("range") && rangeApplies) {
         if (const std::optional<ByteRange> range = parseRange(request.header("range"), chosen.size)) {
             if (range->length == 0) {
@@ -191,9 +198,10 @@ HttpResponse SiteResponder::answer(const HttpRequest& request) const {
             response.status = 206;
             response.fileOffset = range->first;
             response.fileLength = range->length;
-            response.headers.emplace_back("Content-Range", "bytes " + std::to_string(range->first) + "-" +
-                                                               std::to_string(range->first + range->length - 1) +
-                                                               "/" + std::to_string(chosen.size));
+            response.headers.emplace_back("Content-Range",
+                                          "bytes " + std::to_string(range->first) + "-" +
+                                              std::to_string(range->first + range->length - 1) + "/" +
+                                              std::to_string(chosen.size));
         }
     }
     response.file = std::move(chosen.handle);

@@ -1,13 +1,14 @@
 #pragma once
 // SiteResponder: the answers of fezzy-promo --site for the files of a SiteFolder.
 //
-// Each file goes out with a strong ETag (its content's SHA-256, from ContentHashes), its SiteFolder Content-Type
-// and Cache-Control; If-None-Match with a matching tag (or "*") gets 304 with no body. When FILE.br or FILE.gz
-// lies beside FILE (no older than it) and Accept-Encoding allows that coding, the copy is sent instead, with
-// "Content-Encoding: br" or "gzip" (the higher q-value; br on a tie), the original's Content-Type and an ETag of
-// its own ("HASH-br"); every answer for a file that has such a copy says "Vary: Accept-Encoding". A request
-// for FILE.gz itself gets that file as it is. One byte range ("Range: bytes=A-B", "A-", "-N") gets 206 or 416;
-// HEAD gets the headers alone. Files are sent from disk by the server, never read into memory here.
+// Each file goes out with a strong ETag (its content's SHA-256, from ContentHashes), its SiteFolder
+// Content-Type and Cache-Control; If-None-Match with a matching tag (or "*") gets 304 with no body. When
+// FILE.br or FILE.gz lies beside FILE (no older than it) and Accept-Encoding allows that coding, the copy is
+// sent instead, with "Content-Encoding: br" or "gzip" (the higher q-value; br on a tie), the original's
+// Content-Type and an ETag of its own ("HASH-br"); every answer for a file that has such a copy says "Vary:
+// Accept-Encoding". A request for FILE.gz itself gets that file as it is. One byte range ("Range: bytes=A-B",
+// "A-", "-N") gets 206 or 416; HEAD gets the headers alone. Files are sent from disk by the server, never
+// read into memory here.
 
 #include <optional>
 #include <string>
@@ -45,8 +46,8 @@ bool etagMatches(std::string_view ifNoneMatch, std::string_view etag);
 struct ByteRange {
     unsigned long long first = 0, length = 0;
 };
-// A Range header against a body of `size` bytes: nullopt when the answer is the whole body (no header, a header
-// that is not one byte range), a range of length 0 when the range cannot be satisfied (416).
+// A Range header against a body of `size` bytes: nullopt when the answer is the whole body (no header, a
+// header that is not one byte range), a range of length 0 when the range cannot be satisfied (416).
 std::optional<ByteRange> parseRange(std::string_view range, unsigned long long size);
 
 }  // namespace promo

@@ -89,7 +89,8 @@ int main(int argc, char** argv) {
     const std::string body = settings.body;
     promo::HttpServer server([&](const promo::HttpRequest& request) {
         if (request.path == promo::kServicePath) {
-            if (request.method == "GET" || request.method == "HEAD") return promo::HttpResponse::text(200, body);
+            if (request.method == "GET" || request.method == "HEAD")
+                return promo::HttpResponse::text(200, body);
             promo::HttpResponse refused = promo::HttpResponse::text(405, "only GET and HEAD\n");
             refused.headers.emplace_back("Allow", "GET, HEAD");
             return refused;
