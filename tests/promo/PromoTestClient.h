@@ -8,6 +8,7 @@
 
 #include <arpa/inet.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
@@ -56,14 +57,16 @@ struct Reply {
 };
 
 // Starts fezzy-promo with `args`, its standard output or error (`stream` 1 or 2) into a pipe and the other
-// into /dev/null; the pipe's read end (-1 when it cannot start).
-inline int spawnPromo(const std::vector<std::string>& args, int stream, pid_t& pid) {
+// into the file `other`; the pipe's read end (-1 when it cannot start).
+inline int spawnPromo(const std::vector<std::string>& args, int stream, pid_t& pid,
+                      const std::string& other = "/dev/null") {
     int pipeFds[2];
     if (::pipe(pipeFds) != 0) return -1;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, pipeFds[1], stream);
-    posix_spawn_file_actions_addopen(&actions, stream == 1 ? 2 : 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, stream == 1 ? 2 : 1, other.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
     const std::string exe = promoBinary();
     std::vector<std::string> all = {exe};
@@ -120,13 +123,23 @@ class PromoProcess {
     PromoProcess() = default;
     PromoProcess(const PromoProcess&) = delete;
     PromoProcess& operator=(const PromoProcess&) = delete;
-    ~PromoProcess() { stop(); }
+    // A service that does not stop cleanly (a sanitizer's report, a crash) fails the test that ran it.
+    ~PromoProcess() {
+        if (pid_ <= 0) return;
+        const int status = stop();
+        if (status != 0) ADD_FAILURE() << "fezzy-promo ended with status " << status << "; its log: " << log_;
+    }
 
     // Starts it with --settings SAMPLE --port 0 and `args`; true once it prints its address.
     bool start(const std::vector<std::string>& args = {}) {
         std::vector<std::string> all = {"--settings", sampleSettings(), "--port", "0"};
         all.insert(all.end(), args.begin(), args.end());
-        const int out = spawnPromo(all, 1, pid_);
+        // Its standard error in a file named after the test, for when it fails.
+        std::string name = testing::UnitTest::GetInstance()->current_test_info()->test_suite_name();
+        name += std::string(".") + testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::replace(name.begin(), name.end(), '/', '_');
+        log_ = std::string(FEZZY_TEST_BINARY_DIR) + "/" + name + ".log";
+        const int out = spawnPromo(all, 1, pid_, log_);
         if (out < 0) return false;
         std::string line;
         pollfd p{out, POLLIN, 0};
@@ -166,6 +179,7 @@ class PromoProcess {
   private:
     pid_t pid_ = -1;
     int port_ = 0;
+    std::string log_;
 };
 
 class RawConnection {

@@ -26,14 +26,6 @@ using promotest::RawConnection;
 using promotest::Reply;
 using Clock = std::chrono::steady_clock;
 
-std::string offerBody() {
-    const std::optional<Reply> reply = [] {
-        PromoProcess p;
-        return p.start() ? fetch(p.port(), "GET", "/TolvanService.aspx") : std::nullopt;
-    }();
-    return reply ? reply->body : "";
-}
-
 long long millisSince(Clock::time_point start) {
     return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
 }
@@ -43,7 +35,9 @@ long long millisSince(Clock::time_point start) {
 TEST(PromoLimits, SlowClientsDoNotHoldNormalRequests) {
     PromoProcess server;
     ASSERT_TRUE(server.start());
-    const std::string expected = offerBody();
+    const std::optional<Reply> unhindered = fetch(server.port(), "GET", "/TolvanService.aspx");
+    ASSERT_TRUE(unhindered);
+    const std::string expected = unhindered->body;
     ASSERT_FALSE(expected.empty());
     const std::string trickle = "GET /TolvanService.aspx HTTP/1.1\r\nX-Slow: " + std::string(200, 'a');
     std::vector<std::unique_ptr<RawConnection>> slow;
