@@ -239,6 +239,33 @@ TEST(PromoLimits, StopsWithClientsInHand) {
     fs::remove(site / "large.data");
 }
 
+// Clients that go away in the middle of a large file (the kernel refusing the rest) leave the service
+// serving.
+TEST(PromoLimits, ClientsLeavingMidFileLeaveItServing) {
+    const fs::path site = fs::path(FEZZY_TEST_BINARY_DIR) / "leave_site";
+    fs::create_directories(site);
+    std::ofstream(site / "large.data", std::ios::binary) << std::string(64 * 1024 * 1024, 'z');
+    PromoProcess server;
+    ASSERT_TRUE(server.start({"--site", site.string()}));
+    for (int i = 0; i < 4; ++i) {
+        RawConnection c(server.port());
+        ASSERT_TRUE(c.send("GET /large.data HTTP/1.1\r\nHost: x\r\n\r\n"));
+        pollfd p{c.fd(), POLLIN, 0};
+        ASSERT_GT(::poll(&p, 1, 30000), 0) << "the file's answer began";
+        // Closed with unread bytes the connection ends with a reset; drained first, with an end of stream, so
+        // that the service learns of it only by sending on.
+        if (i % 2) {
+            ::shutdown(c.fd(), SHUT_RD);
+            c.poll();
+        }
+    }
+    const std::optional<Reply> reply = fetch(server.port(), "GET", "/TolvanService.aspx");
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->status, 200);
+    EXPECT_EQ(server.stop(), 0);
+    fs::remove(site / "large.data");
+}
+
 // Every usage error, a flag or a file, exits with status 2 and says why; a port taken exits with 1.
 TEST(PromoLimits, UsageErrorsShareOneStatus) {
     const fs::path dir = fs::path(FEZZY_TEST_BINARY_DIR) / "usage";

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -137,6 +138,9 @@ HttpServer::~HttpServer() {
 }
 
 bool HttpServer::listen(const char* host, int port) {
+    // sendfile() has no MSG_NOSIGNAL: a client gone mid-file would raise SIGPIPE and end the process, where
+    // EPIPE is all the server needs to close that connection.
+    ::signal(SIGPIPE, SIG_IGN);
     listenFd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     epollFd_ = ::epoll_create1(EPOLL_CLOEXEC);
     wakeFd_ = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);

@@ -82,7 +82,8 @@ class HttpServer {
     HttpServer(const HttpServer&) = delete;
     HttpServer& operator=(const HttpServer&) = delete;
 
-    // Binds host:port (0: any free port); false with a log line when it cannot.
+    // Binds host:port (0: any free port); false with a log line when it cannot. The process ignores SIGPIPE
+    // from then on.
     bool listen(const char* host, int port);
     // The bound port, once listening.
     int port() const { return port_; }
