@@ -17,7 +17,7 @@ packages=(
   libegl-dev libgles-dev libegl1-mesa-dev libgl1-mesa-dri libgbm1
   libpng-dev zlib1g-dev libfreetype-dev
   libpugixml-dev nlohmann-json3-dev libcli11-dev
-  libcurl4-openssl-dev libcpp-httplib-dev
+  libcurl4-openssl-dev libssl-dev
   libcairo2-dev espeak-ng libvorbis-dev libogg-dev sox
   fonts-comic-neue fonts-dejavu-core
   xvfb xauth
