@@ -115,9 +115,18 @@ void TreatmentFrame::park(stage::Node* node) {
 
 // --- Building -------------------------------------------------------------------------------------------
 
+void TreatmentFrame::buildStars() {
+    for (int k = 0; k < kToolCount; ++k) {
+        star[k] = ZavImage::imageAdd(boxLayer, "Gold-star.png", zav::designX(266), zav::designY(kStarY[k]));
+        star[k]->applyScale(designScale(0.5f));
+        star[k]->applyHidden(true);
+    }
+}
+
 void TreatmentFrame::buildFrame() {
     boxLayer = ZavLayer::layerAdd(this);
     boxLayer->applyAnchorPoint(0, 1);
+    if (table_.starsUnderBox) buildStars();
     boxPicture =
         ZavImage::imageAdd(boxLayer, "phase1_toolbox_Open.png", zav::designX(153), zav::designY(840));
     boxPicture->applyScaleX(zav::designScaleX(1));
@@ -132,11 +141,7 @@ void TreatmentFrame::buildFrame() {
         icons[k]->applyScale(designScale(1));
         icons[k]->applyHidden(true);
     }
-    for (int k = 0; k < kToolCount; ++k) {
-        star[k] = ZavImage::imageAdd(boxLayer, "Gold-star.png", zav::designX(266), zav::designY(kStarY[k]));
-        star[k]->applyScale(designScale(0.5f));
-        star[k]->applyHidden(true);
-    }
+    if (!table_.starsUnderBox) buildStars();
     boxOpenTop = ZavImage::imageAdd(this, "phase1_toolbox_Open1.png", zav::designX(170), zav::designY(875));
     boxClosed = ZavImage::imageAdd(this, "phase1_toolbox_Close.png", zav::designX(170), zav::designY(860));
     for (ZavImage* p : {boxOpenTop, boxClosed}) {

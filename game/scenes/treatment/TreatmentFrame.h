@@ -72,6 +72,9 @@ struct TreatmentTable {
     stage::Vec2 burstAt{80, 149};      // design point where a new star burst is created
     float lastIconFall = 1.8f;         // seconds the last icon takes to fall into place in tool_entry
     float boxHop = 1.0f;               // seconds of the box's hop in button_complete
+    // The stars are the box's first pictures, under the falling box, the thread and the icons; otherwise
+    // they come after the icons, over everything in the box.
+    bool starsUnderBox = false;
 };
 
 class TreatmentFrame : public MonsterScene {
@@ -191,6 +194,7 @@ class TreatmentFrame : public MonsterScene {
     void navigate(int slot);
     void toggleSound();
     void takeTool(int k);
+    void buildStars();  // the six hidden stars in boxLayer
     void runMove(ZavImage* item, const MenuMove& move, bool opening);
     bool slotUsable(int slot) const;
     ZavImage* slotItem(MenuRole role) const;

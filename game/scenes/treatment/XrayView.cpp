@@ -77,6 +77,7 @@ TreatmentTable makeTable() {
     t.burstAt = {403, 497};
     t.lastIconFall = 1.9f;
     t.boxHop = 1.2f;
+    t.starsUnderBox = true;
     return t;
 }
 
