@@ -59,6 +59,47 @@ TEST_P(TreatmentPhases, StarsLieWhereTheSceneBuildsThem) {
     }
 }
 
+// --- The sounds of a pick ---------------------------------------------------------------------------------
+
+struct PickVoice {
+    int tool;
+    const char* voice;
+    bool beforeClick;  // the voice line starts before "Tool Selection.m4a"
+};
+
+TEST_P(TreatmentPhases, APickStartsItsVoiceLineAndTheClickInTheScenesOrder) {
+    const int phase = GetParam();
+    const std::vector<PickVoice> picks[3] = {
+        {{0, "apply the soap.m4a", false}, {3, "i need to get my teeth clean.m4a", false}},
+        {{0, "time for oxygen.m4a", true}, {2, "check my heartbeat ecg moniter.m4a", true}},
+        {{0, "injection.m4a", true},
+         {1, "stetoscop.m4a", true},
+         {2, "Satisfied (4).m4a", true},
+         {4, "apply the ointment.m4a", false},
+         {5, "Satisfied (4).m4a", true}},
+    };
+    startPhase(phase);
+    for (const PickVoice& pick : picks[phase - 1]) {
+        SCOPED_TRACE(pick.voice);
+        const size_t mark = effectMark();
+        down(boxIcon(pick.tool));
+        frames(1);
+        ASSERT_EQ(frame()->toolState, pick.tool + 1);
+        const auto all = effects();
+        std::vector<std::string> started;
+        for (size_t i = mark; i < all.size(); ++i) started.push_back(all[i].file);
+        const auto voice = std::find(started.begin(), started.end(), pick.voice);
+        const auto click = std::find(started.begin(), started.end(), "Tool Selection.m4a");
+        ASSERT_NE(voice, started.end());
+        ASSERT_NE(click, started.end());
+        EXPECT_EQ(voice < click, pick.beforeClick);
+        // Dropped where it was taken, the tool flies back into the box.
+        up(boxIcon(pick.tool));
+        wait(0.6);
+        ASSERT_EQ(frame()->toolState, 0);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Phases, TreatmentPhases, ::testing::Values(1, 2, 3));
 
 }  // namespace

@@ -57,6 +57,7 @@ TreatmentTable makeTable() {
         t.indicatorHold[k] = holds[k];
     }
     t.voiceEveryTake = true;
+    t.voiceBeforeClick = true;
     t.starsUnderBox = true;
     t.takenIcon = "phase1_btn_Back.png";
     // Slots: home, selection, previous, next, (none). Next stays out while the menu is closed.

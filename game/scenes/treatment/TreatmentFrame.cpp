@@ -336,18 +336,22 @@ void TreatmentFrame::takeTool(int k) {
         above_expression1();
     }
     toolState = k + 1;
+    const bool unfinished = toolUnfinished(k);
+    const bool voiced = unfinished || table_.voiceEveryTake;
+    auto voiceLine = [&] {
+        ZavSound::stopEffect(voiceId);
+        const char* voice = table_.voiceLines[k];
+        if (voice && *voice) voiceId = ZavSound::playEffect(voice);
+    };
+    if (voiced && table_.voiceBeforeClick) voiceLine();
+    toolVoice(k);
     ZavSound::playEffect("Tool Selection.m4a");
     icons[k]->stopAllActions();
     icons[k]->imageChange(table_.takenIcon);
     ZavActionEffects::ZavEntryAction(icons[k], 0.2f, 0.1f, Squash);
     icons[k]->applyScale(0);
     if (dragSprite[k]) dragSprite[k]->setPosition(touchPoint);
-    const bool unfinished = toolUnfinished(k);
-    if (unfinished || table_.voiceEveryTake) {
-        ZavSound::stopEffect(voiceId);
-        const char* voice = table_.voiceLines[k];
-        if (voice && *voice) voiceId = ZavSound::playEffect(voice);
-    }
+    if (voiced && !table_.voiceBeforeClick) voiceLine();
     if (unfinished) {
         indicatorArrow[k]->applyAction(
             ZavEaseElasticOut::applyEaseElasticOut(ZavScaleTo::applyScale(0.6f, designScale(0.8f)), 0.6f));

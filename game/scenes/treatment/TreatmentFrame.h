@@ -62,6 +62,7 @@ struct TreatmentTable {
     const char* takenIcon = "";                   // the icon of a tool in hand
     const char* voiceLines[kToolCount] = {};      // played when an unfinished tool is taken (null: none)
     bool voiceEveryTake = false;                  // the voice line plays also when a finished tool is taken
+    bool voiceBeforeClick = false;                // the voice line starts before "Tool Selection.m4a"
     float indicatorHold[kToolCount] = {1, 1, 1, 1, 1, 1};  // seconds from a take to indicating_fun
     int lipsFrames[kToolCount] = {};  // lips frame shown when a tool is taken (0: no change)
     MenuSlot slots[kMenuSlots];
@@ -133,6 +134,7 @@ class TreatmentFrame : public MonsterScene {
 
     // --- Scene hooks -----------------------------------------------------------------------------------
     virtual void toolTaken(int k) {}           // extras after the frame took tool k (toolState is k + 1)
+    virtual void toolVoice(int k) {}  // the scene's own voice line of tool k, just before the selection click
     virtual bool toolUnfinished(int k) const;  // voice and arrow on taking; default: its star is hidden
     virtual bool toolPickable(int k) const { return true; }  // false: a touch on tool k's icon is ignored
     virtual void toolBegan() {}                              // touch began while toolState was not 0

@@ -93,6 +93,7 @@ class XrayView : public TreatmentFrame {
     void addFaceDecorations() override;  // bruise; its hit area, the spoon and the syrup on the scene
     void addBeforeLips() override;       // the plaster on the monster (hidden: the hot bag's target)
     bool pickTool(int k) override;
+    void toolVoice(int k) override;  // injection, stethoscope, hot bag and medicine
     void toolTaken(int k) override;
     void toolBegan() override;
     void toolMoved() override;

@@ -81,11 +81,10 @@ bool XrayView::pickTool(int k) {
     }
 }
 
-void XrayView::toolTaken(int k) {
+void XrayView::toolVoice(int k) {
     switch (k) {
         case Injection:
             ZavSound::playEffect("injection.m4a");
-            if (injectionFluid) injectionFluid->setPercentage(100);
             break;
         case Stethoscope:
             ZavSound::stopEffect(voiceId);
@@ -98,6 +97,10 @@ void XrayView::toolTaken(int k) {
         default:
             break;
     }
+}
+
+void XrayView::toolTaken(int k) {
+    if (k == Injection && injectionFluid) injectionFluid->setPercentage(100);
 }
 
 void XrayView::toolBegan() {
