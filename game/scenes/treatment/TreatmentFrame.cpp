@@ -1,6 +1,7 @@
 #include "game/scenes/treatment/TreatmentFrame.h"
 
 #include <cstdio>
+#include <string>
 
 #include "game/app/Globals.h"
 #include "game/app/ZavNavigation.h"
@@ -459,6 +460,16 @@ void TreatmentFrame::awardStar(int k) {
 void TreatmentFrame::golden_star_give(float) {
     if (starToGive >= 0 && starToGive < tools() && !star[starToGive]->isVisible()) awardStar(starToGive);
     if (normalAllowed == 1) happyExpression();
+}
+
+void TreatmentFrame::giveStarLater(int k, float delay) {
+    ZavTimer::ZavScheduleOnce(
+        this, "star " + std::to_string(k),
+        [this, k] {
+            starToGive = k;
+            golden_star_give();
+        },
+        delay);
 }
 
 void TreatmentFrame::set_gold(float) {

@@ -105,6 +105,9 @@ class TreatmentFrame : public MonsterScene {
     // The star award of the later phases: awardStar(starToGive) only while that star is hidden (a finished
     // tool used again earns nothing), then in every case happyExpression while normalAllowed is 1.
     void golden_star_give(float dt = 0);
+    // golden_star_give for tool k, delay seconds from now, on a timer of tool k's own: every finished tool
+    // gets its star, whatever finishes before it is due. A request while tool k's is pending changes nothing.
+    void giveStarLater(int k, float delay);
     // Tool k flies back into the box from a point (window points): currentTool k, toolState 10, its drag
     // sprite parked, its return sprite from `from` to its icon in 0.1 s (touchPoint.x < 200) or 0.3 s, then
     // button_complete. button_start is flyBack(toolState - 1, touchPoint).
@@ -168,7 +171,7 @@ class TreatmentFrame : public MonsterScene {
     int toolState = 0;  // 0 none, 1..6 tool in hand, 10 flying back, scene values while engaged
     int currentTool = 0;
     int completedCount = 0;
-    int starToGive = 0;  // the tool whose star golden_star_give shows
+    int starToGive = 0;  // the tool whose star golden_star_give shows (set by giveStarLater when it is due)
     unsigned voiceId = 0;
     ZavImage* menuToggle = nullptr;
     ZavImage* menuItems[kMenuSlots + 1] = {};  // [5] the sound item; null for an unknown all_sound

@@ -115,7 +115,7 @@ class XrayView : public TreatmentFrame {
     float joystickRadius = 0;
     stage::Vec2 joystickVelocity;  // half a step per tick, points
     unsigned xraySound = 0, squeezeSound = 0, cryingSound = 0, heartbeatSound = 0;
-    // The star the next award shows is the frame's starToGive (the tool just finished).
+    // A finished tool's star comes from the frame's giveStarLater, on a timer of that tool's own.
 
     // --- Pictures ---------------------------------------------------------------------------------------
     ZavImage* background = nullptr;

@@ -276,8 +276,7 @@ void XrayView::plasterTapped() {
         fractureTarget->applyScale(0);
         // One-shot requests already pending keep their first time: a second plaster changes only the picture.
         ZavTimer::ZavScheduleOnce(this, schedule_selector(XrayView::plaster_out), 0.5f);
-        starToGive = 3;
-        ZavTimer::ZavScheduleOnce(this, schedule_selector(TreatmentFrame::golden_star_give), 1.2f);
+        giveStarLater(3, 1.2f);
     }
 }
 
