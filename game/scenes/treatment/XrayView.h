@@ -111,6 +111,7 @@ class XrayView : public TreatmentFrame {
     int xrayLock = 0;  // 1 from the x-ray pick until 1.5 s later
     int xraySoundOn = 0;
     bool joystickGrabbed = false;
+    bool xrayArrived = false;  // the screen's slide-in is over (xray_open): till then steering moves nothing
     stage::Vec2 joystickCentre;
     float joystickRadius = 0;
     stage::Vec2 joystickVelocity;  // half a step per tick, points
