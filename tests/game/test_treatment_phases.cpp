@@ -25,11 +25,7 @@ class TreatmentPhases : public phase3test::Phase3Test, public ::testing::WithPar
         ASSERT_NE(frame(), nullptr);
         wait(3.5);
     }
-    static TreatmentFrame* frame() {
-        stage::Scene* s = stage::Director::getInstance()->getRunningScene();
-        if (!s || s->getChildren().empty()) return nullptr;
-        return dynamic_cast<TreatmentFrame*>(s->getChildren().front());
-    }
+    static TreatmentFrame* frame() { return runningAs<TreatmentFrame>(); }
     Vec2 boxIcon(int k) { return frame()->scenePoint(frame()->icons[k]); }
     // Where a node stands in the box's drawing order (its children all share z 0).
     static long drawIndex(const stage::Node* node) {
