@@ -50,8 +50,8 @@ void ZavTimer::ZavScheduleOnce(stage::Node* node, const std::string& key, std::f
         stage::logWarning("ZavTimer: schedule once with a null callback");
         return;
     }
-    stage::Director::getInstance()->getScheduler()->schedule(
-        [call = std::move(callback)](float) { call(); }, node, key, 0, 0, delay, !node->isRunning());
+    stage::Director::getInstance()->getScheduler()->schedule([call = std::move(callback)](float) { call(); },
+                                                             node, key, 0, 0, delay, !node->isRunning());
 }
 
 void ZavTimer::ZavUnschedule(stage::Node* node, stage::SEL_SCHEDULE callback) {

@@ -210,7 +210,8 @@ class StudioTour : public studiotest::StudioTest, public ::testing::WithParamInt
         if (HasFatalFailure()) return "";
         script_ = kHeader;
         // From launch into phase 1, each tap at the centre of what the scene shows for it.
-        if (!lead(std::string("wait-http 3\nwait 2\nshot tour-01-title.png\n") + kCancelOffer + "wait 0.5\n") ||
+        if (!lead(std::string("wait-http 3\nwait 2\nshot tour-01-title.png\n") + kCancelOffer +
+                  "wait 0.5\n") ||
             !lead("# title: play\n" + tapLine(playButton()) + "wait 2.5\nshot tour-02-selection.png\n") ||
             !lead("# selection: the monster, then next\n" + tapLine(monsterButton(monster)) +
                   "wait 1.5\nshot tour-03-monster.png\n") ||

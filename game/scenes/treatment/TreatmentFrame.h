@@ -137,12 +137,13 @@ class TreatmentFrame : public MonsterScene {
 
     // --- Scene hooks -----------------------------------------------------------------------------------
     virtual void toolTaken(int k) {}           // extras after the frame took tool k (toolState is k + 1)
-    virtual void toolVoice(int k) {}  // the scene's own voice line of tool k, just before the selection click
     virtual bool toolUnfinished(int k) const;  // voice and arrow on taking; default: its star is hidden
     virtual bool toolPickable(int k) const { return true; }  // false: a touch on tool k's icon is ignored
     virtual void toolBegan() {}                              // touch began while toolState was not 0
     virtual void toolMoved() {}                              // touch moved, after the frame part
     virtual void toolEnded() {}                              // touch ended, after the frame part
+    // The scene's own voice line as it takes tool k, just before the selection click.
+    virtual void toolVoice(int k) {}
     // The scene's own pick of tool k at a touch on its icon: true when it took the tool itself or refused
     // it (nothing happens then), false to let the frame take it.
     virtual bool pickTool(int k) { return false; }
