@@ -16,12 +16,6 @@ namespace sound = assets::sound;
 
 namespace {
 
-#ifdef FEZZY_TEST_GENERATOR
-const std::string kGenerator = FEZZY_TEST_GENERATOR;
-#else
-const std::string kGenerator;
-#endif
-
 double lufs(const std::vector<float>& b, int rate) { return sound::integratedLoudness(b.data(), b.size(), rate); }
 
 std::vector<float> sine(double hz, double amplitude, double seconds, int rate) {
