@@ -51,7 +51,8 @@ inline double integratedLoudness(const float* b, size_t size, int rate) {
         power[i] = y * y;
     }
     // 400 ms blocks every 100 ms; a sound shorter than one block is one block.
-    const size_t block = std::min(size, static_cast<size_t>(rate * 0.4)), step = std::max<size_t>(1, rate / 10);
+    const size_t block = std::min(size, static_cast<size_t>(rate * 0.4)),
+                 step = std::max<size_t>(1, rate / 10);
     std::vector<double> blocks;
     for (size_t start = 0; start + block <= size; start += step) {
         double sum = 0;

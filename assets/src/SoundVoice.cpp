@@ -2,8 +2,8 @@
 // shares: trimmed, a touch of warmth, resampled, brought to one loudness (ITU-R BS.1770 gated
 // loudness) with its peaks held under a ceiling. All of it is deterministic: the HTS vocoder gives the
 // same samples for the same text, and nothing here draws on a clock or noise.
-#include "SoundKit.h"
 #include "Loudness.h"
+#include "SoundKit.h"
 
 #include <algorithm>
 #include <cctype>
@@ -26,11 +26,16 @@ namespace assets::sound {
 
 namespace {
 
-uint32_t le32(const uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24); }
-uint16_t le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+uint32_t le32(const uint8_t* p) {
+    return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);
+}
+uint16_t le16(const uint8_t* p) {
+    return static_cast<uint16_t>(p[0] | (p[1] << 8));
+}
 
 bool parseWav(const std::vector<uint8_t>& data, Buffer& out, int& rate) {
-    if (data.size() < 44 || std::memcmp(data.data(), "RIFF", 4) != 0 || std::memcmp(data.data() + 8, "WAVE", 4) != 0)
+    if (data.size() < 44 || std::memcmp(data.data(), "RIFF", 4) != 0 ||
+        std::memcmp(data.data() + 8, "WAVE", 4) != 0)
         return false;
     int channels = 0, bits = 0;
     size_t pos = 12;
@@ -90,7 +95,8 @@ bool cutWords(const std::string& text, const std::string& timings, Buffer& sampl
     std::istringstream in(timings);
     Word w;
     while (in >> w.name >> w.start >> w.end) {
-        std::transform(w.name.begin(), w.name.end(), w.name.begin(), [](unsigned char c) { return std::tolower(c); });
+        std::transform(w.name.begin(), w.name.end(), w.name.begin(),
+                       [](unsigned char c) { return std::tolower(c); });
         words.push_back(w);
     }
     const std::vector<std::string> wanted = lowerWords(text);
@@ -99,7 +105,8 @@ bool cutWords(const std::string& text, const std::string& timings, Buffer& sampl
         for (size_t k = 0; k < wanted.size() && match; ++k) match = words[i + k].name == wanted[k];
         if (!match) continue;
         const size_t from = std::min(samples.size(), static_cast<size_t>(words[i].start * rate));
-        const size_t to = std::min(samples.size(), static_cast<size_t>(words[i + wanted.size() - 1].end * rate));
+        const size_t to =
+            std::min(samples.size(), static_cast<size_t>(words[i + wanted.size() - 1].end * rate));
         if (to <= from) return false;
         samples = Buffer(samples.begin() + static_cast<long>(from), samples.begin() + static_cast<long>(to));
         return true;
@@ -245,7 +252,7 @@ std::vector<int> periods(const Buffer& b, int rate, size_t hop) {
 }  // namespace
 
 Buffer liftPitch(const Buffer& b, int rate, double semitones) {
-    if (b.empty() || semitones == 0) return b;
+    if (b.empty() || semitones == 0 || rate < 8000) return b;
     const double factor = std::pow(2.0, semitones / 12);
     const size_t hop = static_cast<size_t>(rate / 200);  // 5 ms
     const std::vector<int> period = periods(b, rate, hop);
@@ -272,15 +279,17 @@ Buffer liftPitch(const Buffer& b, int rate, double semitones) {
     Buffer out(b.size(), 0.0f), weight(b.size(), 0.0f);
     size_t nearest = 0;
     for (double t = static_cast<double>(marks.front()); t < static_cast<double>(b.size());) {
-        while (nearest + 1 < marks.size() &&
-               std::fabs(static_cast<double>(marks[nearest + 1]) - t) <= std::fabs(static_cast<double>(marks[nearest]) - t))
+        while (nearest + 1 < marks.size() && std::fabs(static_cast<double>(marks[nearest + 1]) - t) <=
+                                                 std::fabs(static_cast<double>(marks[nearest]) - t))
             ++nearest;
         const long centre = static_cast<long>(marks[nearest]), at = static_cast<long>(std::lround(t));
         const int span = spans[nearest];
         const bool voiced = periodAt(marks[nearest]) != 0;
         for (long d = -span; d <= span; ++d) {
             const long from = centre + d, to = at + d;
-            if (from < 0 || to < 0 || from >= static_cast<long>(b.size()) || to >= static_cast<long>(b.size())) continue;
+            if (from < 0 || to < 0 || from >= static_cast<long>(b.size()) ||
+                to >= static_cast<long>(b.size()))
+                continue;
             const float w = static_cast<float>(0.5 + 0.5 * std::cos(M_PI * d / span));
             out[static_cast<size_t>(to)] += b[static_cast<size_t>(from)] * w;
             weight[static_cast<size_t>(to)] += w;
@@ -298,7 +307,8 @@ bool speak(const Speech& speech, Buffer& out, int& rate) {
         std::fprintf(stderr, "SOUNDS: cannot create a temporary folder for \"%s\"\n", speech.text.c_str());
         return false;
     }
-    const std::string script = temp.file("say.scm"), wav = temp.file("say.wav"), times = temp.file("words.txt");
+    const std::string script = temp.file("say.scm"), wav = temp.file("say.wav"),
+                      times = temp.file("words.txt");
     const std::string said = speech.within.empty() ? speech.text : speech.within;
     {
         std::ofstream s(script);
@@ -331,8 +341,8 @@ bool speak(const Speech& speech, Buffer& out, int& rate) {
     if (!speech.within.empty()) {
         std::string timings;
         if (!readText(times, timings) || !cutWords(speech.text, timings, out, rate)) {
-            std::fprintf(stderr, "SOUNDS: \"%s\" is not found in festival's words of \"%s\"\n", speech.text.c_str(),
-                         said.c_str());
+            std::fprintf(stderr, "SOUNDS: \"%s\" is not found in festival's words of \"%s\"\n",
+                         speech.text.c_str(), said.c_str());
             return false;
         }
     }
@@ -349,7 +359,8 @@ Buffer resample(const Buffer& in, int from, int to) {
     Buffer out(static_cast<size_t>(std::floor(in.size() / ratio)));
     for (size_t n = 0; n < out.size(); ++n) {
         const double t = n * ratio;
-        const long first = static_cast<long>(std::ceil(t - reach)), last = static_cast<long>(std::floor(t + reach));
+        const long first = static_cast<long>(std::ceil(t - reach)),
+                   last = static_cast<long>(std::floor(t + reach));
         double sum = 0;
         for (long k = std::max(0L, first); k <= std::min(static_cast<long>(in.size()) - 1, last); ++k) {
             const double x = (t - k) * cutoff;

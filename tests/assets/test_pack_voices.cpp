@@ -16,11 +16,14 @@ namespace sound = assets::sound;
 
 namespace {
 
-double lufs(const std::vector<float>& b, int rate) { return sound::integratedLoudness(b.data(), b.size(), rate); }
+double lufs(const std::vector<float>& b, int rate) {
+    return sound::integratedLoudness(b.data(), b.size(), rate);
+}
 
 std::vector<float> sine(double hz, double amplitude, double seconds, int rate) {
     std::vector<float> b(static_cast<size_t>(seconds * rate));
-    for (size_t i = 0; i < b.size(); ++i) b[i] = static_cast<float>(amplitude * std::sin(2 * M_PI * hz * i / rate));
+    for (size_t i = 0; i < b.size(); ++i)
+        b[i] = static_cast<float>(amplitude * std::sin(2 * M_PI * hz * i / rate));
     return b;
 }
 
@@ -35,8 +38,8 @@ TEST(VoiceLoudness, TheMeterReadsTheReferenceToneAndGatesSilenceAndQuietParts) {
         double tolerance;
     };
     const Case cases[] = {
-        {"tone at 48 kHz", 48000, 0, 0, 0.05},          {"tone at 22.05 kHz", 22050, 0, 0, 0.05},
-        {"tone at 44.1 kHz", 44100, 0, 0, 0.05},        {"tone and 3 s of silence", 22050, 3, 0, 0.3},
+        {"tone at 48 kHz", 48000, 0, 0, 0.05},       {"tone at 22.05 kHz", 22050, 0, 0, 0.05},
+        {"tone at 44.1 kHz", 44100, 0, 0, 0.05},     {"tone and 3 s of silence", 22050, 3, 0, 0.3},
         {"tone and a quiet part", 44100, 0, 3, 0.3},
     };
     for (const Case& c : cases) {
@@ -73,7 +76,8 @@ double fundamental(const std::vector<float>& b, int rate) {
     std::vector<double> r;
     for (int lag = rate / 500; lag <= rate / 80; ++lag) {
         double xy = 0, xx = 0, yy = 0;
-        for (size_t i = from; i < to; ++i) xy += b[i] * b[i + lag], xx += b[i] * b[i], yy += b[i + lag] * b[i + lag];
+        for (size_t i = from; i < to; ++i)
+            xy += b[i] * b[i + lag], xx += b[i] * b[i], yy += b[i + lag] * b[i + lag];
         r.push_back(xy / std::sqrt(xx * yy + 1e-12));
     }
     const double best = *std::max_element(r.begin(), r.end());
@@ -157,12 +161,14 @@ TEST(PackVoices, EverySpokenLineSitsAtOneLoudnessAboveTheMusic) {
         const Sound s = decodeOgg(packPath(name));
         ASSERT_TRUE(s.ok) << name << " is not a sound of the pack";
         const double l = lufs(s.samples, static_cast<int>(s.rate));
-        EXPECT_GT(l, musicLufs + 0.5) << name << " (" << l << " LUFS) is not above the music (" << musicLufs << ")";
+        EXPECT_GT(l, musicLufs + 0.5)
+            << name << " (" << l << " LUFS) is not above the music (" << musicLufs << ")";
         quietest = std::min(quietest, l), loudest = std::max(loudest, l);
         ++count;
     }
     EXPECT_GE(count, 26) << "the voice lines, the title's name and the gate's words";
-    EXPECT_LE(loudest - quietest, 1.0) << "the spoken lines span " << quietest << " to " << loudest << " LUFS";
+    EXPECT_LE(loudest - quietest, 1.0)
+        << "the spoken lines span " << quietest << " to " << loudest << " LUFS";
 }
 
 }  // namespace
