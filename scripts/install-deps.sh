@@ -19,6 +19,8 @@ packages=(
   libpugixml-dev nlohmann-json3-dev libcli11-dev
   libcurl4-openssl-dev libssl-dev
   libcairo2-dev espeak-ng libvorbis-dev libogg-dev sox
+  festival festvox-us-slt-hts
+  pocketsphinx pocketsphinx-en-us
   fonts-comic-neue fonts-dejavu-core
   xvfb xauth
   desktop-file-utils appstream
