@@ -38,8 +38,9 @@ std::string temporaryName(const std::string& base) {
     const uint64_t bits = (uint64_t(source()) << 32) ^ source();
     char hex[17];
     std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(bits));
-    // Keeps the name within NAME_MAX whatever the target's length.
-    return "." + base.substr(0, 200) + "." + hex + ".tmp";
+    // "<name>.tmp<digits>", the form a cleaner of temporaries a crash left behind looks for; the name is
+    // kept within NAME_MAX whatever the target's length.
+    return base.substr(0, 200) + ".tmp" + hex;
 }
 
 bool writeAll(int fd, const char* data, size_t size) {

@@ -44,7 +44,8 @@ ReadStatus readRegularFile(const std::string& path, size_t maxBytes, std::vector
                            std::string& why);
 
 // Writes `bytes` to `path`, replacing whatever is there: a new file created exclusively under an
-// unpredictable name in the same folder (O_CREAT | O_EXCL | O_NOFOLLOW, mode 0600), written, given `mode`,
+// unpredictable name in the same folder ("<name>.tmp" and 16 random hex digits; O_CREAT | O_EXCL |
+// O_NOFOLLOW, mode 0600), written, given `mode`,
 // synced, renamed over `path` and the folder synced. A symbolic link, FIFO or other file at `path` is
 // replaced, never followed; a directory there is left alone and the write fails. False with the reason in
 // `why` (when given); the temporary file is then gone and `path` untouched.

@@ -5,9 +5,9 @@
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
+
+#include "stage/core/FileIO.h"
 
 namespace stage {
 namespace {
@@ -257,14 +257,13 @@ bool parseBool(const std::string& text, bool& value) {
 }
 
 bool loadSettingsFile(const std::string& path, Settings& settings, std::vector<std::string>& errors) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        errors.push_back("SETTINGS: cannot open settings file " + path);
+    std::vector<uint8_t> bytes;
+    std::string why;
+    if (readRegularFile(path, kMaxSettingsFileBytes, bytes, why) != ReadStatus::Ok) {
+        errors.push_back("SETTINGS: cannot open settings file " + path + ": " + why);
         return false;
     }
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    return loadSettingsText(buffer.str(), path, settings, errors);
+    return loadSettingsText(std::string(bytes.begin(), bytes.end()), path, settings, errors);
 }
 
 bool loadSettingsText(const std::string& content, const std::string& path, Settings& settings,
