@@ -175,7 +175,8 @@ bool writeFileAtomically(const std::string& path, std::string_view bytes, std::s
         if (fd < 0 && errno != EEXIST) break;
     }
     if (fd < 0) {
-        const std::string text = std::string("cannot create a temporary file in ") + dir + ": " + std::strerror(errno);
+        const std::string text =
+            std::string("cannot create a temporary file in ") + dir + ": " + std::strerror(errno);
         ::close(dfd);
         return fail(text);
     }

@@ -20,12 +20,12 @@
 namespace stage {
 
 // Size caps of the files the game reads, in bytes. Each is far above any file the pack holds.
-constexpr size_t kMaxPictureFileBytes = 64u << 20;   // PNG pictures, atlas sheets and the snapshot
-constexpr size_t kMaxSoundFileBytes = 64u << 20;     // WAV and Ogg Vorbis sounds
-constexpr size_t kMaxFontFileBytes = 64u << 20;      // TrueType / OpenType faces
-constexpr size_t kMaxDataFileBytes = 4u << 20;       // particle definitions, atlas lists, font tables
-constexpr size_t kMaxSettingsFileBytes = 1u << 20;   // the JSON settings file
-constexpr size_t kMaxScriptFileBytes = 64u << 20;    // headless scripts and recorded sessions
+constexpr size_t kMaxPictureFileBytes = 64u << 20;  // PNG pictures, atlas sheets and the snapshot
+constexpr size_t kMaxSoundFileBytes = 64u << 20;    // WAV and Ogg Vorbis sounds
+constexpr size_t kMaxFontFileBytes = 64u << 20;     // TrueType / OpenType faces
+constexpr size_t kMaxDataFileBytes = 4u << 20;      // particle definitions, atlas lists, font tables
+constexpr size_t kMaxSettingsFileBytes = 1u << 20;  // the JSON settings file
+constexpr size_t kMaxScriptFileBytes = 64u << 20;   // headless scripts and recorded sessions
 
 // Why a read gave nothing. Missing covers "no such file" only; every other reason is logged by the caller.
 enum class ReadStatus { Ok, Missing, NotRegular, TooLarge, Unreadable };
@@ -51,7 +51,7 @@ ReadStatus readRegularFile(const std::string& path, size_t maxBytes, std::vector
 // `why` (when given); the temporary file is then gone and `path` untouched.
 bool writeFileAtomically(const std::string& path, std::string_view bytes, std::string* why = nullptr,
                          unsigned mode = 0644);
-bool writeFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes, std::string* why = nullptr,
-                         unsigned mode = 0644);
+bool writeFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes,
+                         std::string* why = nullptr, unsigned mode = 0644);
 
 }  // namespace stage
