@@ -3,18 +3,15 @@
 // missing file would be; and a save never follows a link planted next to or at its target.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "Golden.h"
@@ -24,6 +21,7 @@
 #include "stage/core/Settings.h"
 #include "stage/platform/Platform.h"
 #include "stage/render/Image.h"
+#include "tests/support/OpenableFifo.h"
 
 namespace stage {
 namespace {
@@ -33,36 +31,7 @@ namespace fs = std::filesystem;
 // Over the size cap of every kind of file the game reads; sparse, so it costs no disk.
 constexpr off_t kHugeFileBytes = off_t(100) << 20;
 
-// A FIFO with a writer that keeps opening and closing its end: a reader that opens it gets an empty file
-// instead of blocking for ever, so a reader that opens FIFOs fails the test instead of hanging it.
-class Fifo {
-  public:
-    explicit Fifo(std::string path) : path_(std::move(path)) {
-        made_ = ::mkfifo(path_.c_str(), 0600) == 0;
-        if (made_)
-            writer_ = std::thread([this] {
-                while (!stop_) {
-                    const int fd = ::open(path_.c_str(), O_WRONLY);
-                    if (fd >= 0) ::close(fd);
-                }
-            });
-    }
-    ~Fifo() {
-        if (!made_) return;
-        stop_ = true;
-        // Releases the writer from its open when no reader came.
-        const int fd = ::open(path_.c_str(), O_RDONLY | O_NONBLOCK);
-        writer_.join();
-        if (fd >= 0) ::close(fd);
-    }
-    bool made() const { return made_; }
-
-  private:
-    std::string path_;
-    bool made_ = false;
-    std::atomic<bool> stop_{false};
-    std::thread writer_;
-};
+using Fifo = fezzytest::OpenableFifo;
 
 struct Outcome {
     bool ok = false;
