@@ -1,0 +1,198 @@
+// bench_promo_pileup: resident memory after many title/selection round trips while the promotion service
+// drips its answer at 40 bytes a second, against the same round trips with the service's port refused.
+//
+//   bench_promo_pileup [--round-trips N] [--no-gl]        both cases, each in a fresh process of its own
+//   bench_promo_pileup --case drip|refused [--round-trips N] [--no-gl]   one case, one line
+//
+// Each case starts the in-process runner (640 x 960 headless EGL frame unless --no-gl, muted, seed 1) with
+// promo_url at a server of its own on 127.0.0.1, then N times (default 2000) builds a title scene, runs two
+// frames, builds the selection scene and runs two frames. The dripping server answers every connection
+// with a header and then 40 bytes a second, for at most 20 s a connection (a request gives up after 15 s).
+// Printed: resident set (RSS) and peak (VmHWM) after the round trips, the requests sent and still pending,
+// and the seconds the round trips took.
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "game/scenes/title/MainView.h"
+#include "game/scenes/title/SelectView.h"
+#include "hosts/headless/Runner.h"
+#include "stage/core/Director.h"
+#include "stage/net/HttpClient.h"
+#include "stage/nodes/Scene.h"
+
+namespace {
+
+long procStatus(const char* key) {
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    const size_t n = std::strlen(key);
+    while (std::getline(in, line))
+        if (line.compare(0, n, key) == 0 && line.size() > n && line[n] == ':')
+            return std::atol(line.c_str() + n + 1);
+    return 0;
+}
+
+// A listener on 127.0.0.1; every connection gets a 200 header and then 40 bytes a second.
+class DrippingServer {
+  public:
+    DrippingServer() {
+        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a);
+        ::listen(fd_, 64);
+        socklen_t len = sizeof a;
+        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len);
+        port_ = ntohs(a.sin_port);
+        acceptor_ = std::thread([this] { accept(); });
+    }
+    ~DrippingServer() {
+        stop_ = true;
+        ::shutdown(fd_, SHUT_RDWR);
+        ::close(fd_);
+        acceptor_.join();
+        std::lock_guard<std::mutex> lock(mutex_);
+        for (std::thread& t : connections_) t.join();
+    }
+    int port() const { return port_; }
+
+  private:
+    void accept() {
+        while (!stop_) {
+            const int c = ::accept(fd_, nullptr, nullptr);
+            if (c < 0) return;
+            std::lock_guard<std::mutex> lock(mutex_);
+            connections_.emplace_back([this, c] { drip(c); });
+        }
+    }
+    void drip(int c) {
+        char request[4096];
+        (void)::recv(c, request, sizeof request, 0);
+        const std::string head = "HTTP/1.1 200 OK\r\nContent-Length: 100000\r\nConnection: close\r\n\r\n";
+        bool ok = ::send(c, head.data(), head.size(), MSG_NOSIGNAL) > 0;
+        const std::string chunk(40, 'x');
+        for (int second = 0; ok && !stop_ && second < 20; ++second) {
+            for (int tenth = 0; tenth < 10 && !stop_; ++tenth)
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            ok = ::send(c, chunk.data(), chunk.size(), MSG_NOSIGNAL) > 0;
+        }
+        ::close(c);
+    }
+
+    int fd_ = -1;
+    int port_ = 0;
+    std::atomic<bool> stop_{false};
+    std::thread acceptor_;
+    std::mutex mutex_;
+    std::vector<std::thread> connections_;
+};
+
+// A port nothing listens on: bound, read and closed again.
+int refusedPort() {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    socklen_t len = sizeof a;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
+    ::close(fd);
+    return ntohs(a.sin_port);
+}
+
+int runCase(const std::string& which, int roundTrips, bool gl) {
+    std::unique_ptr<DrippingServer> server;
+    int port = 0;
+    if (which == "drip") {
+        server = std::make_unique<DrippingServer>();
+        port = server->port();
+    } else {
+        port = refusedPort();
+    }
+    const std::filesystem::path data =
+        std::filesystem::temp_directory_path() / ("fezzy-pileup-" + std::to_string(::getpid()));
+    hosts::RunnerOptions o;
+    o.gl = gl;
+    o.settings.mute = true;
+    o.settings.seed = 1;
+    o.settings.dataDir = data.string();
+    o.settings.promoUrl = "http://127.0.0.1:" + std::to_string(port) + "/TolvanService.aspx";
+    long rss = 0, peak = 0;
+    size_t pending = 0;
+    unsigned sent = 0;
+    double seconds = 0;
+    {
+        hosts::Runner runner(o);
+        if (!runner.start()) {
+            std::fprintf(stderr, "bench_promo_pileup: %s\n", runner.error().c_str());
+            return 1;
+        }
+        stage::Director* director = stage::Director::getInstance();
+        const auto t0 = std::chrono::steady_clock::now();
+        for (int i = 0; i < roundTrips; ++i) {
+            director->replaceScene(MainView::scene());
+            runner.frames(2);
+            director->replaceScene(SelectView::scene());
+            runner.frames(2);
+        }
+        seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        rss = procStatus("VmRSS");
+        peak = procStatus("VmHWM");
+        pending = stage::HttpClient::getInstance()->pendingCount();
+        for (const auto& r : stage::HttpClient::getInstance()->requests()) sent = std::max(sent, r.id);
+    }
+    std::filesystem::remove_all(data);
+    std::printf("%-8s round_trips %d  rss %.1f MB  peak %.1f MB  requests_sent %u  pending %zu  %.1f s\n",
+                which.c_str(), roundTrips, rss / 1024.0, peak / 1024.0, sent, pending, seconds);
+    std::fflush(stdout);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string which;
+    int roundTrips = 2000;
+    bool gl = true;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--case" && i + 1 < argc)
+            which = argv[++i];
+        else if (a == "--round-trips" && i + 1 < argc)
+            roundTrips = std::atoi(argv[++i]);
+        else if (a == "--no-gl")
+            gl = false;
+        else {
+            std::fprintf(stderr, "usage: bench_promo_pileup [--case drip|refused] [--round-trips N] [--no-gl]\n");
+            return 2;
+        }
+    }
+    if (!which.empty()) return runCase(which, roundTrips, gl);
+    // Each case in a fresh process, so one's heap never counts in the other's figures.
+    int status = 0;
+    for (const char* c : {"refused", "drip"}) {
+        const pid_t pid = ::fork();
+        if (pid == 0) ::_exit(runCase(c, roundTrips, gl));
+        int s = 0;
+        ::waitpid(pid, &s, 0);
+        if (!WIFEXITED(s) || WEXITSTATUS(s) != 0) status = 1;
+    }
+    return status;
+}
