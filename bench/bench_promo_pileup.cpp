@@ -11,111 +11,50 @@
 // Printed: resident set (RSS) and peak (VmHWM) after the round trips, the requests sent and still pending,
 // and the seconds the round trips took.
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "bench/ProcStatus.h"
 #include "game/scenes/title/MainView.h"
 #include "game/scenes/title/SelectView.h"
 #include "hosts/headless/Runner.h"
 #include "stage/core/Director.h"
 #include "stage/net/HttpClient.h"
 #include "stage/nodes/Scene.h"
+#include "tests/support/LoopbackHttpServer.h"
 
 namespace {
 
-long procStatus(const char* key) {
-    std::ifstream in("/proc/self/status");
-    std::string line;
-    const size_t n = std::strlen(key);
-    while (std::getline(in, line))
-        if (line.compare(0, n, key) == 0 && line.size() > n && line[n] == ':')
-            return std::atol(line.c_str() + n + 1);
-    return 0;
-}
+using bench::procStatus;
 
-// A listener on 127.0.0.1; every connection gets a 200 header and then 40 bytes a second.
-class DrippingServer {
+// Every connection gets a 200 header and then 40 bytes a second, for at most 20 s or until the server ends.
+class DrippingServer : public fezzytest::LoopbackHttpServer {
   public:
-    DrippingServer() {
-        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a);
-        ::listen(fd_, 64);
-        socklen_t len = sizeof a;
-        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len);
-        port_ = ntohs(a.sin_port);
-        acceptor_ = std::thread([this] { accept(); });
-    }
-    ~DrippingServer() {
-        stop_ = true;
-        ::shutdown(fd_, SHUT_RDWR);
-        ::close(fd_);
-        acceptor_.join();
-        std::lock_guard<std::mutex> lock(mutex_);
-        for (std::thread& t : connections_) t.join();
-    }
-    int port() const { return port_; }
+    DrippingServer() { start(); }
+    ~DrippingServer() override { stop(); }
 
-  private:
-    void accept() {
-        while (!stop_) {
-            const int c = ::accept(fd_, nullptr, nullptr);
-            if (c < 0) return;
-            std::lock_guard<std::mutex> lock(mutex_);
-            connections_.emplace_back([this, c] { drip(c); });
-        }
-    }
-    void drip(int c) {
-        char request[4096];
-        (void)::recv(c, request, sizeof request, 0);
-        const std::string head = "HTTP/1.1 200 OK\r\nContent-Length: 100000\r\nConnection: close\r\n\r\n";
-        bool ok = ::send(c, head.data(), head.size(), MSG_NOSIGNAL) > 0;
+  protected:
+    void handle(int fd, const std::string&) override {
+        sendAll(fd, "HTTP/1.1 200 OK\r\nContent-Length: 100000\r\nConnection: close\r\n\r\n");
         const std::string chunk(40, 'x');
-        for (int second = 0; ok && !stop_ && second < 20; ++second) {
-            for (int tenth = 0; tenth < 10 && !stop_; ++tenth)
+        for (int second = 0; second < 20 && !stopping(); ++second) {
+            for (int tenth = 0; tenth < 10 && !stopping(); ++tenth)
                 std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            ok = ::send(c, chunk.data(), chunk.size(), MSG_NOSIGNAL) > 0;
+            if (::send(fd, chunk.data(), chunk.size(), MSG_NOSIGNAL) <= 0) return;
         }
-        ::close(c);
     }
-
-    int fd_ = -1;
-    int port_ = 0;
-    std::atomic<bool> stop_{false};
-    std::thread acceptor_;
-    std::mutex mutex_;
-    std::vector<std::thread> connections_;
 };
-
-// A port nothing listens on: bound, read and closed again.
-int refusedPort() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t len = sizeof a;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-    ::close(fd);
-    return ntohs(a.sin_port);
-}
 
 int runCase(const std::string& which, int roundTrips, bool gl) {
     std::unique_ptr<DrippingServer> server;
@@ -124,7 +63,7 @@ int runCase(const std::string& which, int roundTrips, bool gl) {
         server = std::make_unique<DrippingServer>();
         port = server->port();
     } else {
-        port = refusedPort();
+        port = fezzytest::LoopbackHttpServer::closedPort();
     }
     const std::filesystem::path data =
         std::filesystem::temp_directory_path() / ("fezzy-pileup-" + std::to_string(::getpid()));
