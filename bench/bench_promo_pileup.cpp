@@ -3,6 +3,7 @@
 //
 //   bench_promo_pileup [--round-trips N] [--no-gl]        both cases, each in a fresh process of its own
 //   bench_promo_pileup --case drip|refused [--round-trips N] [--no-gl]   one case, one line
+//   --sample N also prints the resident set every N round trips
 //
 // Each case starts the in-process runner (640 x 960 headless EGL frame unless --no-gl, muted, seed 1) with
 // promo_url at a server of its own on 127.0.0.1, then N times (default 2000) builds a title scene, runs two
@@ -56,7 +57,7 @@ class DrippingServer : public fezzytest::LoopbackHttpServer {
     }
 };
 
-int runCase(const std::string& which, int roundTrips, bool gl) {
+int runCase(const std::string& which, int roundTrips, bool gl, int sample) {
     std::unique_ptr<DrippingServer> server;
     int port = 0;
     if (which == "drip") {
@@ -90,6 +91,10 @@ int runCase(const std::string& which, int roundTrips, bool gl) {
             runner.frames(2);
             director->replaceScene(SelectView::scene());
             runner.frames(2);
+            if (sample > 0 && (i + 1) % sample == 0)
+                std::printf("%-8s after %d  rss %.1f MB  pending %zu\n", which.c_str(), i + 1,
+                            procStatus("VmRSS") / 1024.0, stage::HttpClient::getInstance()->pendingCount());
+            std::fflush(stdout);
         }
         seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         rss = procStatus("VmRSS");
@@ -110,6 +115,7 @@ int main(int argc, char** argv) {
     std::string which;
     int roundTrips = 2000;
     bool gl = true;
+    int sample = 0;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--case" && i + 1 < argc)
@@ -118,17 +124,19 @@ int main(int argc, char** argv) {
             roundTrips = std::atoi(argv[++i]);
         else if (a == "--no-gl")
             gl = false;
+        else if (a == "--sample" && i + 1 < argc)
+            sample = std::atoi(argv[++i]);
         else {
-            std::fprintf(stderr, "usage: bench_promo_pileup [--case drip|refused] [--round-trips N] [--no-gl]\n");
+            std::fprintf(stderr, "usage: bench_promo_pileup [--case drip|refused] [--round-trips N] [--no-gl] [--sample N]\n");
             return 2;
         }
     }
-    if (!which.empty()) return runCase(which, roundTrips, gl);
+    if (!which.empty()) return runCase(which, roundTrips, gl, sample);
     // Each case in a fresh process, so one's heap never counts in the other's figures.
     int status = 0;
     for (const char* c : {"refused", "drip"}) {
         const pid_t pid = ::fork();
-        if (pid == 0) ::_exit(runCase(c, roundTrips, gl));
+        if (pid == 0) ::_exit(runCase(c, roundTrips, gl, sample));
         int s = 0;
         ::waitpid(pid, &s, 0);
         if (!WIFEXITED(s) || WEXITSTATUS(s) != 0) status = 1;
