@@ -91,10 +91,11 @@ int runCase(const std::string& which, int roundTrips, bool gl, int sample) {
             runner.frames(2);
             director->replaceScene(SelectView::scene());
             runner.frames(2);
-            if (sample > 0 && (i + 1) % sample == 0)
+            if (sample > 0 && (i + 1) % sample == 0) {
                 std::printf("%-8s after %d  rss %.1f MB  pending %zu\n", which.c_str(), i + 1,
                             procStatus("VmRSS") / 1024.0, stage::HttpClient::getInstance()->pendingCount());
-            std::fflush(stdout);
+                std::fflush(stdout);
+            }
         }
         seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         rss = procStatus("VmRSS");
