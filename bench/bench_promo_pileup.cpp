@@ -128,7 +128,9 @@ int main(int argc, char** argv) {
         else if (a == "--sample" && i + 1 < argc)
             sample = std::atoi(argv[++i]);
         else {
-            std::fprintf(stderr, "usage: bench_promo_pileup [--case drip|refused] [--round-trips N] [--no-gl] [--sample N]\n");
+            std::fprintf(
+                stderr,
+                "usage: bench_promo_pileup [--case drip|refused] [--round-trips N] [--no-gl] [--sample N]\n");
             return 2;
         }
     }

@@ -400,7 +400,8 @@ bool Runner::writeDump(const std::string& path) {
     const std::filesystem::path parent = std::filesystem::path(file).parent_path();
     if (!parent.empty()) std::filesystem::create_directories(parent, ec);
     std::string why;
-    if (!stage::writeFileAtomically(file, text, &why)) return fail("RUNNER: cannot write " + file + ": " + why);
+    if (!stage::writeFileAtomically(file, text, &why))
+        return fail("RUNNER: cannot write " + file + ": " + why);
     return true;
 }
 

@@ -77,9 +77,7 @@ double oggDuration(int fd, const std::vector<unsigned char>& head, uint64_t size
         }
     }
     if (rate == 0) return -1.0;
-    auto readAt = [fd](uint64_t at, unsigned char* out, size_t n) {
-        return readFully(fd, at, out, n) == n;
-    };
+    auto readAt = [fd](uint64_t at, unsigned char* out, size_t n) { return readFully(fd, at, out, n) == n; };
     constexpr uint64_t kPageHeader = 27;
     constexpr unsigned char kEndOfStream = 0x04;
     uint64_t pos = 0;
@@ -137,7 +135,8 @@ double readDuration(const std::string& path, std::string& problem) {
     std::vector<unsigned char> head(kMaxHeaderScan);
     head.resize(readFully(fd, 0, head.data(), head.size()));
     double seconds = -1.0;
-    if (head.size() >= 12 && std::memcmp(head.data(), "RIFF", 4) == 0 && std::memcmp(&head[8], "WAVE", 4) == 0)
+    if (head.size() >= 12 && std::memcmp(head.data(), "RIFF", 4) == 0 &&
+        std::memcmp(&head[8], "WAVE", 4) == 0)
         seconds = wavDuration(head, size, problem);
     else if (head.size() >= 4 && std::memcmp(head.data(), "OggS", 4) == 0)
         seconds = oggDuration(fd, head, size, problem);

@@ -127,7 +127,7 @@ TEST_F(SettingsTest, EveryProblemIsReportedByNameAndTheLoadFails) {
         {R"({"seed": "12"})", "seed"},
         {R"({"mute": "yes"})", "mute"},
         {R"({"asset_dir": "no-such-folder"})", "asset_dir"},
-        {R"({"data_dir": "s.json"})", "data_dir"},  // an existing file, not a folder
+        {R"({"data_dir": "s.json"})", "data_dir"},      // an existing file, not a folder
         {R"({"data_dir": "s.json/sub"})", "data_dir"},  // below a file: it can never be made
         {R"({"promo_url": "http://127.0.0.1:99999/x"})", "promo_url"},
         {R"({"promo_url": "http://[::1/"})", "promo_url"},
@@ -256,7 +256,8 @@ TEST(SettingsValues, ParsersAcceptOnlyWellFormedText) {
     EXPECT_TRUE(stage::parseFrameSize("1x8192", w, h));  // the largest surface the renderer makes
     EXPECT_EQ(w, 1);
     EXPECT_EQ(h, 8192);
-    for (const char* bad : {"", "x", "640", "640x960x2", "-640x960", "640 x960", "8193x10", "16385x10", "0x0"})
+    for (const char* bad :
+         {"", "x", "640", "640x960x2", "-640x960", "640 x960", "8193x10", "16385x10", "0x0"})
         EXPECT_FALSE(stage::parseFrameSize(bad, w, h)) << bad;
     uint32_t seed = 1;
     EXPECT_TRUE(stage::parseSeed("4294967295", seed));
@@ -290,7 +291,8 @@ TEST_F(SettingsTest, TheWritableFolderIsMadeOrRefusedAtStart) {
     EXPECT_TRUE(fs::is_directory(dir_ / "made" / "here"));
     const std::string file = writeFile("plain", "x");
     EXPECT_FALSE(stage::prepareDataDir(file + "/sub", why));
-    EXPECT_NE(why.find("SETTINGS: the writable folder " + file + "/sub cannot be used"), std::string::npos) << why;
+    EXPECT_NE(why.find("SETTINGS: the writable folder " + file + "/sub cannot be used"), std::string::npos)
+        << why;
     if (::geteuid() != 0) {
         fs::create_directories(dir_ / "locked");
         fs::permissions(dir_ / "locked", fs::perms::owner_read | fs::perms::owner_exec);

@@ -52,7 +52,8 @@ int main(int argc, char** argv) {
     if (!replayFile.empty()) {
         std::vector<uint8_t> bytes;
         std::string why;
-        if (stage::readRegularFile(replayFile, stage::kMaxScriptFileBytes, bytes, why) != stage::ReadStatus::Ok) {
+        if (stage::readRegularFile(replayFile, stage::kMaxScriptFileBytes, bytes, why) !=
+            stage::ReadStatus::Ok) {
             std::fprintf(stderr, "fezzy-monkey: cannot read %s: %s\n", replayFile.c_str(), why.c_str());
             return 2;
         }

@@ -108,7 +108,8 @@ stage::Texture2D* snapshotTexture() {
         return nullptr;
     }
     if (status != stage::ReadStatus::Ok) {
-        stage::logWarning("Design: not reading %s: %s; the default drawing is shown", path.c_str(), why.c_str());
+        stage::logWarning("Design: not reading %s: %s; the default drawing is shown", path.c_str(),
+                          why.c_str());
         return nullptr;
     }
     stage::Texture2D* texture = stage::TextureCache::getInstance()->addImage(path);

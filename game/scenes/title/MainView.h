@@ -60,6 +60,7 @@ class MainView : public XTLayer {
     // The gate and the log lines of a response: true when it is the process's first and an offer to show.
     static bool takePromotionResponse(const stage::HttpResponse& response);
     void onExit() override;  // leaving the stage: the answer of a request out no longer comes here
+
     void openAlert();       // shows the offer over the title; the title's touches go off
     void Home_NO();         // "OK": opens the store page of the offered game
     void Home_YES();        // "Cancel": closes the offer
