@@ -45,6 +45,7 @@
 #include <vector>
 
 #include "bench/FloorProgram.h"
+#include "bench/ProcStatus.h"
 #include "game/scenes/studio/Design.h"
 #include "game/scenes/title/AlertView.h"
 #include "game/scenes/title/MainView.h"
@@ -62,6 +63,8 @@
 
 namespace {
 
+using bench::procStatus;
+
 using Clock = std::chrono::steady_clock;
 constexpr int kFrameW = 640, kFrameH = 960;
 
@@ -78,16 +81,6 @@ double percentile(std::vector<double> v, double p) {
 }
 
 // kB figures of /proc/self/status.
-long procStatus(const char* key) {
-    std::ifstream in("/proc/self/status");
-    std::string line;
-    const size_t n = std::strlen(key);
-    while (std::getline(in, line))
-        if (line.compare(0, n, key) == 0 && line.size() > n && line[n] == ':')
-            return std::atol(line.c_str() + n + 1);
-    return 0;
-}
-
 // Forwards everything to the real renderer and keeps a copy of the geometry it is given, from its
 // installation on: a frame and whatever was drawn for it before it began (a stroke's stamps, drawn by the
 // touch handler). Geometry drawn into a render target is scaled about the target's origin so that it covers

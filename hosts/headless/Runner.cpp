@@ -6,7 +6,6 @@
 #include <cmath>
 #include <csignal>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <iterator>
 #include <sstream>
@@ -22,6 +21,7 @@
 #include "stage/base/Random.h"
 #include "stage/base/Ref.h"
 #include "stage/core/Director.h"
+#include "stage/core/FileIO.h"
 #include "stage/core/FileUtils.h"
 #include "stage/net/HttpClient.h"
 #include "stage/nodes/RenderTexture.h"
@@ -201,9 +201,11 @@ bool Runner::runFile(const std::string& path) {
     if (path == "-") {
         text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
     } else {
-        std::ifstream in(path, std::ios::binary);
-        if (!in) return fail("RUNNER: cannot read script " + path);
-        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        std::vector<uint8_t> bytes;
+        std::string why;
+        if (stage::readRegularFile(path, stage::kMaxScriptFileBytes, bytes, why) != stage::ReadStatus::Ok)
+            return fail("RUNNER: cannot read script " + path + ": " + why);
+        text.assign(bytes.begin(), bytes.end());
     }
     return runScript(text);
 }
@@ -388,7 +390,7 @@ nlohmann::json Runner::dump() {
 }
 
 bool Runner::writeDump(const std::string& path) {
-    const std::string text = dump().dump(2) + "\n";
+    const std::string text = jsonText(dump(), 2) + "\n";
     if (path == "-") {
         std::cout << text << std::flush;
         return true;
@@ -397,10 +399,9 @@ bool Runner::writeDump(const std::string& path) {
     std::error_code ec;
     const std::filesystem::path parent = std::filesystem::path(file).parent_path();
     if (!parent.empty()) std::filesystem::create_directories(parent, ec);
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out << text;
-    out.close();
-    if (!out) return fail("RUNNER: cannot write " + file);
+    std::string why;
+    if (!stage::writeFileAtomically(file, text, &why))
+        return fail("RUNNER: cannot write " + file + ": " + why);
     return true;
 }
 

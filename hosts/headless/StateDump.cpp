@@ -182,6 +182,10 @@ json dumpGlobals() {
     return out;
 }
 
+std::string jsonText(const json& value, int indent) {
+    return value.dump(indent, ' ', false, json::error_handler_t::replace);
+}
+
 unsigned nextHttpRequestId() {
     unsigned next = 0;
     for (const stage::HttpClient::RequestInfo& r : stage::HttpClient::getInstance()->requests())

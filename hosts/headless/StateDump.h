@@ -65,6 +65,11 @@ std::string renderStatsLine();
 // a run).
 nlohmann::json dumpState(uint64_t& logMark, unsigned firstHttpRequest = 0);
 
+// The JSON text of a dump (or any value the game writes as JSON): `indent` spaces a level, -1 for one line.
+// Text that is not valid UTF-8 (an offer's name is the server's bytes) has each invalid byte replaced by
+// U+FFFD instead of failing the dump.
+std::string jsonText(const nlohmann::json& value, int indent = -1);
+
 // The id the process-wide HTTP client gives its next request (one past the newest it lists).
 unsigned nextHttpRequestId();
 

@@ -50,6 +50,11 @@ int main(int argc, char** argv) {
         for (const std::string& e : errors) std::fprintf(stderr, "%s\n", e.c_str());
         return 2;
     }
+    // The folder the game saves in is made and checked now, not found missing at the first save.
+    if (std::string why; !stage::prepareDataDir(options.settings.dataDir, why)) {
+        std::fprintf(stderr, "%s\n", why.c_str());
+        return 2;
+    }
     stopOnSignals();
     int status = 0;
     {

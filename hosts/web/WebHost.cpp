@@ -329,6 +329,6 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* fezzy_design_to_css(double x, double
 extern "C" EMSCRIPTEN_KEEPALIVE const char* fezzy_state() {
     static std::string text;
     static uint64_t logMark = 0;
-    text = stage::Director::existingInstance() ? hosts::dumpState(logMark).dump() : "{}";
+    text = stage::Director::existingInstance() ? hosts::jsonText(hosts::dumpState(logMark)) : "{}";
     return text.c_str();
 }

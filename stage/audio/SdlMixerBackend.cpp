@@ -9,6 +9,7 @@
 
 #include "stage/audio/SoundFile.h"
 #include "stage/base/Log.h"
+#include "stage/core/FileIO.h"
 
 namespace stage {
 namespace {
@@ -111,7 +112,15 @@ void reportCutShort(const std::string& path) {
 Mix_Chunk* SdlMixerBackend::chunk(const std::string& path) {
     if (auto it = chunks_.find(path); it != chunks_.end()) return it->second;
     if (undecodable_.count(path)) return nullptr;
-    Mix_Chunk* c = Mix_LoadWAV(path.c_str());
+    // Read through the checked path, so a FIFO or a huge file in a sound's place cannot hold the game up.
+    std::vector<uint8_t> bytes;
+    std::string why;
+    if (readRegularFile(path, kMaxSoundFileBytes, bytes, why) != ReadStatus::Ok) {
+        logError("AUDIO: cannot open %s: %s", path.c_str(), why.c_str());
+        undecodable_[path] = true;
+        return nullptr;
+    }
+    Mix_Chunk* c = Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
     if (!c) {
         logError("AUDIO: cannot decode %s: %s", path.c_str(), Mix_GetError());
         undecodable_[path] = true;
@@ -128,12 +137,19 @@ bool SdlMixerBackend::loadMusic(const std::string& path) {
         Mix_HaltMusic();
         Mix_FreeMusic(music_);
         music_ = nullptr;
+        musicBytes_.clear();
         musicPath_.clear();
     }
     if (path.empty()) return false;
-    music_ = Mix_LoadMUS(path.c_str());
+    std::string why;
+    if (readRegularFile(path, kMaxSoundFileBytes, musicBytes_, why) != ReadStatus::Ok) {
+        logError("AUDIO: cannot open music %s: %s", path.c_str(), why.c_str());
+        return false;
+    }
+    music_ = Mix_LoadMUS_RW(SDL_RWFromConstMem(musicBytes_.data(), static_cast<int>(musicBytes_.size())), 1);
     if (!music_) {
         logError("AUDIO: cannot decode music %s: %s", path.c_str(), Mix_GetError());
+        musicBytes_.clear();
         return false;
     }
     reportCutShort(path);
@@ -156,6 +172,7 @@ void SdlMixerBackend::stopMusic(bool release) {
     if (release && music_) {
         Mix_FreeMusic(music_);
         music_ = nullptr;
+        musicBytes_.clear();
         musicPath_.clear();
     }
 }

@@ -7,6 +7,7 @@
 // Channels and music are mixed with 6 dB of headroom and the output stage restores the level, rounding off
 // only peaks above 85 % of full scale, so overlapping sounds do not clip. Signed 16-bit output only.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -64,6 +65,7 @@ class SdlMixerBackend : public AudioBackend {
     std::unordered_map<std::string, Mix_Chunk*> chunks_;
     std::unordered_map<std::string, bool> undecodable_;
     Mix_Music* music_ = nullptr;
+    std::vector<uint8_t> musicBytes_;  // the file the music streams from, as long as music_ lives
     std::string musicPath_;
     std::vector<unsigned> channelOwner_;  // effect id per channel, 0 when none
     std::unordered_map<unsigned, int> channelOfId_;

@@ -1,10 +1,14 @@
 #include "stage/audio/SoundFile.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
-#include <fstream>
 #include <string>
 #include <vector>
+
+#include "stage/core/FileIO.h"
 
 namespace stage {
 namespace {
@@ -13,6 +17,18 @@ namespace {
 const std::string kCutShort = " (cut short)";
 
 constexpr size_t kMaxHeaderScan = 1 << 16;  // the Vorbis identification header sits in the first page
+
+// Up to `n` bytes at `at`; fewer only at the file's end or on an error.
+size_t readFully(int fd, uint64_t at, unsigned char* out, size_t n) {
+    size_t done = 0;
+    while (done < n) {
+        const ssize_t got = ::pread(fd, out + done, n - done, static_cast<off_t>(at + done));
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) break;
+        done += static_cast<size_t>(got);
+    }
+    return done;
+}
 
 uint32_t le32(const unsigned char* p) {
     return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
@@ -50,8 +66,7 @@ double wavDuration(const std::vector<unsigned char>& head, uint64_t fileSize, st
 // file's end, and the last must close the stream. The granule position of the last page counts samples
 // per channel. A file cut short still has the header of its last, partial page, so the chain is what
 // shows that it cannot be played whole.
-double oggDuration(std::ifstream& in, const std::vector<unsigned char>& head, uint64_t size,
-                   std::string& problem) {
+double oggDuration(int fd, const std::vector<unsigned char>& head, uint64_t size, std::string& problem) {
     // The identification packet: 0x01 "vorbis", version (4 bytes), channels (1), sample rate (4).
     static const unsigned char kId[] = {0x01, 'v', 'o', 'r', 'b', 'i', 's'};
     uint32_t rate = 0;
@@ -62,7 +77,7 @@ double oggDuration(std::ifstream& in, const std::vector<unsigned char>& head, ui
         }
     }
     if (rate == 0) return -1.0;
-    in.clear();
+    auto readAt = [fd](uint64_t at, unsigned char* out, size_t n) { return readFully(fd, at, out, n) == n; };
     constexpr uint64_t kPageHeader = 27;
     constexpr unsigned char kEndOfStream = 0x04;
     uint64_t pos = 0;
@@ -74,15 +89,12 @@ double oggDuration(std::ifstream& in, const std::vector<unsigned char>& head, ui
             problem = "it ends inside the header of the Ogg page at byte " + std::to_string(pos) + kCutShort;
             return -1.0;
         }
-        in.seekg(static_cast<std::streamoff>(pos));
-        in.read(reinterpret_cast<char*>(header), kPageHeader);
-        if (!in || std::memcmp(header, "OggS", 4) != 0 || header[4] != 0) {
+        if (!readAt(pos, header, kPageHeader) || std::memcmp(header, "OggS", 4) != 0 || header[4] != 0) {
             problem = "no Ogg page where one should begin, at byte " + std::to_string(pos);
             return -1.0;
         }
         const unsigned segments = header[26];
-        in.read(reinterpret_cast<char*>(header + kPageHeader), segments);
-        if (!in) {
+        if (!readAt(pos + kPageHeader, header + kPageHeader, segments)) {
             problem = "it ends inside the header of the Ogg page at byte " + std::to_string(pos) + kCutShort;
             return -1.0;
         }
@@ -107,20 +119,29 @@ double oggDuration(std::ifstream& in, const std::vector<unsigned char>& head, ui
 }
 
 double readDuration(const std::string& path, std::string& problem) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return -1.0;
+    // Opened through the checked path: a FIFO or device in a sound's place is refused, never waited on.
+    ReadStatus status = ReadStatus::Ok;
+    uint64_t size = 0;
+    const int fd = openRegularFile(path, status, problem, &size);
+    if (fd < 0) {
+        if (status == ReadStatus::Missing) problem.clear();
+        return -1.0;
+    }
+    if (size > kMaxSoundFileBytes) {
+        ::close(fd);
+        problem = "larger than the " + std::to_string(kMaxSoundFileBytes) + " bytes a sound may have";
+        return -1.0;
+    }
     std::vector<unsigned char> head(kMaxHeaderScan);
-    in.read(reinterpret_cast<char*>(head.data()), static_cast<std::streamsize>(head.size()));
-    head.resize(static_cast<size_t>(in.gcount()));
-    in.clear();
-    in.seekg(0, std::ios::end);
-    const uint64_t size = static_cast<uint64_t>(in.tellg());
+    head.resize(readFully(fd, 0, head.data(), head.size()));
+    double seconds = -1.0;
     if (head.size() >= 12 && std::memcmp(head.data(), "RIFF", 4) == 0 &&
         std::memcmp(&head[8], "WAVE", 4) == 0)
-        return wavDuration(head, size, problem);
-    if (head.size() >= 4 && std::memcmp(head.data(), "OggS", 4) == 0)
-        return oggDuration(in, head, size, problem);
-    return -1.0;
+        seconds = wavDuration(head, size, problem);
+    else if (head.size() >= 4 && std::memcmp(head.data(), "OggS", 4) == 0)
+        seconds = oggDuration(fd, head, size, problem);
+    ::close(fd);
+    return seconds;
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "stage/base/Log.h"
+#include "stage/core/FileIO.h"
 
 namespace fs = std::filesystem;
 
@@ -51,24 +52,24 @@ std::string FileUtils::fullPathForFilename(const std::string& name) const {
 
 bool FileUtils::isFileExist(const std::string& name) const { return !fullPathForFilename(name).empty(); }
 
-bool FileUtils::getFileData(const std::string& name, std::vector<uint8_t>& out) const {
+bool FileUtils::getFileData(const std::string& name, std::vector<uint8_t>& out, size_t maxBytes) const {
     out.clear();
     std::string full = fullPathForFilename(name);
-    if (full.empty()) return false;
-    FILE* f = std::fopen(full.c_str(), "rb");
-    if (!f) return false;
-    uint8_t buf[65536];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.insert(out.end(), buf, buf + n);
-    bool ok = !std::ferror(f);
-    std::fclose(f);
-    if (!ok) out.clear();
-    return ok;
+    if (full.empty()) {
+        // Looked up by its own name too, so a FIFO or device in a file's place is named in the log.
+        if (name.empty()) return false;
+        full = name;
+    }
+    std::string why;
+    const ReadStatus status = readRegularFile(full, maxBytes, out, why);
+    if (status == ReadStatus::Ok) return true;
+    if (status != ReadStatus::Missing) logWarning("FILE: not reading %s: %s", full.c_str(), why.c_str());
+    return false;
 }
 
-std::vector<uint8_t> FileUtils::getFileData(const std::string& name) const {
+std::vector<uint8_t> FileUtils::getFileData(const std::string& name, size_t maxBytes) const {
     std::vector<uint8_t> out;
-    getFileData(name, out);
+    getFileData(name, out, maxBytes);
     return out;
 }
 

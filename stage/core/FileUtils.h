@@ -2,9 +2,12 @@
 // FileUtils: where the game's files are. An asset search path (a list of directories tried in order) and
 // the writable directory of the application.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "stage/core/FileIO.h"
 
 namespace stage {
 
@@ -22,9 +25,13 @@ public:
     std::string fullPathForFilename(const std::string& name) const;
     // True for an existing regular file (absolute path, or found along the search path).
     bool isFileExist(const std::string& name) const;
-    // The bytes of a file (name resolved as above). False when it cannot be read; out is then empty.
-    bool getFileData(const std::string& name, std::vector<uint8_t>& out) const;
-    std::vector<uint8_t> getFileData(const std::string& name) const;   // empty when unreadable
+    // The bytes of a regular file of at most `maxBytes` bytes (name resolved as above; stage/core/FileIO.h).
+    // False when it is absent or cannot be read; out is then empty. Anything but absence (a FIFO, a device,
+    // a directory, a file over the cap, a read error) is logged: "FILE: not reading <path>: <reason>".
+    bool getFileData(const std::string& name, std::vector<uint8_t>& out,
+                     size_t maxBytes = kMaxDataFileBytes) const;
+    std::vector<uint8_t> getFileData(const std::string& name,
+                                     size_t maxBytes = kMaxDataFileBytes) const;  // empty when unreadable
 
     // The application's writable directory, ending with '/', created on demand. Set by the host; by
     // default $XDG_DATA_HOME/fezzy-doctor (or ~/.local/share/fezzy-doctor).

@@ -2,12 +2,19 @@
 
 #include <CLI/CLI.hpp>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
+
+#include "stage/core/FileIO.h"
 
 namespace stage {
 namespace {
@@ -15,7 +22,7 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-constexpr int kMaxFrameSide = 16384;
+constexpr int kMaxFrameSide = 8192;  // the largest surface and texture the renderer makes
 constexpr size_t kMaxStringSetting = 2048;
 
 bool hasControlCharacter(const std::string& s) {
@@ -36,6 +43,44 @@ std::string checkPlainString(const std::string& value) {
     return {};
 }
 
+bool isHostCharacter(char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '.' || c == '_' || c == '~' ||
+           c == '%';
+}
+
+// A host name or IPv4 address: host characters only, no empty label ("a..b", ".a"); percent escapes whole.
+std::string checkHostName(const std::string& host) {
+    if (host.empty()) return "has no host";
+    for (size_t i = 0; i < host.size(); ++i) {
+        const char c = host[i];
+        if (!isHostCharacter(c)) return "has a bad character in its host";
+        if (c == '%' && (i + 2 >= host.size() || !std::isxdigit(static_cast<unsigned char>(host[i + 1])) ||
+                         !std::isxdigit(static_cast<unsigned char>(host[i + 2]))))
+            return "has a broken percent escape in its host";
+        if (c == '.' && (i == 0 || host[i - 1] == '.')) return "has an empty label in its host";
+    }
+    return {};
+}
+
+// "[v6 address]": the brackets closed and a valid IPv6 address inside (a zone is not taken).
+std::string checkIpv6Literal(const std::string& inside) {
+    in6_addr address{};
+    if (inside.empty() || inet_pton(AF_INET6, inside.c_str(), &address) != 1)
+        return "has a bad IPv6 address in its host";
+    return {};
+}
+
+// The port after the host: 1..65535 in decimal.
+std::string checkPort(const std::string& port) {
+    if (port.empty()) return "has an empty port";
+    if (port.size() > 5) return "has a port out of the range 1..65535";
+    for (char c : port)
+        if (c < '0' || c > '9') return "has a port that is not a number";
+    const int n = std::stoi(port);
+    if (n < 1 || n > 65535) return "has a port out of the range 1..65535";
+    return {};
+}
+
 // An empty advertising request is the setting for "no advertising request at all".
 std::string checkAdRequest(const std::string& value) {
     return value.empty() ? std::string() : checkPlainString(value);
@@ -53,6 +98,16 @@ std::string checkDataDir(const std::string& value) {
     std::error_code ec;
     if (fs::exists(value, ec) && !fs::is_directory(value, ec))
         return "\"" + value + "\" exists and is not a directory";
+    // The folder is made at start: what of it exists already must be folders all the way down.
+    for (fs::path p = fs::absolute(fs::path(value), ec).parent_path(); !ec && !p.empty();
+         p = p.parent_path()) {
+        if (fs::exists(p, ec)) {
+            if (!fs::is_directory(p, ec))
+                return "\"" + value + "\" lies below " + p.string() + ", which is not a directory";
+            break;
+        }
+        if (p == p.root_path()) break;
+    }
     return {};
 }
 
@@ -94,7 +149,8 @@ bool applyText(const std::string& key, const std::string& where, const std::stri
             s.frameWidth = w;
             s.frameHeight = h;
         } else {
-            why = "expected WIDTHxHEIGHT with each side 1..16384, got \"" + text + "\"";
+            why = "expected WIDTHxHEIGHT with each side 1.." + std::to_string(kMaxFrameSide) + ", got \"" +
+                  text + "\"";
         }
     } else if (isBoolKey(key)) {
         bool b = false;
@@ -209,8 +265,33 @@ std::string checkHttpUrl(const std::string& value) {
         hostStart = 8;
     else
         return "expected an http:// or https:// URL, got \"" + value + "\"";
-    if (hostStart >= value.size() || value[hostStart] == '/' || value[hostStart] == ':')
-        return "the URL \"" + value + "\" has no host";
+    // The authority runs to the path, the query or the fragment; user information ends at its last '@'.
+    const size_t authorityEnd = std::min(value.find_first_of("/?#", hostStart), value.size());
+    std::string authority = value.substr(hostStart, authorityEnd - hostStart);
+    if (const size_t at = authority.rfind('@'); at != std::string::npos) authority.erase(0, at + 1);
+    std::string host, port, why;
+    bool hasPort = false;
+    if (!authority.empty() && authority.front() == '[') {
+        const size_t close = authority.find(']');
+        if (close == std::string::npos) {
+            why = "has an IPv6 host without its closing \"]\"";
+        } else {
+            why = checkIpv6Literal(authority.substr(1, close - 1));
+            const std::string rest = authority.substr(close + 1);
+            if (why.empty() && !rest.empty() && rest.front() != ':')
+                why = "has a bad character after its host";
+            hasPort = !rest.empty();
+            if (hasPort) port = rest.substr(1);
+        }
+    } else {
+        const size_t colon = authority.find(':');
+        host = authority.substr(0, colon);
+        why = checkHostName(host);
+        hasPort = colon != std::string::npos;
+        if (hasPort) port = authority.substr(colon + 1);
+    }
+    if (why.empty() && hasPort) why = checkPort(port);
+    if (!why.empty()) return "the URL \"" + value + "\" " + why;
     return {};
 }
 
@@ -256,15 +337,29 @@ bool parseBool(const std::string& text, bool& value) {
     return false;
 }
 
+bool prepareDataDir(const std::string& dir, std::string& why) {
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    std::string problem;
+    if (ec)
+        problem = ec.message();
+    else if (!fs::is_directory(dir, ec))
+        problem = "not a directory";
+    else if (::access(dir.c_str(), W_OK | X_OK) != 0)
+        problem = std::strerror(errno);
+    if (problem.empty()) return true;
+    why = "SETTINGS: the writable folder " + dir + " cannot be used: " + problem;
+    return false;
+}
+
 bool loadSettingsFile(const std::string& path, Settings& settings, std::vector<std::string>& errors) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        errors.push_back("SETTINGS: cannot open settings file " + path);
+    std::vector<uint8_t> bytes;
+    std::string why;
+    if (readRegularFile(path, kMaxSettingsFileBytes, bytes, why) != ReadStatus::Ok) {
+        errors.push_back("SETTINGS: cannot open settings file " + path + ": " + why);
         return false;
     }
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    return loadSettingsText(buffer.str(), path, settings, errors);
+    return loadSettingsText(std::string(bytes.begin(), bytes.end()), path, settings, errors);
 }
 
 bool loadSettingsText(const std::string& content, const std::string& path, Settings& settings,
@@ -319,9 +414,10 @@ void SettingsOptions::addTo(CLI::App& app) {
     app.add_option("--data-dir", dataDir_, "Writable directory");
     app.add_option("--frame", frame_, "Frame size in pixels, WIDTHxHEIGHT");
     app.add_option("--seed", seed_, "Seed of the random source, 0..4294967295");
-    app.add_flag("--mute", mute_, "Silence the audio output");
-    app.add_flag("--headless", headless_, "No window and no audio device");
-    app.add_flag("--parental-gate", parentalGate_, "Ask a grown-up before any link leaves the game");
+    // A switch given bare is on; given a value (--mute=false) the value is checked like any other.
+    app.add_flag("--mute{true}", mute_, "Silence the audio output");
+    app.add_flag("--headless{true}", headless_, "No window and no audio device");
+    app.add_flag("--parental-gate{true}", parentalGate_, "Ask a grown-up before any link leaves the game");
     app.add_option("--fit", fit_, "The 320 x 480 screen on the surface: crop, show-all or auto");
 }
 
@@ -337,17 +433,22 @@ bool SettingsOptions::resolve(Settings& out, std::vector<std::string>& errors,
     if (file) ok = loadSettingsFile(*file, s, errors) && ok;
     ok = applySettingsEnvironment(lookup, s, errors) && ok;
     const std::pair<const std::optional<std::string>*, const char*> flags[] = {
-        {&promoUrl_, "promo_url"}, {&adRequest_, "ad_request"}, {&assetDir_, "asset_dir"},
-        {&dataDir_, "data_dir"},   {&frame_, "frame"},          {&seed_, "seed"},
+        {&promoUrl_, "promo_url"},
+        {&adRequest_, "ad_request"},
+        {&assetDir_, "asset_dir"},
+        {&dataDir_, "data_dir"},
+        {&frame_, "frame"},
+        {&seed_, "seed"},
         {&fit_, "fit"},
+        {&mute_, "mute"},
+        {&headless_, "headless"},
+        {&parentalGate_, "parental_gate"},
     };
-    const char* const flagNames[] = {"--promo-url", "--ad-request", "--assets", "--data-dir",
-                                     "--frame",     "--seed",       "--fit"};
+    const char* const flagNames[] = {"--promo-url", "--ad-request",   "--assets", "--data-dir",
+                                     "--frame",     "--seed",         "--fit",    "--mute",
+                                     "--headless",  "--parental-gate"};
     for (size_t i = 0; i < std::size(flags); ++i)
         if (*flags[i].first) ok = applyText(flags[i].second, flagNames[i], **flags[i].first, s, errors) && ok;
-    if (mute_) s.mute = true;
-    if (headless_) s.headless = true;
-    if (parentalGate_) s.parentalGate = true;
     if (ok) out = s;
     return ok;
 }

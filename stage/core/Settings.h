@@ -7,7 +7,7 @@
 //   ad_request     FEZZY_AD_REQUEST     --ad-request S   the advertising request for the open-URL call;
 //                                                        empty: no advertising request at all
 //   asset_dir      FEZZY_ASSET_DIR      --assets DIR     asset folder (must exist); empty: host default
-//   data_dir       FEZZY_DATA_DIR       --data-dir DIR   writable folder (created on demand)
+//   data_dir       FEZZY_DATA_DIR       --data-dir DIR   writable folder (created at start)
 //   frame          FEZZY_FRAME          --frame WxH      frame in pixels, "640x960" (a file: [640, 960])
 //   mute           FEZZY_MUTE           --mute           silence the audio output
 //   seed           FEZZY_SEED           --seed N         seed of the random source, 0..4294967295
@@ -16,8 +16,11 @@
 //   fit            FEZZY_FIT            --fit MODE       the 320 x 480 screen on the surface: crop (fill it,
 //                                                        cropping), show-all (all of it, bands beside) or
 //                                                        auto (crop while no control is cut off)
-// Switches (mute, headless, parental_gate) take true/false, 1/0, yes/no or on/off; their flags only turn
-// them on.
+// Switches (mute, headless, parental_gate) take true/false, 1/0, yes/no or on/off, nothing else; their
+// flags given bare turn them on, given a value (--mute=false) set them to it.
+// URLs are checked whole: the scheme, the host (a name, an IPv4 address or a bracketed IPv6 one) and the
+// port (1..65535). The writable folder must be a folder or creatable as one (not below a file);
+// prepareDataDir() creates it at start and checks that it can be written.
 // The file itself comes from --settings FILE or FEZZY_SETTINGS. Relative directories in the file are taken
 // relative to the file's own folder.
 //
@@ -81,15 +84,18 @@ class SettingsOptions {
 
   private:
     std::optional<std::string> settingsFile_, promoUrl_, adRequest_, assetDir_, dataDir_, frame_, seed_, fit_;
-    bool mute_ = false;
-    bool headless_ = false;
-    bool parentalGate_ = false;
+    std::optional<std::string> mute_, headless_, parentalGate_;  // "true" when given bare
 };
 
 // Value checks shared by every source; each returns an empty string when the value is good, else the reason.
 std::string checkHttpUrl(const std::string& value);
-bool parseFrameSize(const std::string& text, int& width, int& height);  // "640x960"; 1..16384 on each axis
+bool parseFrameSize(const std::string& text, int& width, int& height);  // "640x960"; 1..8192 on each axis
 bool parseSeed(const std::string& text, uint32_t& seed);                // decimal 0..4294967295
 bool parseBool(const std::string& text, bool& value);                   // true/false, 1/0, yes/no, on/off
+
+// Creates the writable folder `dir` (and its parents) when absent and checks that it is a folder this
+// process can write in. False with the reason in `why` ("SETTINGS: the writable folder ... cannot be used:
+// ..."); the host prints it and stops with its settings-error status.
+bool prepareDataDir(const std::string& dir, std::string& why);
 
 }  // namespace stage

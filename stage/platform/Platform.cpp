@@ -1,9 +1,11 @@
 #include "stage/platform/Platform.h"
 
 #include <cctype>
+#include <cstdint>
 #include <cstdio>
 
 #include "stage/base/Log.h"
+#include "stage/core/FileIO.h"
 #include "stage/core/FileUtils.h"
 #include "stage/core/Settings.h"
 #include "stage/platform/RecordingPlatform.h"
@@ -128,10 +130,8 @@ void Platform::setWritablePath(const std::string& directory) {
 
 bool Platform::isFileReadable(const std::string& path) const {
     if (path.empty()) return false;
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return false;
-    std::fclose(f);
-    return true;
+    std::string why;
+    return checkRegularFile(path, SIZE_MAX, why) == ReadStatus::Ok;
 }
 
 void Platform::setAdRequest(const std::string& request) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "stage/base/Log.h"
+#include "stage/core/FileIO.h"
 #include "stage/core/FileUtils.h"
 
 namespace stage {
@@ -148,10 +149,17 @@ std::string FontLibrary::resolve(const std::string& fontName) {
 void* FontLibrary::face(const std::string& path) {
     if (auto it = faces_.find(path); it != faces_.end()) return it->second;
     FT_Face f = nullptr;
-    if (!library_ || FT_New_Face(static_cast<FT_Library>(library_), path.c_str(), 0, &f) != 0) {
+    // Read through the checked path, so a FIFO or a huge file named as a font cannot hold the game up.
+    std::vector<uint8_t> bytes;
+    std::string why;
+    if (readRegularFile(path, kMaxFontFileBytes, bytes, why) != ReadStatus::Ok) {
+        logError("FONT: cannot open %s: %s", path.c_str(), why.c_str());
+    } else if (!library_ || FT_New_Memory_Face(static_cast<FT_Library>(library_), bytes.data(),
+                                                static_cast<FT_Long>(bytes.size()), 0, &f) != 0) {
         logError("FONT: cannot open %s", path.c_str());
         f = nullptr;
     }
+    if (f) faceBytes_[path] = std::move(bytes);
     faces_[path] = f;
     return f;
 }

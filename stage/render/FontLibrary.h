@@ -7,6 +7,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "stage/render/Image.h"
 
@@ -44,6 +45,7 @@ private:
     bool tableLoaded_ = false;
     std::map<std::string, std::string> aliases_;   // alias -> full path
     std::map<std::string, void*> faces_;
+    std::map<std::string, std::vector<uint8_t>> faceBytes_;   // the bytes each face reads, kept with it
     std::map<std::string, bool> reported_;
 };
 

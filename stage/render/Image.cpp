@@ -2,16 +2,13 @@
 
 #include <png.h>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <algorithm>
-#include <cerrno>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
 
 #include "stage/base/Log.h"
+#include "stage/core/FileIO.h"
 #include "stage/render/ImagePrefetch.h"
 
 namespace stage {
@@ -177,25 +174,12 @@ bool Image::initWithFile(const std::string& fullPath) {
 bool Image::decodeFile(const std::string& fullPath, std::string& failure) {
     width_ = height_ = 0;
     rgba_.clear();
-    const int fd = ::open(fullPath.c_str(), O_RDONLY | O_CLOEXEC);
-    struct stat st {};
-    if (fd < 0 || ::fstat(fd, &st) != 0) {
-        failure = "TEXTURE: cannot open " + fullPath + ": " + std::strerror(errno);
-        if (fd >= 0) ::close(fd);
+    std::vector<uint8_t> bytes;
+    std::string why;
+    if (readRegularFile(fullPath, kMaxPictureFileBytes, bytes, why) != ReadStatus::Ok) {
+        failure = "TEXTURE: cannot open " + fullPath + ": " + why;
         return false;
     }
-    // One read of the size the file has now; a file that grows meanwhile is read on to its end.
-    std::vector<uint8_t> bytes(st.st_size > 0 ? static_cast<size_t>(st.st_size) : 0);
-    size_t done = 0;
-    for (;;) {
-        if (done == bytes.size()) bytes.resize(bytes.size() + 65536);
-        const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        done += static_cast<size_t>(n);
-    }
-    ::close(fd);
-    bytes.resize(done);
     return decodePng(bytes.data(), bytes.size(), fullPath, failure);
 }
 
@@ -230,34 +214,10 @@ bool Image::saveToPng(const std::string& path, bool withAlpha) const {
         logError("IMAGE: cannot save %s: nothing to encode", path.c_str());
         return false;
     }
-    // Unique to the process, so two writers of one name never share a temporary file.
-    std::string tmp = path + ".tmp" + std::to_string(::getpid());
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        logError("IMAGE: cannot save %s: %s", path.c_str(), std::strerror(errno));
+    std::string why;
+    if (!writeFileAtomically(path, bytes, &why)) {
+        logError("IMAGE: cannot save %s: %s", path.c_str(), why.c_str());
         return false;
-    }
-    size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t w = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (w < 0 && errno == EINTR) continue;
-        if (w <= 0) break;
-        done += static_cast<size_t>(w);
-    }
-    bool ok = done == bytes.size() && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    if (!ok || std::rename(tmp.c_str(), path.c_str()) != 0) {
-        logError("IMAGE: cannot save %s: %s", path.c_str(), std::strerror(errno));
-        ::unlink(tmp.c_str());
-        return false;
-    }
-    // The rename itself is only durable once the directory is synced too.
-    const size_t slash = path.find_last_of('/');
-    const std::string dir = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
-    int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd >= 0) {
-        ::fsync(dfd);
-        ::close(dfd);
     }
     return true;
 }

@@ -27,8 +27,9 @@ class Image {
     // `failure` (safe on any thread).
     bool decodeFile(const std::string& fullPath, std::string& failure);
 
-    // Writes the image as PNG: RGBA, or RGB when withAlpha is false. The file is written under a temporary
-    // name in the same directory and renamed, so a crash never leaves half a file. False (logged) on error.
+    // Writes the image as PNG: RGBA, or RGB when withAlpha is false, through writeFileAtomically
+    // (stage/core/FileIO.h): a crash never leaves half a file and a link at or next to `path` is never
+    // followed. False (logged) on error.
     bool saveToPng(const std::string& path, bool withAlpha = true) const;
     // Encodes into bytes; false on error.
     bool encodePng(std::vector<uint8_t>& out, bool withAlpha = true) const;

@@ -126,7 +126,7 @@ Texture2D* TextureAtlas::viewFor(const std::string& fileName, const std::string&
         // The loose file is the picture; its copy in the sheet stands in only while the two are the same.
         if (fullPath.empty()) return nullptr;
         std::vector<uint8_t> bytes;
-        FileUtils::getInstance()->getFileData(fullPath, bytes);
+        FileUtils::getInstance()->getFileData(fullPath, bytes, kMaxPictureFileBytes);
         uint64_t h = 1469598103934665603ull;  // FNV-1a, 64 bits
         for (uint8_t c : bytes) h = (h ^ c) * 1099511628211ull;
         if (bytes.size() != entry.size || h != entry.hash) {

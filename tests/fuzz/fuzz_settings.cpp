@@ -26,8 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const bool ok = stage::loadSettingsText(text, "/nonexistent/fuzz/settings.json", settings, errors);
     check(ok == errors.empty());
     for (const std::string& e : errors) check(e.rfind("SETTINGS: ", 0) == 0);
-    check(settings.frameWidth >= 1 && settings.frameWidth <= 16384);
-    check(settings.frameHeight >= 1 && settings.frameHeight <= 16384);
+    check(settings.frameWidth >= 1 && settings.frameWidth <= 8192);
+    check(settings.frameHeight >= 1 && settings.frameHeight <= 8192);
     check(stage::checkHttpUrl(settings.promoUrl).empty());
     return 0;
 }

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <fstream>
 #include <thread>
+#include <vector>
 
 #include "stage/base/Log.h"
 #include "stage/core/FileUtils.h"
@@ -230,6 +231,17 @@ TEST(Phase3SnapshotWriter, DISABLED_SavesInALoop) {
     for (unsigned i = 0;; ++i) pictures[i % 2].saveToPng(path, false);
 }
 
+// The temporary files of snapshot saves in `dir`.
+std::vector<std::string> temporaries(const std::filesystem::path& dir) {
+    std::vector<std::string> out;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
+        if (entry.path().filename().string().rfind("Image_Save.png.tmp", 0) == 0)
+            out.push_back(entry.path().string());
+    }
+    return out;
+}
+
 TEST(Phase3SnapshotKill, KilledWriterLeavesACompleteOldOrNewFile) {
     namespace fs = std::filesystem;
     const fs::path dir = fs::path(FEZZY_TEST_BINARY_DIR) / "phase1_out" / "snapshot_kill";
@@ -264,12 +276,11 @@ TEST(Phase3SnapshotKill, KilledWriterLeavesACompleteOldOrNewFile) {
                     "--gtest_also_run_disabled_tests", static_cast<char*>(nullptr));
             ::_exit(127);
         }
-        // Wait until a save of this child is under way (its temporary file exists), then let it run on for a
-        // different time each round: at the start of the write, in its middle, during the sync, after it.
-        const std::string tmp = path + ".tmp" + std::to_string(child);
+        // Wait until a save of this child is under way (a temporary file, "Image_Save.png.tmp" and random
+        // digits, exists), then let it run on for a different time each round: at the start of the write, in
+        // its middle, during the sync, after it.
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        struct stat st {};
-        while (::stat(tmp.c_str(), &st) != 0 && std::chrono::steady_clock::now() < deadline) {
+        while (temporaries(dir).empty() && std::chrono::steady_clock::now() < deadline) {
             std::this_thread::sleep_for(std::chrono::microseconds(50));
         }
         std::this_thread::sleep_for(std::chrono::microseconds((i * 97) % 1500));
@@ -277,8 +288,9 @@ TEST(Phase3SnapshotKill, KilledWriterLeavesACompleteOldOrNewFile) {
         int status = 0;
         ::waitpid(child, &status, 0);
         ASSERT_TRUE(WIFSIGNALED(status)) << "the writer did not run (status " << status << ")";
-        midSave += ::stat(tmp.c_str(), &st) == 0;
-        ::unlink(tmp.c_str());
+        const std::vector<std::string> left = temporaries(dir);
+        midSave += !left.empty();
+        for (const std::string& tmp : left) ::unlink(tmp.c_str());
         stage::Image found;
         ASSERT_TRUE(found.initWithFile(path)) << "round " << i << ": the snapshot is not a complete PNG";
         EXPECT_TRUE(same(found, pictures[0]) || same(found, pictures[1])) << "round " << i;

@@ -1,6 +1,6 @@
 // The title's promotion offer end to end on the virtual clock: the real HTTP client against local
 // servers, the gate across title builds, the alert's buttons and the store link, failures that show
-// nothing, and the title layer's extra reference.
+// nothing, and titles built while a request is out (one request, no title held by it).
 
 #include <gtest/gtest.h>
 
@@ -12,6 +12,7 @@
 #include "game/scenes/title/AlertView.h"
 #include "game/scenes/title/MainView.h"
 #include "game/scenes/title/PromotionEndpoint.h"
+#include "game/scenes/title/SelectView.h"
 #include "game/toolkit/ZavImage.h"
 #include "game/toolkit/ZavString.h"
 #include "stage/input/KeypadDispatcher.h"
@@ -256,23 +257,52 @@ TEST_F(PromoOfferTest, OnlyTheFirstResponseOfTheProcessIsHandled) {
     }
 }
 
-TEST_F(PromoOfferTest, LateResponseIsHandledByTheOldLayerWhichIsThenReleased) {
+// A slow server and titles built one after another while its answer is out: no title sends a second
+// request, no request holds a title that has gone, and the answer goes to the title on the stage.
+TEST_F(PromoOfferTest, TitlesBuiltWhileARequestIsOutShareItAndNoneIsHeldByIt) {
     server_->route(kPath, {200, kExampleBody, true});
-    MainView* old = startTitle();
-    stage::RefPtr<MainView> watch(old);
-    startTitle();  // replaces the first title before its answer comes
-    frames(2);
-    EXPECT_FALSE(old->isRunning());
-    EXPECT_EQ(old->referenceCount(), 2u) << "the watch and the request's extra reference";
+    std::vector<stage::RefPtr<MainView>> watched;
+    for (int build = 0; build < 5; ++build) {
+        watched.emplace_back(startTitle());
+        frames(2);
+    }
+    MainView* onStage = titleOf(director()->getRunningScene());
+    ASSERT_EQ(onStage, watched.back().get());
+    EXPECT_EQ(http()->pendingCount(), 1u) << "one request out for all five titles";
+    for (size_t i = 0; i + 1 < watched.size(); ++i) {
+        EXPECT_FALSE(watched[i]->isRunning());
+        EXPECT_EQ(watched[i]->referenceCount(), 1u) << "title " << i << " is held by the watch alone";
+    }
 
     server_->release();
     testing::internal::CaptureStdout();
     deliver();
     testing::internal::GetCapturedStdout();
     EXPECT_EQ(alertopen, 1000);
-    EXPECT_NE(alertOf(old), nullptr) << "the off-screen layer took the offer";
-    EXPECT_EQ(old->referenceCount(), 1u) << "the extra reference went with the handled response";
-    EXPECT_EQ(alertOf(titleOf(director()->getRunningScene())), nullptr);
+    EXPECT_NE(alertOf(onStage), nullptr) << "the title on the stage shows the offer";
+    for (size_t i = 0; i + 1 < watched.size(); ++i) EXPECT_EQ(alertOf(watched[i].get()), nullptr) << i;
+    EXPECT_EQ(server_->requestCount(), 1);
+}
+
+// The title left for the selection before the answer came: nothing holds it, the answer closes the gate
+// with its log lines and no offer is shown anywhere.
+TEST_F(PromoOfferTest, ALateAnswerForATitleThatHasLeftShowsNothingAndHoldsNothing) {
+    server_->route(kPath, {200, kExampleBody, true});
+    stage::RefPtr<MainView> old(startTitle());
+    director()->replaceScene(SelectView::scene());
+    frames(2);
+    EXPECT_FALSE(old->isRunning());
+    EXPECT_EQ(old->referenceCount(), 1u) << "the watch alone";
+
+    const uint64_t mark = logMark();
+    server_->release();
+    testing::internal::CaptureStdout();
+    deliver();
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(alertopen, 1000);
+    EXPECT_EQ(alertOf(old.get()), nullptr);
+    EXPECT_TRUE(loggedSince(mark, "GET test1 completed"));
+    EXPECT_TRUE(loggedSince(mark, "PROMO: the title that asked has left"));
 }
 
 TEST_F(PromoOfferTest, FailedOrSlowRequestsShowNothingAndNeverHoldTheGame) {

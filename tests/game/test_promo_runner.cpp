@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -193,6 +194,26 @@ TEST_F(PromoRunnerTest, NoServiceNoOfferAndTheGamePlaysOn) {
         runner_->wait(1);
         EXPECT_EQ(runner_->dump()["scene"], "SelectView");
     }
+}
+
+// The offer's name is the server's bytes: ones that are not UTF-8 reach the dump replaced, and the dump,
+// the script and the title go on.
+TEST_F(PromoRunnerTest, AnOfferNameThatIsNotUtf8IsDumpedWithReplacementCharacters) {
+    server_ = std::make_unique<PromoTestServer>();
+    server_->route(kPath, {200, "{\"game\":\"\xff\xfe\",\"pkg\":\"skyblocks\"}"});
+    launch(server_->url(kPath));
+    ASSERT_TRUE(runner_->waitHttp(10));
+    runner_->wait(0.5);
+    ASSERT_NE(alert(), nullptr);
+    EXPECT_EQ(alert()->titleLabel()->getString(), "\xff\xfe");
+    ASSERT_TRUE(runner_->runScript("dump state.json\nwait 0.1\ndump -\n")) << runner_->error();
+    std::ifstream in(std::filesystem::path(runner_->options().outputDir) / "state.json", std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const nlohmann::json state = nlohmann::json::parse(text, nullptr, false);
+    ASSERT_FALSE(state.is_discarded()) << "the dump is valid JSON";
+    EXPECT_NE(text.find("\"text\": \"\xef\xbf\xbd\xef\xbf\xbd\""), std::string::npos)
+        << "each invalid byte became U+FFFD";
+    EXPECT_EQ(state["scene"], "MainView");
 }
 
 }  // namespace

@@ -25,6 +25,11 @@ TEST_F(StudioPanels, OpensOnTheSnapshotOrTheDefaultDrawingForEveryBadFile) {
         {"an empty file", Snapshot::Empty, false, "is not a readable picture"},
         {"a truncated picture", Snapshot::Truncated, false, "is not a readable picture"},
         {"not a PNG", Snapshot::NotPng, false, "is not a readable picture"},
+        // Put in the snapshot's place: refused without a read, so the studio never blocks or fills memory.
+        {"a FIFO", Snapshot::Fifo, false, "not reading"},
+        {"a link to a device", Snapshot::Device, false, "not a regular file (a character device)"},
+        {"a directory", Snapshot::Directory, false, "not a regular file (a directory)"},
+        {"a 100 MB file", Snapshot::Huge, false, "larger than"},
     };
     startRunner(false);
     ASSERT_FALSE(HasFatalFailure());

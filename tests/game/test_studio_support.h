@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,13 +18,15 @@
 #include "stage/nodes/MenuItem.h"
 #include "stage/nodes/RenderTexture.h"
 #include "stage/render/Image.h"
+#include "tests/support/OpenableFifo.h"
 
 namespace studiotest {
 
 class StudioTest : public phase1test::Phase1Test {
   protected:
     // What lies in the writable folder as "Image_Save.png" when the studio opens.
-    enum class Snapshot { None, Picture, Empty, Truncated, NotPng };
+    // Fifo, Device (a link to /dev/zero), Directory and Huge (100 MB, sparse) are what must never be read.
+    enum class Snapshot { None, Picture, Empty, Truncated, NotPng, Fifo, Device, Directory, Huge };
 
     // The runner (GL when gl), the snapshot file, then the studio at once, one frame.
     void openStudio(bool gl = true, Snapshot snapshot = Snapshot::None) {
@@ -39,8 +42,22 @@ class StudioTest : public phase1test::Phase1Test {
         namespace fs = std::filesystem;
         const fs::path file = out_ / "data" / Design::kSnapshot;
         fs::create_directories(file.parent_path());
-        fs::remove(file);
+        fifo_.reset();
+        fs::remove_all(file);
         if (kind == Snapshot::None) return;
+        if (kind == Snapshot::Fifo) {
+            fifo_ = std::make_unique<fezzytest::OpenableFifo>(file.string());
+            ASSERT_TRUE(fifo_->made());
+            return;
+        }
+        if (kind == Snapshot::Device) {
+            fs::create_symlink("/dev/zero", file);
+            return;
+        }
+        if (kind == Snapshot::Directory) {
+            fs::create_directories(file / "inside");
+            return;
+        }
         if (kind == Snapshot::Picture) {
             // A 320 x 480 picture: green above, blue below, as a snapshot of a scene would fill the window.
             stage::Image image(320, 480);
@@ -60,6 +77,9 @@ class StudioTest : public phase1test::Phase1Test {
             out << bytes.substr(0, bytes.size() / 2);
         } else if (kind == Snapshot::NotPng) {
             out << "GIF89a this is no picture of ours\n";
+        } else if (kind == Snapshot::Huge) {
+            out.close();
+            fs::resize_file(file, uintmax_t(100) << 20);
         }
     }
 
@@ -132,6 +152,8 @@ class StudioTest : public phase1test::Phase1Test {
         for (size_t i = 3; i < image.data().size(); i += 4) n += image.data()[i] != 0;
         return n;
     }
+
+    std::unique_ptr<fezzytest::OpenableFifo> fifo_;  // the snapshot's place when it is a FIFO
 };
 
 }  // namespace studiotest

@@ -34,6 +34,33 @@ status=0
 "$runner" --frame 0x5 - </dev/null >"$out/setting.out" 2>"$out/setting.err" || status=$?
 expect "a bad setting: status 2 and its name" test "$status" -eq 2 -a -n "$(grep -i 'frame' "$out/setting.err")"
 
+# Settings that parse but cannot work: each is a settings error at start, named, with status 2 and no
+# GL line before it; a FIFO or a device as the settings file or the script is refused at once.
+touch "$out/a-file"
+mkfifo "$out/fifo"
+printf 'frames 1\n' >"$out/one.txt"
+while IFS='|' read -r what args reason; do
+  status=0
+  # shellcheck disable=SC2086
+  FEZZY_DATA_DIR="$out/data" timeout 20 "$runner" $args "$out/one.txt" </dev/null >"$out/hostile.out" 2>"$out/hostile.err" || status=$?
+  expect "$what: status 2 and the reason" test "$status" -eq 2 -a -n "$(grep -F -- "$reason" "$out/hostile.err")"
+  expect "$what: no GL line" test -z "$(grep -F 'GL' "$out/hostile.err")"
+done <<CASES
+a frame side over 8192|--frame 8193x960|SETTINGS: bad value for frame
+a port over 65535|--promo-url http://127.0.0.1:99999/TolvanService.aspx|port out of the range
+an unclosed IPv6 host|--promo-url http://[::1/|closing
+an empty host|--promo-url http://@/|has no host
+a switch given 2|--mute=2|bad value for mute
+a writable folder below a file|--data-dir $out/a-file/sub|not a directory
+a writable folder that cannot be made|--data-dir /proc/fezzy-hostile|cannot be used
+a FIFO as the settings file|--settings $out/fifo|a FIFO
+a device as the settings file|--settings /dev/zero|a character device
+CASES
+
+status=0
+timeout 20 "$runner" --data-dir "$out/data" "$out/fifo" </dev/null >"$out/fifo.out" 2>"$out/fifo.err" || status=$?
+expect "a FIFO as the script: status 1 at once and the reason" test "$status" -eq 1 -a -n "$(grep -F 'a FIFO' "$out/fifo.err")"
+
 # A signal in the middle of a long script: the runner stops after the frame in hand, says where, cleans up
 # and exits with 128 + the signal's number. The dump before the long wait is written whole.
 for sig in TERM INT; do

@@ -127,7 +127,12 @@ TEST_F(SettingsTest, EveryProblemIsReportedByNameAndTheLoadFails) {
         {R"({"seed": "12"})", "seed"},
         {R"({"mute": "yes"})", "mute"},
         {R"({"asset_dir": "no-such-folder"})", "asset_dir"},
-        {R"({"data_dir": "s.json"})", "data_dir"},  // an existing file, not a folder
+        {R"({"data_dir": "s.json"})", "data_dir"},      // an existing file, not a folder
+        {R"({"data_dir": "s.json/sub"})", "data_dir"},  // below a file: it can never be made
+        {R"({"promo_url": "http://127.0.0.1:99999/x"})", "promo_url"},
+        {R"({"promo_url": "http://[::1/"})", "promo_url"},
+        {R"({"promo_url": "http://@/"})", "promo_url"},
+        {R"({"frame": [8193, 960]})", "frame"},
         {R"([1, 2])", "one JSON object"},
         {R"({"promo_url": )", "not valid JSON"},
     };
@@ -154,6 +159,8 @@ TEST_F(SettingsTest, BadFlagsAndEnvironmentAreNamedToo) {
     const Case cases[] = {
         {{"--frame", "640x"}, {}, "--frame"},
         {{"--seed", "abc"}, {}, "--seed"},
+        {{"--mute=2"}, {}, "--mute"},
+        {{"--parental-gate=maybe"}, {}, "--parental-gate"},
         {{"--promo-url", "javascript:alert(1)"}, {}, "--promo-url"},
         {{}, {{"FEZZY_MUTE", "maybe"}}, "FEZZY_MUTE"},
         {{}, {{"FEZZY_FRAME", "99999x10"}}, "FEZZY_FRAME"},
@@ -246,10 +253,11 @@ TEST_F(SettingsTest, FitFromEverySource) {
 
 TEST(SettingsValues, ParsersAcceptOnlyWellFormedText) {
     int w = 0, h = 0;
-    EXPECT_TRUE(stage::parseFrameSize("1x16384", w, h));
+    EXPECT_TRUE(stage::parseFrameSize("1x8192", w, h));  // the largest surface the renderer makes
     EXPECT_EQ(w, 1);
-    EXPECT_EQ(h, 16384);
-    for (const char* bad : {"", "x", "640", "640x960x2", "-640x960", "640 x960", "16385x10", "0x0"})
+    EXPECT_EQ(h, 8192);
+    for (const char* bad :
+         {"", "x", "640", "640x960x2", "-640x960", "640 x960", "8193x10", "16385x10", "0x0"})
         EXPECT_FALSE(stage::parseFrameSize(bad, w, h)) << bad;
     uint32_t seed = 1;
     EXPECT_TRUE(stage::parseSeed("4294967295", seed));
@@ -260,6 +268,38 @@ TEST(SettingsValues, ParsersAcceptOnlyWellFormedText) {
     for (const char* yes : {"1", "true", "YES", "on"}) EXPECT_TRUE(stage::parseBool(yes, b) && b) << yes;
     for (const char* no : {"0", "false", "No", "off"}) EXPECT_TRUE(stage::parseBool(no, b) && !b) << no;
     EXPECT_FALSE(stage::parseBool("2", b));
+}
+
+// URLs are checked whole: scheme, host and port; what curl would reject or misread is refused here.
+TEST(SettingsValues, UrlsAreCheckedWhole) {
+    for (const char* good :
+         {"http://127.0.0.1:8642/TolvanService.aspx", "https://promo.example.org/x?y=1#z", "HTTP://host",
+          "http://[::1]:8642/", "http://[2001:db8::1]/", "http://user@host:1/", "http://a-b.c_d.example./",
+          "http://host:65535", "http://h%41st/"})
+        EXPECT_EQ(stage::checkHttpUrl(good), "") << good;
+    for (const char* bad :
+         {"http://127.0.0.1:99999/x", "http://host:0/", "http://host:/", "http://host:80a/", "http://[::1/",
+          "http://[::1]x/", "http://[zz::1]/", "http://@/", "http:///x", "http://a..b/", "http://.a/",
+          "http://ho st/", "http://h%4/", "http://h!st/", "http://:80/", "ftp://host/"})
+        EXPECT_NE(stage::checkHttpUrl(bad), "") << bad;
+}
+
+// The writable folder is made at start, or the start stops with the reason.
+TEST_F(SettingsTest, TheWritableFolderIsMadeOrRefusedAtStart) {
+    std::string why;
+    EXPECT_TRUE(stage::prepareDataDir((dir_ / "made" / "here").string(), why)) << why;
+    EXPECT_TRUE(fs::is_directory(dir_ / "made" / "here"));
+    const std::string file = writeFile("plain", "x");
+    EXPECT_FALSE(stage::prepareDataDir(file + "/sub", why));
+    EXPECT_NE(why.find("SETTINGS: the writable folder " + file + "/sub cannot be used"), std::string::npos)
+        << why;
+    if (::geteuid() != 0) {
+        fs::create_directories(dir_ / "locked");
+        fs::permissions(dir_ / "locked", fs::perms::owner_read | fs::perms::owner_exec);
+        EXPECT_FALSE(stage::prepareDataDir((dir_ / "locked").string(), why));
+        EXPECT_FALSE(stage::prepareDataDir((dir_ / "locked" / "sub").string(), why));
+        fs::permissions(dir_ / "locked", fs::perms::owner_all);
+    }
 }
 
 }  // namespace

@@ -9,10 +9,10 @@
 // last events as a replay script are on standard error, and in --failure-script FILE), 2 for a usage error.
 #include <CLI/CLI.hpp>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <string>
+#include <vector>
 
+#include "stage/core/FileIO.h"
 #include "stage/core/Settings.h"
 #include "tools/monkey/Monkey.h"
 
@@ -50,12 +50,14 @@ int main(int argc, char** argv) {
     }
 
     if (!replayFile.empty()) {
-        std::ifstream in(replayFile, std::ios::binary);
-        if (!in) {
-            std::fprintf(stderr, "fezzy-monkey: cannot read %s\n", replayFile.c_str());
+        std::vector<uint8_t> bytes;
+        std::string why;
+        if (stage::readRegularFile(replayFile, stage::kMaxScriptFileBytes, bytes, why) !=
+            stage::ReadStatus::Ok) {
+            std::fprintf(stderr, "fezzy-monkey: cannot read %s: %s\n", replayFile.c_str(), why.c_str());
             return 2;
         }
-        const std::string script((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::string script(bytes.begin(), bytes.end());
         tools::Monkey monkey(o);
         if (!monkey.replay(script)) {
             std::fprintf(stderr, "MONKEY: replay stopped after %lld lines: %s\n", monkey.eventsDone(),

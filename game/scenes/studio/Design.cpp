@@ -19,6 +19,7 @@
 #include "game/toolkit/ZavSound.h"
 #include "stage/base/Log.h"
 #include "stage/core/Director.h"
+#include "stage/core/FileIO.h"
 #include "stage/core/FileUtils.h"
 #include "stage/input/Touch.h"
 #include "stage/nodes/MenuItem.h"
@@ -100,12 +101,17 @@ float distance(stage::Vec2 a, stage::Vec2 b) {
 // The snapshot phase 3 left, when it is a picture that decodes; null otherwise.
 stage::Texture2D* snapshotTexture() {
     const std::string path = stage::FileUtils::getInstance()->getWritablePath() + Design::kSnapshot;
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) {
+    std::string why;
+    const stage::ReadStatus status = stage::checkRegularFile(path, stage::kMaxPictureFileBytes, why);
+    if (status == stage::ReadStatus::Missing) {
         stage::logInfo("Design: no %s; the default drawing is shown", Design::kSnapshot);
         return nullptr;
     }
-    std::fclose(file);
+    if (status != stage::ReadStatus::Ok) {
+        stage::logWarning("Design: not reading %s: %s; the default drawing is shown", path.c_str(),
+                          why.c_str());
+        return nullptr;
+    }
     stage::Texture2D* texture = stage::TextureCache::getInstance()->addImage(path);
     if (!texture || texture->width() <= 0 || texture->height() <= 0) {
         stage::logWarning("Design: %s is not a readable picture; the default drawing is shown", path.c_str());

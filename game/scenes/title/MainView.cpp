@@ -56,6 +56,7 @@ stage::Scene* MainView::scene() {
 }
 
 MainView::~MainView() {
+    dropPromotionInterest();
     if (gameName) gameName->release();
 }
 

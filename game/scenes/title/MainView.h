@@ -6,7 +6,8 @@
 // build) keep the speaker, play button and hand lively; every high jump of the play button makes the logo
 // hop, at most once a second. Play leads to the character selection 0.4 s later without a transition; the
 // speaker mutes or unmutes the whole game by volumes. Positions are design positions converted with
-// game/toolkit/ZavDesign.h. Each build sends the promotion request once and keeps its two hidden labels.
+// game/toolkit/ZavDesign.h. Each build asks for the promotion offer (one request out at most) and keeps its
+// two hidden labels.
 //
 // Every scheduled callback takes the elapsed seconds (ignored), so it can be a timer selector.
 
@@ -52,8 +53,14 @@ class MainView : public XTLayer {
     void keyBackClicked() override;  // calls the activity's static "getInstance"; the scene stays
 
     // The promotion offer (game/scenes/title/MainViewPromotion.cpp).
-    void sendPromotionRequest();  // set-up: one GET to the promotion service, then the two hidden labels
+    // Set-up: the GET to the promotion service (none while one is out: this title takes that one's answer),
+    // then the two hidden labels.
+    void sendPromotionRequest();
     void onHttpRequestCompleted(const stage::HttpResponse& response);  // main thread; first one per process
+    // The gate and the log lines of a response: true when it is the process's first and an offer to show.
+    static bool takePromotionResponse(const stage::HttpResponse& response);
+    void onExit() override;  // leaving the stage: the answer of a request out no longer comes here
+
     void openAlert();       // shows the offer over the title; the title's touches go off
     void Home_NO();         // "OK": opens the store page of the offered game
     void Home_YES();        // "Cancel": closes the offer
@@ -92,6 +99,7 @@ class MainView : public XTLayer {
     void toggleSound();                              // the speaker: mute or unmute the whole game
     void touchLogo();                                // the logo's voice and bounce
     void pressPlay();                                // the selection follows 0.4 s later
+    void dropPromotionInterest();                    // a request out answers nobody instead of this title
 
     stage::Vec2 soundButtonHome_;  // where set-up placed the speaker (140 or 90 by the sound state)
 };

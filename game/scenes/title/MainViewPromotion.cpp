@@ -1,11 +1,15 @@
 // The title's promotion offer: request, response handling and the alert's buttons.
 //
-// Every title build sends one request; only the first response of the process is handled (the gate
-// `alertopen`). The response body is untrusted: it is parsed by byte position within its length, its bytes
-// reach logs and standard output only as escaped data, and the store link is opened only for a valid
-// application id, through the grown-up gate (game/toolkit/ZavParentalGate.h).
+// One request at most is out at a time: a title built while one is out sends none and takes that request's
+// answer instead, so a slow server never piles requests up. The answer goes to the newest title that asked
+// while it was out, for as long as that title is on the stage; no request keeps a title alive. Only the
+// first response of the process is handled (the gate `alertopen`). The response body is untrusted: it is
+// parsed by byte position within its length, its bytes reach logs and standard output only as escaped data,
+// and the store link is opened only for a valid application id, through the grown-up gate
+// (game/toolkit/ZavParentalGate.h).
 
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include "game/app/Globals.h"
@@ -16,7 +20,6 @@
 #include "game/toolkit/ZavParentalGate.h"
 #include "game/toolkit/ZavString.h"
 #include "stage/base/Log.h"
-#include "stage/base/Ref.h"
 #include "stage/net/HttpClient.h"
 #include "stage/nodes/Label.h"
 
@@ -47,17 +50,37 @@ std::string packageLabelText(const std::string& package) {
     return package.substr(0, game::kMaxApplicationIdLength + 1);
 }
 
+// The request that is out. Its completion owns it, so it ends when the completion has run or when the
+// client drops the request unanswered (at shutdown); main thread only.
+struct PromotionRequest {
+    MainView* title = nullptr;  // who takes the answer; null once that title has left the stage
+    ~PromotionRequest();
+};
+PromotionRequest* requestOut = nullptr;
+
+PromotionRequest::~PromotionRequest() {
+    if (requestOut == this) requestOut = nullptr;
+}
+
 }  // namespace
 
 void MainView::sendPromotionRequest() {
-    // The extra reference keeps this layer alive until its response has been handled, even when the scene
-    // is replaced first. The completion owns it, so it is dropped on the main thread right after the
-    // handler has run, or when the client drops the request unanswered.
-    retain();
-    RefPtr<MainView> self = RefPtr<MainView>::adopt(this);
-    HttpClient::getInstance()->send(
-        game::promotionEndpoint(), kRequestTag,
-        [self](const HttpResponse& response) { self->onHttpRequestCompleted(response); });
+    if (requestOut) {
+        logInfo("PROMO: a request is already out; this title takes its answer");
+        requestOut->title = this;
+    } else {
+        auto request = std::make_shared<PromotionRequest>();
+        request->title = this;
+        requestOut = request.get();
+        HttpClient::getInstance()->send(
+            game::promotionEndpoint(), kRequestTag, [request](const HttpResponse& response) {
+                if (requestOut == request.get()) requestOut = nullptr;
+                if (MainView* title = request->title)
+                    title->onHttpRequestCompleted(response);
+                else if (takePromotionResponse(response))
+                    logInfo("PROMO: the title that asked has left; no offer shown");
+            });
+    }
 
     gameNameLabel = hiddenLabel("Game Name", Vec2{600, 700});
     addChild(gameNameLabel, kLabelZ);
@@ -65,8 +88,17 @@ void MainView::sendPromotionRequest() {
     addChild(packageNameLabel, kLabelZ);
 }
 
-void MainView::onHttpRequestCompleted(const HttpResponse& response) {
-    if (alertopen != kGateWaiting) return;
+void MainView::dropPromotionInterest() {
+    if (requestOut && requestOut->title == this) requestOut->title = nullptr;
+}
+
+void MainView::onExit() {
+    dropPromotionInterest();
+    XTLayer::onExit();
+}
+
+bool MainView::takePromotionResponse(const HttpResponse& response) {
+    if (alertopen != kGateWaiting) return false;
     // The gate closes before anything else, so no later response is handled whatever this one holds.
     alertopen = kGateHandled;
     logInfo("response");
@@ -75,8 +107,13 @@ void MainView::onHttpRequestCompleted(const HttpResponse& response) {
     if (!response.success) {
         logInfo("response failed");
         logInfo("error buffer: %s", game::printableForLog(response.error, 256).c_str());
-        return;
+        return false;
     }
+    return true;
+}
+
+void MainView::onHttpRequestCompleted(const HttpResponse& response) {
+    if (!takePromotionResponse(response)) return;
 
     // The debugging dump: every byte, control and non-ASCII bytes escaped so the body cannot drive the
     // terminal it is shown on.

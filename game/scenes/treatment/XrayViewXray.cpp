@@ -49,8 +49,8 @@ float side(float x1, float y1, float x2, float y2) {
     return static_cast<float>(std::sqrt(dx * dx + dy * dy));
 }
 
-// A save cut short by a crash leaves its temporary file ("<name>.tmp<pid>") beside the snapshot; the next
-// snapshot clears them away.
+// A save cut short by a crash leaves its temporary file ("<name>.tmp" and random digits,
+// stage/core/FileIO.h) beside the snapshot; the next snapshot clears them away.
 void removeStaleTemporaries(const std::string& path) {
     namespace fs = std::filesystem;
     const fs::path target(path);
