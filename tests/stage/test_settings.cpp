@@ -119,6 +119,9 @@ TEST_F(SettingsTest, EveryProblemIsReportedByNameAndTheLoadFails) {
         {R"({"parental_gate": "yes"})", "parental_gate"},
         {R"({"fit": "stretch"})", "fit"},
         {R"({"fit": true})", "fit"},
+        {R"({"store_web_url": "https://store.example/app"})", "store_web_url"},        // no {id}
+        {R"({"store_web_url": "https://store.example/{id}/{id}"})", "store_web_url"},  // two
+        {R"({"store_web_url": "market://details?id={id}"})", "store_web_url"},         // not http(s)
         {R"({"frame": "640by960"})", "frame"},
         {R"({"frame": [0, 960]})", "frame"},
         {R"({"frame": [640]})", "frame"},
@@ -241,6 +244,49 @@ TEST_F(SettingsTest, FitFromEverySource) {
         }
         ASSERT_TRUE(ok) << errors.front();
         EXPECT_EQ(s.fit, c.fit);
+    }
+}
+
+// The store's web page: the default, then the file, the environment and the flag in turn.
+TEST_F(SettingsTest, StoreWebUrlFromEverySource) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        std::map<std::string, std::string> env;
+        const char* file;
+        const char* url;  // null: the load fails naming store_web_url
+    };
+    const Case cases[] = {
+        {"default", {}, {}, nullptr, "https://play.google.com/store/apps/details?id={id}"},
+        {"file",
+         {},
+         {},
+         R"({"store_web_url": "https://a.example/?app={id}"})",
+         "https://a.example/?app={id}"},
+        {"environment over the file",
+         {},
+         {{"FEZZY_STORE_WEB_URL", "http://b.example/{id}"}},
+         R"({"store_web_url": "https://a.example/?app={id}"})",
+         "http://b.example/{id}"},
+        {"flag over the environment",
+         {"--store-web-url", "https://c.example/{id}.html"},
+         {{"FEZZY_STORE_WEB_URL", "http://b.example/{id}"}},
+         nullptr,
+         "https://c.example/{id}.html"},
+        {"bad flag", {"--store-web-url", "https://c.example/"}, {}, nullptr, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Settings s;
+        std::vector<std::string> errors;
+        const bool ok = resolveCase(c.args, c.env, c.file, s, errors);
+        if (!c.url) {
+            ASSERT_FALSE(ok);
+            EXPECT_NE(errors.front().find("store_web_url"), std::string::npos) << errors.front();
+            continue;
+        }
+        ASSERT_TRUE(ok) << errors.front();
+        EXPECT_EQ(s.storeWebUrl, c.url);
     }
 }
 
