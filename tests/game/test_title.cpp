@@ -251,6 +251,25 @@ TEST_F(Title, PlayPressedTwiceWithinItsDelayChangesSceneOnceAtTheFirstTime) {
     EXPECT_EQ(running<SelectView>(), select);
 }
 
+// The keyboard's select key (Enter or Space in a browser) is a touch on play, and like one does nothing
+// while the title's touches are off (the offer is up).
+TEST_F(Title, SelectKeyPlaysLikeATouchOnPlayOnlyWhileTouchesAreOn) {
+    MainView* title = launch();
+    quietIdleTimers(title);
+    waitMs(1200);
+    title->setTouchEnabled(false);
+    EXPECT_TRUE(director()->handleSelectKey());  // the title takes the key, and does nothing with it
+    waitMs(600);
+    EXPECT_EQ(played("Fezzy_Button.m4a"), 0);
+    EXPECT_EQ(runningClass(), "MainView");
+    title->setTouchEnabled(true);
+    EXPECT_TRUE(director()->handleSelectKey());
+    EXPECT_EQ(played("Fezzy_Button.m4a"), 1);
+    EXPECT_LT(title->playButton->getScaleY(), zav::designScale(1));  // pressed in, as by a finger
+    waitMs(600);
+    EXPECT_EQ(runningClass(), "SelectView");
+}
+
 TEST_F(Title, SpeakerTwiceRestoresPictureAndVolumesWithTheClickHeardBothWays) {
     MainView* title = launch();
     quietIdleTimers(title);

@@ -359,6 +359,10 @@ void MainView::xtDoubleTapGesture(stage::Vec2) {
     logTouchPoint();
 }
 
+void MainView::keySelectClicked() {
+    if (isTouchEnabled() && playButton) pressPlay();
+}
+
 void MainView::keyBackClicked() {
     stage::logInfo("Open Web View......");
     // Whatever the activity does with the call is its own business; its result is not used.
