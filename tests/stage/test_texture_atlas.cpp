@@ -13,6 +13,7 @@
 #include "stage/base/Log.h"
 #include "stage/base/Ref.h"
 #include "stage/core/FileUtils.h"
+#include "stage/nodes/ParticleConfig.h"
 #include "stage/nodes/Sprite.h"
 #include "stage/nodes/SpriteFrameCache.h"
 #include "stage/nodes/TextureMemory.h"
@@ -217,6 +218,10 @@ TEST_F(AtlasTest, APictureShippedOnlyInItsSheetIsDrawnFromTheSheetEvenBeyondItsE
     EXPECT_EQ(view->textureForDrawing(beyond, 2), view->atlas());
     EXPECT_FLOAT_EQ(beyond[0].u, 22.f / 40);
     EXPECT_FLOAT_EQ(beyond[1].u, 29.f / 40);
+    // A particle system names its picture by file name too.
+    ParticleConfig config;
+    config.textureFileName = "f.png";
+    EXPECT_EQ(loadParticleTexture(config, dir_->path(), "test.plist"), view);
     for (const LogLine& line : LogTail::instance().since(before))
         EXPECT_LT(line.level, LogLevel::Warning) << line.text;
 }
