@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds the game for the browser into build/web/site (or $FEZZY_WEB_DIR/site): fezzy.js, fezzy.wasm,
-# fezzy.data (the pack) and the page (index.html, fezzy-web.js, fezzy-web.css), and nothing else; the
-# build tree is build/web/wasm. FEZZY_WERROR=ON treats the compiler's warnings as errors.
+# fezzy.data (the pack), the page (index.html, fezzy-web.js, fezzy-web.css), its manifest
+# (fezzy.webmanifest), icons (fezzy-doctor-SIZE.png) and service worker (sw.js), and beside every file that
+# compresses a gzip and a Brotli copy (FILE.gz, FILE.br) for a server to send as they are; nothing else.
+# The build tree is build/web/wasm. FEZZY_WERROR=ON treats the compiler's warnings as errors.
 #
 #   ./scripts/web.sh            install what is missing (emscripten, the deb-src entry), build the pack
 #                               natively, the C libraries from Debian's sources (cached) and the page
@@ -24,6 +26,17 @@ cmake --preset release -B "$out/native" -DFEZZY_BUILD_TESTS=OFF -DFEZZY_BUILD_BE
 cmake --build "$out/native" -j"$jobs" --target fezzy-pack fezzy-promo fezzy-headless
 pack="$(grep -m1 '^FEZZY_PACK_DIR' "$out/native/CMakeCache.txt" | cut -d= -f2-)"
 [ -d "$pack" ] || { echo "web: no asset pack in $pack" >&2; exit 1; }
+icons="$pack/../icons"
+
+# The page's pack ships each picture once: a picture in an atlas sheet is drawn from the sheet, so its loose
+# file stays out. The brushes stay: the studio reads a brush's own pixels for the eraser's hard edge.
+web_pack="$out/pack"
+rm -rf "$web_pack"
+mkdir -p "$web_pack"
+awk -F'\t' '$1 != "atlas" && $1 !~ /^#/ && NF >= 5 && $1 !~ /^Main_Brush_[0-9]+\.png$/ { print $1 }' \
+  "$pack/atlases.txt" | sort -u >"$out/pack-in-sheets.txt"
+find "$pack" -maxdepth 1 -type f ! -name '*.svg' -printf '%f\n' | sort | comm -23 - "$out/pack-in-sheets.txt" |
+  while IFS= read -r f; do ln "$pack/$f" "$web_pack/$f" 2>/dev/null || cp -p "$pack/$f" "$web_pack/$f"; done
 
 FEZZY_WEB_JOBS="$jobs" ./scripts/web-deps.sh "$out/deps"
 
@@ -31,8 +44,32 @@ FEZZY_WEB_JOBS="$jobs" ./scripts/web-deps.sh "$out/deps"
 # is an older build tree (the two were one) goes first, so none of its build files is served.
 if [ -e "$out/site/CMakeCache.txt" ]; then rm -rf "$out/site"; fi
 emcmake cmake -S hosts/web -B "$out/wasm" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DFEZZY_WEB_DEPS="$out/deps/prefix" -DFEZZY_WEB_PACK="$pack" -DFEZZY_WEB_SITE_DIR="$out/site" \
+  -DFEZZY_WEB_DEPS="$out/deps/prefix" -DFEZZY_WEB_PACK="$web_pack" -DFEZZY_WEB_SITE_DIR="$out/site" \
   -DFEZZY_WERROR="${FEZZY_WERROR:-OFF}" >/dev/null
 cmake --build "$out/wasm" -j"$jobs"
-echo "web: built $out/site (fezzy.wasm $(du -k "$out/site/fezzy.wasm" | cut -f1) KiB," \
+
+site="$out/site"
+rm -f "$site"/*.gz "$site"/*.br "$site"/sw.js "$site"/fezzy-doctor-*.png
+for size in 32 128 180 192 256 512; do cp "$icons/fezzy-doctor-$size.png" "$site/"; done
+
+# The service worker names this build (a hash of every file it keeps) and lists its files; a changed file
+# makes a new worker, which replaces the old build's cache.
+files=()
+while IFS= read -r f; do files+=("$f"); done < <(cd "$site" && find . -maxdepth 1 -type f -printf '%f\n' | sort)
+version="$(cd "$site" && sha256sum "${files[@]}" | sha256sum | cut -c1-16)"
+list="$(printf '"%s", ' "${files[@]}")"
+sed -e "s/@FEZZY_WEB_VERSION@/$version/" -e "s/@FEZZY_WEB_FILES@/${list%, }/" hosts/web/page/sw.js >"$site/sw.js"
+
+# Compressed copies of what compresses (the pictures and sounds inside fezzy.data hardly do: a copy that
+# saves less than a twentieth is left out, and the file goes as it is).
+for f in "$site"/*; do
+  case "$f" in *.html | *.js | *.css | *.wasm | *.data | *.webmanifest | *.json | *.svg | *.txt) ;; *) continue ;; esac
+  size=$(stat -c %s "$f")
+  gzip -9 -n -c "$f" >"$f.gz"
+  brotli -q 11 -f -o "$f.br" "$f"
+  for c in "$f.gz" "$f.br"; do
+    if [ $(($(stat -c %s "$c") * 20)) -gt $((size * 19)) ]; then rm -f "$c"; fi
+  done
+done
+echo "web: built $site (version $version; fezzy.wasm $(du -k "$out/site/fezzy.wasm" | cut -f1) KiB," \
   "fezzy.js $(du -k "$out/site/fezzy.js" | cut -f1) KiB, fezzy.data $(du -k "$out/site/fezzy.data" | cut -f1) KiB)"
