@@ -2,15 +2,20 @@
 // origin), plays a short scripted visit through the page's test hook and compares each shot with the native
 // headless runner's shot of the same script within a tolerance; plays the same way in real time with the
 // mouse, Escape and fingers, hides the page, loses the WebGL context and reloads (the writable folder
-// stays); plays the whole tour (scripts/tour.txt, title to studio); fails on any console error. Prints the
-// figures (download sizes, first title frame, phase-1 frame time next to the native runner's).
+// stays); checks the page as an installed app on a phone (app.mjs); plays the whole tour
+// (scripts/tour.txt, title to studio); fails on any console line at warning level or above that the step
+// does not expect. Prints the figures (download sizes, first title frame, phase-1 frame time next to the
+// native runner's). On a machine with fewer than 8 cores (or with FEZZY_WEB_SHORT=1) the whole tour is
+// left out; the page's start-up and every other check still run.
 //
 //   node tests/web/run.mjs SITE_DIR NATIVE_BUILD_DIR [OUT_DIR]
 import { chromium } from "playwright-core";
-import { spawn, execFileSync } from "node:child_process";
+import { execFileSync } from "node:child_process";
 import fs from "node:fs";
 import path from "node:path";
 import os from "node:os";
+import { startPromo, waitFirstFrame } from "./harness.mjs";
+import { checkApp } from "./app.mjs";
 
 const [siteArg, nativeArg, outArg] = process.argv.slice(2);
 if (!siteArg || !nativeArg) {
@@ -49,27 +54,21 @@ const phase1Script = `frames ${kPhase1Frames}\nshot web-04-phase1-later.png\n`;
 let failures = 0;
 const fail = (what) => { console.log("FAIL: " + what); failures++; };
 
+const short = process.env.FEZZY_WEB_SHORT === "1" || os.cpus().length < 8;
+
 // --- the server ---
-const promo = spawn(path.join(native, "tools/promo/fezzy-promo"), ["--port", "0", "--site", site],
-  { stdio: ["ignore", "pipe", "pipe"] });
-// Whatever ends this script ends the server too.
-process.on("exit", () => promo.kill("SIGTERM"));
-const port = await new Promise((resolve, reject) => {
-  let text = "";
-  promo.stdout.on("data", (d) => {
-    text += d;
-    const m = /127\.0\.0\.1:(\d+)\//.exec(text);
-    if (m) resolve(Number(m[1]));
-  });
-  promo.on("exit", (code) => reject(new Error("fezzy-promo exited with " + code)));
-  setTimeout(() => reject(new Error("fezzy-promo did not start")), 10000);
-});
+const promo = await startPromo(process.env.FEZZY_PROMO || path.join(native, "tools/promo/fezzy-promo"), site);
+const port = promo.port;
 const origin = `http://127.0.0.1:${port}`;
 
 // --- the site holds the page and nothing of the build ---
-const siteFiles = ["fezzy-web.css", "fezzy-web.js", "fezzy.data", "fezzy.js", "fezzy.wasm", "index.html"];
-const extra = fs.readdirSync(site).filter((f) => !siteFiles.includes(f));
+const siteFiles = ["fezzy-web.css", "fezzy-web.js", "fezzy.data", "fezzy.js", "fezzy.wasm", "index.html",
+  "fezzy.webmanifest", "sw.js", ...[32, 128, 180, 192, 256, 512].map((n) => `fezzy-doctor-${n}.png`)];
+const extra = fs.readdirSync(site).filter((f) => !siteFiles.includes(f.replace(/\.(gz|br)$/, "")));
 if (extra.length) fail("the site folder holds more than the page: " + extra.join(", "));
+for (const f of ["fezzy.wasm", "fezzy.js", "index.html"])
+  if (!fs.existsSync(path.join(site, f + ".gz")) || !fs.existsSync(path.join(site, f + ".br")))
+    fail(`${f} has no compressed copies`);
 for (const f of ["CMakeCache.txt", "build.ninja", "cmake_install.cmake"]) {
   const r = await fetch(`${origin}/${f}`);
   if (r.status !== 404) fail(`${f} is served (status ${r.status})`);
@@ -86,20 +85,29 @@ execFileSync(path.join(native, "hosts/fezzy-headless"),
   ["--promo-url", `${origin}/TolvanService.aspx`, path.resolve(nativeScript)], { cwd: nativeOut, stdio: "ignore" });
 const nativeMs = Number(process.hrtime.bigint() - t0) / 1e6;
 
-const browser = await chromium.launch({
+const browserOptions = {
   executablePath: process.env.FEZZY_CHROMIUM || "/usr/bin/chromium",
   args: ["--no-sandbox", "--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--disable-gpu-sandbox"],
-});
+};
+const browser = await chromium.launch(browserOptions);
 try {
   const context = await browser.newContext({ viewport: { width: 640, height: 960 } });
   const page = await context.newPage();
   const errors = [];
-  page.on("console", (m) => { if (m.type() === "error") errors.push(m.text()); });
-  page.on("pageerror", (e) => errors.push(String(e)));
+  // Lines at warning level or above the current step expects (a lost WebGL context says so).
+  let expectedLines = [];
+  const watch = (p) => {
+    p.on("console", (m) => {
+      if ((m.type() === "error" || m.type() === "warning") && !expectedLines.some((re) => re.test(m.text())))
+        errors.push(`${m.type()}: ${m.text()}`);
+    });
+    p.on("pageerror", (e) => errors.push(String(e)));
+  };
+  watch(page);
 
   // The first title frame of a fresh page (the cache is cold: every file comes from the server).
   await page.goto(`${origin}/?seed=1`);
-  await page.waitForFunction(() => window.fezzyTest && window.fezzyTest.firstFrameMs !== null, null, { timeout: 60000 });
+  await waitFirstFrame(page);
   const firstFrame = await page.evaluate(() => window.fezzyTest.firstFrameMs);
   console.log(`first title frame: ${firstFrame.toFixed(0)} ms after the navigation started`);
 
@@ -135,11 +143,19 @@ try {
   await page.keyboard.press("Escape");
   await page.waitForTimeout(2500);
   if ((await scene()) !== expected[2]) fail(`after Escape: scene ${await scene()}, expected ${expected[2]}`);
+  // Enter on the title is play, and Escape brings the title back.
+  await page.keyboard.press("Enter");
+  await page.waitForTimeout(2500);
+  if ((await scene()) !== expected[1]) fail(`after Enter: scene ${await scene()}, expected ${expected[1]}`);
+  await page.keyboard.press("Escape");
+  await page.waitForTimeout(2500);
 
   // A lost WebGL context comes back through the surface path, and frames go on.
   const before = await page.evaluate(() => window.fezzyTest.state().frame);
+  expectedLines = [/the WebGL context was lost/, /CONTEXT_LOST_WEBGL/];
   await page.evaluate(() => window.fezzyTest.loseContext());
   await page.waitForTimeout(1500);
+  expectedLines = [];
   const after = await page.evaluate(() => window.fezzyTest.state().frame);
   if (!(after > before + 10)) fail(`no frames after the context came back (${before} -> ${after})`);
   await page.screenshot({ path: path.join(out, "page-after-context-loss.png") });
@@ -175,8 +191,7 @@ try {
   {
     const touchContext = await browser.newContext({ viewport: { width: 640, height: 960 }, hasTouch: true });
     const tp = await touchContext.newPage();
-    tp.on("console", (m) => { if (m.type() === "error") errors.push(m.text()); });
-    tp.on("pageerror", (e) => errors.push(String(e)));
+    watch(tp);
     const cdp = await touchContext.newCDPSession(tp);
     await tp.goto(`${origin}/?seed=1`);
     await tp.waitForFunction(() => window.fezzyTest && window.fezzyTest.firstFrameMs !== null, null, { timeout: 60000 });
@@ -254,8 +269,17 @@ try {
     console.log(`${shot}: mean difference ${d.mean.toFixed(2)}, outliers ${(100 * d.outliers).toFixed(2)} %`);
     if (d.mean > kMeanTolerance || d.outliers > kOutlierTolerance) fail(`${shot} differs from the native shot`);
   }
+  // The phone: installable, compressed, offline, light on a second visit, back leaves from the title.
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), "fezzy-web-profile-"));
+  const launch = (options) => chromium.launchPersistentContext(profile, { ...browserOptions, ...options });
+  await checkApp({ launch, promoPort: port, out, fail, log: console.log });
+  fs.rmSync(profile, { recursive: true, force: true });
+
   // The whole game, title to studio and home (the tour fezzy-headless plays in scripts/play.sh), on a
-  // fresh test page.
+  // fresh test page; a machine with few cores leaves it out.
+  if (short) console.log("tour: left out (few cores or FEZZY_WEB_SHORT=1)");
+  else await playTour();
+  async function playTour() {
   await page.goto(`${origin}/?test&seed=1`);
   await page.evaluate(() => window.fezzyTest.ready);
   const tourScript = fs.readFileSync(new URL("../../scripts/tour.txt", import.meta.url), "utf8");
@@ -268,11 +292,12 @@ try {
     const b64 = await page.evaluate((p) => window.fezzyTest.readFile("/out/" + p), shot);
     fs.writeFileSync(path.join(out, shot), Buffer.from(b64, "base64"));
   }
+  }
 
-  for (const e of errors) fail("console error: " + e);
+  for (const e of errors) fail("console " + e);
 } finally {
   await browser.close();
-  promo.kill("SIGTERM");
+  promo.stop();
 }
 for (const f of ["fezzy.wasm", "fezzy.js", "fezzy.data"])
   console.log(`${f}: ${(fs.statSync(path.join(site, f)).size / 1024).toFixed(0)} KiB`);
