@@ -5,6 +5,7 @@
 #include "game/toolkit/ZavImage.h"
 #include "game/toolkit/ZavTimer.h"
 #include "stage/core/FileUtils.h"
+#include "stage/core/PackArrival.h"
 #include "stage/core/TransitionScene.h"
 #include "test_title_support.h"
 
@@ -267,6 +268,22 @@ TEST_F(Title, SelectKeyPlaysLikeATouchOnPlayOnlyWhileTouchesAreOn) {
     EXPECT_EQ(played("Fezzy_Button.m4a"), 1);
     EXPECT_LT(title->playButton->getScaleY(), zav::designScale(1));  // pressed in, as by a finger
     waitMs(600);
+    EXPECT_EQ(runningClass(), "SelectView");
+}
+
+// Where the pack comes in parts (a browser), play waits on the title for the rest, then goes on at once.
+TEST_F(Title, PlayWaitsOnTheTitleUntilTheWholePackHasCome) {
+    MainView* title = launch();
+    quietIdleTimers(title);
+    waitMs(1200);
+    stage::PackArrival::setArriving(true);
+    tapWindow(centreOf(title->playButton));
+    waitMs(2000);
+    EXPECT_EQ(running<MainView>(), title);
+    EXPECT_TRUE(stage::PackArrival::waiting());
+    stage::PackArrival::setArriving(false);
+    EXPECT_FALSE(stage::PackArrival::waiting());
+    waitMs(200);
     EXPECT_EQ(runningClass(), "SelectView");
 }
 
