@@ -38,18 +38,54 @@ awk -F'\t' '$1 != "atlas" && $1 !~ /^#/ && NF >= 5 && $1 !~ /^Main_Brush_[0-9]+\
 find "$pack" -maxdepth 1 -type f ! -name '*.svg' -printf '%f\n' | sort | comm -23 - "$out/pack-in-sheets.txt" |
   while IFS= read -r f; do ln "$pack/$f" "$web_pack/$f" 2>/dev/null || cp -p "$pack/$f" "$web_pack/$f"; done
 
-FEZZY_WEB_JOBS="$jobs" ./scripts/web-deps.sh "$out/deps"
+# The pack in two parts: the title's files (fezzy.data, before the game starts) and the rest (fezzy-more.data,
+# fetched while the title shows; play waits for it). The title's files are those the native runner touches
+# while it plays scripts/web-title.txt with the promotion service and the grown-ups' gate.
+promo_out="$(mktemp)"
+"$out/native/tools/promo/fezzy-promo" --port 0 >"$promo_out" 2>&1 &
+promo_pid=$!
+port=""
+for _ in $(seq 100); do
+  port="$(grep -o '127\.0\.0\.1:[0-9]*' "$promo_out" | head -1 | cut -d: -f2 || true)"
+  [ -n "$port" ] && break
+  sleep 0.1
+done
+[ -n "$port" ] || { kill "$promo_pid"; echo "web: the promotion service did not start" >&2; exit 1; }
+scratch="$(mktemp -d)"
+strace -f -qq -e trace=%file -o "$out/title.trace" "$out/native/hosts/fezzy-headless" --assets "$web_pack" \
+  --data-dir "$scratch" --parental-gate --promo-url "http://127.0.0.1:$port/TolvanService.aspx" \
+  "$root/scripts/web-title.txt" >/dev/null 2>&1 || { kill "$promo_pid"; echo "web: the title script failed" >&2; exit 1; }
+kill "$promo_pid"
+rm -rf "$scratch" "$promo_out"
+grep -o "\"$web_pack/[^\"/]*\"" "$out/title.trace" | sed -e "s|^\"$web_pack/||" -e 's|"$||' | sort -u >"$out/pack-title.txt"
+rm -rf "$out/pack-title" "$out/pack-more"
+mkdir -p "$out/pack-title" "$out/pack-more"
+for f in "$web_pack"/*; do
+  name="$(basename "$f")"
+  if grep -qxF "$name" "$out/pack-title.txt"; then part=pack-title; else part=pack-more; fi
+  ln "$f" "$out/$part/$name"
+done
+echo "web: the title's part of the pack: $(ls "$out/pack-title" | wc -l) files, $(du -sk "$out/pack-title" | cut -f1) KiB"
+# The program's link packs the title's part, so it depends on that part's list of names, sizes and times
+# (rewritten only when it changes).
+listing="$(cd "$out/pack-title" && find . -type f -printf '%f %s %T@\n' | sort)"
+if [ ! -f "$out/pack-title.list" ] || [ "$(cat "$out/pack-title.list")" != "$listing" ]; then
+  printf '%s\n' "$listing" >"$out/pack-title.list"
+fi
 
 # The build tree is build/web/wasm; the site folder gets only what the page needs. A site folder that
 # is an older build tree (the two were one) goes first, so none of its build files is served.
 if [ -e "$out/site/CMakeCache.txt" ]; then rm -rf "$out/site"; fi
 emcmake cmake -S hosts/web -B "$out/wasm" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DFEZZY_WEB_DEPS="$out/deps/prefix" -DFEZZY_WEB_PACK="$web_pack" -DFEZZY_WEB_SITE_DIR="$out/site" \
+  -DFEZZY_WEB_DEPS="$out/deps/prefix" -DFEZZY_WEB_PACK="$out/pack-title" -DFEZZY_WEB_SITE_DIR="$out/site" \
   -DFEZZY_WERROR="${FEZZY_WERROR:-OFF}" >/dev/null
 cmake --build "$out/wasm" -j"$jobs"
 
 site="$out/site"
 rm -f "$site"/*.gz "$site"/*.br "$site"/sw.js "$site"/fezzy-doctor-*.png
+# The rest of the pack, with its own loader (the page starts it once the game runs).
+python3 /usr/share/emscripten/tools/file_packager.py "$site/fezzy-more.data" --preload "$out/pack-more@/pack" \
+  --js-output="$site/fezzy-more.js" >/dev/null
 for size in 32 128 180 192 256 512; do cp "$icons/fezzy-doctor-$size.png" "$site/"; done
 
 # The service worker names this build (a hash of every file it keeps) and lists its files; a changed file

@@ -23,6 +23,7 @@
 #include "stage/base/Log.h"
 #include "stage/base/Random.h"
 #include "stage/core/Director.h"
+#include "stage/core/PackArrival.h"
 #include "stage/input/Touch.h"
 #include "stage/platform/Services.h"
 #include "stage/render/GLES2Renderer.h"
@@ -42,6 +43,7 @@ struct Host {
     bool background = false;
     bool lost = false;
     bool firstFrameShown = false;
+    bool packWaitShown = false;
     bool mouseDown = false;
     bool mirrored = false;
     std::map<long, int> fingers;  // the browser's touch identifier -> touch id
@@ -264,6 +266,12 @@ void frame() {
     if (H.surface->isLost()) return;  // the event follows
     fitDrawingBuffer();
     stage::Director::getInstance()->mainLoopStep();
+    if (stage::PackArrival::waiting() && !H.packWaitShown) {
+        H.packWaitShown = true;
+        EM_ASM({
+            if (Module.fezzyShowPackWait) Module.fezzyShowPackWait();
+        });
+    }
     if (!H.firstFrameShown) {
         H.firstFrameShown = true;
         EM_ASM({
@@ -285,6 +293,8 @@ bool startWebHost(const stage::Settings& input) {
         return false;
     }
     ZavParentalGate::applyRequired(s.parentalGate);
+    // The page fetches the rest of the pack once the game runs; play waits for it.
+    stage::PackArrival::setArriving(EM_ASM_INT({ return Module.fezzyRestPending && Module.fezzyRestPending() ? 1 : 0; }) != 0);
     if (!s.seed) stage::Random::instance().seed(static_cast<uint32_t>(emscripten_get_now() * 1000.0));
 
     Host& H = host();
@@ -331,6 +341,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE int fezzy_back() {
         return 0;
     director->handleBackKey();
     return 1;
+}
+
+// The rest of the pack is in (the page script calls this when its loader is done).
+extern "C" EMSCRIPTEN_KEEPALIVE void fezzy_pack_arrived() {
+    stage::PackArrival::setArriving(false);
 }
 
 // Design units (768 x 1024, origin bottom-left) to CSS pixels of the canvas, "x y", for the browser test's

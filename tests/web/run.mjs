@@ -1,7 +1,7 @@
 // The web build in headless Chromium: serves the built page with fezzy-promo (page and offer from one
 // origin), plays a short scripted visit through the page's test hook and compares each shot with the native
 // headless runner's shot of the same script within a tolerance; plays the same way in real time with the
-// mouse, Escape and fingers, hides the page, loses the WebGL context and reloads (the writable folder
+// mouse, Escape, Enter and fingers, plays the title before the rest of the pack has come, hides the page, loses the WebGL context and reloads (the writable folder
 // stays); checks the page as an installed app on a phone (app.mjs); plays the whole tour
 // (scripts/tour.txt, title to studio); fails on any console line at warning level or above that the step
 // does not expect. Prints the figures (download sizes, first title frame, phase-1 frame time next to the
@@ -63,6 +63,7 @@ const origin = `http://127.0.0.1:${port}`;
 
 // --- the site holds the page and nothing of the build ---
 const siteFiles = ["fezzy-web.css", "fezzy-web.js", "fezzy.data", "fezzy.js", "fezzy.wasm", "index.html",
+  "fezzy-more.data", "fezzy-more.js",
   "fezzy.webmanifest", "sw.js", ...[32, 128, 180, 192, 256, 512].map((n) => `fezzy-doctor-${n}.png`)];
 const extra = fs.readdirSync(site).filter((f) => !siteFiles.includes(f.replace(/\.(gz|br)$/, "")));
 if (extra.length) fail("the site folder holds more than the page: " + extra.join(", "));
@@ -186,6 +187,41 @@ try {
   const kept = await page.evaluate(() => { try { return Module.FS.readFile("/data/web-test.txt", { encoding: "utf8" }); } catch (e) { return ""; } });
   if (kept !== "kept") fail("the writable folder did not survive a reload");
 
+  // The title before the rest of the pack has come: it plays with its own files alone, and play waits,
+  // showing the rest's progress, until the rest is in.
+  {
+    const slow = await browser.newContext({ viewport: { width: 640, height: 960 } });
+    const sp = await slow.newPage();
+    watch(sp);
+    let release;
+    const held = new Promise((res) => { release = res; });
+    await slow.route("**/fezzy-more.data", async (route) => { await held; await route.continue(); });
+    await sp.goto(`${origin}/?seed=1`);
+    await waitFirstFrame(sp);
+    await sp.waitForTimeout(3000);
+    const at = (x, y) => sp.evaluate(([a, b]) => window.fezzyTest.designToCss(a, b), [x, y]);
+    const clickAt = async (x, y) => { const p = await at(x, y); await sp.mouse.click(p.x, p.y); };
+    for (const [x, y, ms] of [[520, 348, 500], [140, 870, 500], [140, 870, 500], [384, 605, 1000], [360, 225, 1500]]) {
+      await clickAt(x, y);
+      await sp.waitForTimeout(ms);
+    }
+    const waiting = await sp.evaluate(() => ({
+      scene: window.fezzyTest.state().scene,
+      loading: !document.getElementById("loading").classList.contains("done"),
+    }));
+    if (waiting.scene !== "MainView" || !waiting.loading)
+      fail(`play before the rest of the pack: scene ${waiting.scene}, loading screen ${waiting.loading ? "shown" : "hidden"}`);
+    release();
+    await sp.waitForTimeout(3000);
+    const going = await sp.evaluate(() => ({
+      scene: window.fezzyTest.state().scene,
+      loading: !document.getElementById("loading").classList.contains("done"),
+    }));
+    if (going.scene !== "SelectView" || going.loading)
+      fail(`play once the rest is in: scene ${going.scene}, loading screen ${going.loading ? "shown" : "hidden"}`);
+    await slow.close();
+  }
+
   // Fingers: the same way with touches on a touch screen, and a two-finger pinch that leaves the game
   // running.
   {
@@ -299,7 +335,7 @@ try {
   await browser.close();
   promo.stop();
 }
-for (const f of ["fezzy.wasm", "fezzy.js", "fezzy.data"])
+for (const f of ["fezzy.wasm", "fezzy.js", "fezzy.data", "fezzy-more.data"])
   console.log(`${f}: ${(fs.statSync(path.join(site, f)).size / 1024).toFixed(0)} KiB`);
 console.log(`shots in ${out}`);
 console.log(`${failures === 0 ? 1 : 0} passed, ${failures === 0 ? 0 : 1} failed`);

@@ -200,6 +200,29 @@
     stopAll() { this.stopMusic(); this.stopAllEffects(); }
   }
 
+  // --- The pack in two parts: fezzy.data (the title's files) before main runs, fezzy-more.data (the rest)
+  // fetched once the game runs. Play waits for the rest (the game asks the host), and while it waits the
+  // loading screen shows how far the rest has come. ---
+  let restRequested = false, restHere = false, restResolve;
+  const rest = new Promise((res) => { restResolve = res; });
+  function fetchRest() {
+    if (restRequested) return;
+    restRequested = true;
+    const script = document.createElement("script");
+    script.src = "fezzy-more.js";
+    script.onerror = () => {
+      console.error("WEB: the rest of the game could not be loaded");
+      text.textContent = "The rest of the game could not be loaded. Check the connection and reload the page.";
+    };
+    document.body.appendChild(script);
+  }
+  function restArrived() {
+    restHere = true;
+    if (Module._fezzy_pack_arrived) Module._fezzy_pack_arrived();
+    if (window.fezzyTest.firstFrameMs !== null) loading.classList.add("done");
+    restResolve();
+  }
+
   // --- Test hook ---
   let readyResolve, readyReject;
   const ready = new Promise((res, rej) => { readyResolve = res; readyReject = rej; });
@@ -300,16 +323,29 @@
       text.textContent = message;
     },
     onAbort(what) { readyReject(new Error("aborted: " + what)); },
+    // The rest of the pack is in once its loader has no dependency left.
+    monitorRunDependencies(left) {
+      if (restRequested && !restHere && left === 0) restArrived();
+    },
+    // Whether the host should hold play for the rest of the pack.
+    fezzyRestPending() { return !restHere; },
+    // Play waits for the rest: the loading screen again, with the rest's progress.
+    fezzyShowPackWait() {
+      if (restHere) return;
+      text.textContent = "Loading…";
+      loading.classList.remove("done");
+    },
   };
 
-  // The game is ready once main has run (the test hook is then started, or the frame loop registered).
+  // The game is ready for the test hook's scripts once the whole pack is in.
   Module.postRun = [function () {
+    fetchRest();
     if (testMode) {
       loading.classList.add("done");
       window.fezzyTest.firstFrameMs = performance.now();
       keepOffline();
     }
-    readyResolve();
+    rest.then(() => readyResolve());
   }];
 
   // The saved folder goes back to IndexedDB in the background and every few seconds while playing.
