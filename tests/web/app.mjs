@@ -49,6 +49,15 @@ export async function checkApp({ launch, promoPort, out, fail, log }) {
     for (const f of ["fezzy.wasm", "fezzy.js"])
       if (!["br", "gzip"].includes(encodings.get(f))) fail(`${f} arrived as ${encodings.get(f)}, not compressed`);
     await page.screenshot({ path: `${out}/phone-title.png` });
+    // The canvas is no denser than the art (768 pixels across the 320-point window) and the browser scales
+    // it up to the screen's 3 pixels per CSS pixel.
+    const canvas = await page.evaluate(() => {
+      const c = document.getElementById("canvas");
+      return { w: c.width, css: c.getBoundingClientRect().width, h: c.height, cssH: c.getBoundingClientRect().height };
+    });
+    const cssPerPoint = Math.max(canvas.css / 320, canvas.cssH / 480);
+    const density = Math.max(canvas.w / canvas.css, canvas.h / canvas.cssH);
+    if (density > 2.4 / cssPerPoint + 0.01 || density < 1) fail(`canvas ${canvas.w}x${canvas.h} for ${canvas.css}x${canvas.cssH} CSS pixels`);
 
     // Installable, with icons that load at the sizes they claim.
     const installability = await cdp.send("Page.getInstallabilityErrors");
