@@ -102,6 +102,17 @@ class AtlasTest : public test::GlTest {
         }
         GlTest::TearDown();
     }
+    // The frame with the texture drawn alone, near the middle, at that scale and rotation.
+    Image drawn(Texture2D* texture, float scale, float rotation = 0) {
+        Sprite* s = Sprite::createWithTexture(texture);
+        s->setPosition(Vec2(48.3f, 47.6f));
+        s->setScale(scale);
+        s->setRotation(rotation);
+        renderer().beginFrame({0, 0, 0, 1});
+        s->visit(renderer(), AffineTransform::identity());
+        renderer().endFrame();
+        return frame();
+    }
     std::vector<std::string> saved_;
     std::unique_ptr<test::ScratchDir> dir_;
     Image a_, b_;
@@ -158,19 +169,10 @@ TEST_F(AtlasTest, DrawsExactlyAsTheLooseFileAtEveryScaleWithoutBleeding) {
         float scale, rotation;
     };
     for (const Case& k : {Case{0.3f, 0}, Case{1, 0}, Case{3.7f, 0}, Case{6.5f, 17}, Case{0.55f, 45}}) {
-        Image shots[2];
-        int i = 0;
-        for (Texture2D* t : {view, loose.get()}) {
-            Sprite* s = Sprite::createWithTexture(t);
-            s->setPosition(Vec2(48.3f, 47.6f));
-            s->setScale(k.scale);
-            s->setRotation(k.rotation);
-            renderer().beginFrame({0, 0, 0, 1});
-            s->visit(renderer(), AffineTransform::identity());
-            renderer().endFrame();
-            shots[i++] = frame();
-        }
-        EXPECT_LE(test::largestDifference(shots[0], shots[1]), 2) << "scale " << k.scale << " rotation " << k.rotation;
+        EXPECT_LE(test::largestDifference(drawn(view, k.scale, k.rotation),
+                                          drawn(loose.get(), k.scale, k.rotation)),
+                  2)
+            << "scale " << k.scale << " rotation " << k.rotation;
     }
 }
 
@@ -198,20 +200,9 @@ TEST_F(AtlasTest, APictureShippedOnlyInItsSheetIsDrawnFromTheSheetEvenBeyondItsE
     RefPtr<Texture2D> loose(Texture2D::createWithFile(dir_->path() + "/b.png"));  // the same pixels
     ASSERT_TRUE(view && view->atlas() && loose);
     EXPECT_EQ(view->width(), 7);
-    for (float scale : {0.4f, 1.f, 5.3f}) {
-        Image shots[2];
-        int i = 0;
-        for (Texture2D* t : {view, loose.get()}) {
-            Sprite* s = Sprite::createWithTexture(t);
-            s->setPosition(Vec2(48.3f, 47.6f));
-            s->setScale(scale);
-            renderer().beginFrame({0, 0, 0, 1});
-            s->visit(renderer(), AffineTransform::identity());
-            renderer().endFrame();
-            shots[i++] = frame();
-        }
-        EXPECT_LE(test::largestDifference(shots[0], shots[1]), 2) << "scale " << scale;
-    }
+    for (float scale : {0.4f, 1.f, 5.3f})
+        EXPECT_LE(test::largestDifference(drawn(view, scale), drawn(loose.get(), scale)), 2)
+            << "scale " << scale;
     // A rectangle larger than the picture has no loose file to come from: it stays on the sheet, its edge
     // pixels repeated as the sampler's clamp would.
     Vertex beyond[2] = {{{0, 0}, {}, -0.5f, 0}, {{1, 1}, {}, 1.5f, 1}};

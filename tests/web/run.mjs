@@ -1,10 +1,10 @@
 // The web build in headless Chromium: serves the built page with fezzy-promo (page and offer from one
 // origin), plays a short scripted visit through the page's test hook and compares each shot with the native
 // headless runner's shot of the same script within a tolerance; plays the same way in real time with the
-// mouse, Escape, Enter and fingers, plays the title before the rest of the pack has come, hides the page, loses the WebGL context and reloads (the writable folder
-// stays); checks the page as an installed app on a phone (app.mjs); plays the whole tour
-// (scripts/tour.txt, title to studio); fails on any console line at warning level or above that the step
-// does not expect. Prints the figures (download sizes, first title frame, phase-1 frame time next to the
+// mouse, Escape, Enter and fingers, plays the title before the rest of the pack has come, hides the page,
+// loses the WebGL context and reloads (the writable folder stays); checks the page as an installed app on
+// a phone (app.mjs); plays the whole tour (scripts/tour.txt, title to studio); fails on any console line at
+// warning level or above that the step does not expect. Prints the figures (download sizes, first title frame, phase-1 frame time next to the
 // native runner's). On a machine with fewer than 8 cores (or with FEZZY_WEB_SHORT=1) the whole tour is
 // left out; the page's start-up and every other check still run.
 //
@@ -14,7 +14,7 @@ import { execFileSync } from "node:child_process";
 import fs from "node:fs";
 import path from "node:path";
 import os from "node:os";
-import { startPromo, waitFirstFrame } from "./harness.mjs";
+import { startPromo, waitFirstFrame, fingers } from "./harness.mjs";
 import { checkApp } from "./app.mjs";
 
 const [siteArg, nativeArg, outArg] = process.argv.slice(2);
@@ -126,7 +126,7 @@ try {
   // Play mode: the page as a person sees it, then the same way with the mouse and the Escape key in real
   // time.
   await page.goto(`${origin}/?seed=1`);
-  await page.waitForFunction(() => window.fezzyTest && window.fezzyTest.firstFrameMs !== null, null, { timeout: 60000 });
+  await waitFirstFrame(page);
   await page.waitForTimeout(3000);
   await page.screenshot({ path: path.join(out, "page-title.png") });
   const click = async (x, y) => {
@@ -183,7 +183,7 @@ try {
     Module.FS.syncfs(false, () => res());
   }));
   await page.reload();
-  await page.waitForFunction(() => window.fezzyTest && window.fezzyTest.firstFrameMs !== null, null, { timeout: 60000 });
+  await waitFirstFrame(page);
   const kept = await page.evaluate(() => { try { return Module.FS.readFile("/data/web-test.txt", { encoding: "utf8" }); } catch (e) { return ""; } });
   if (kept !== "kept") fail("the writable folder did not survive a reload");
 
@@ -230,17 +230,9 @@ try {
     watch(tp);
     const cdp = await touchContext.newCDPSession(tp);
     await tp.goto(`${origin}/?seed=1`);
-    await tp.waitForFunction(() => window.fezzyTest && window.fezzyTest.firstFrameMs !== null, null, { timeout: 60000 });
+    await waitFirstFrame(tp);
     await tp.waitForTimeout(3000);
-    const at = (x, y) => tp.evaluate(([a, b]) => window.fezzyTest.designToCss(a, b), [x, y]);
-    const touch = async (type, points) =>
-      cdp.send("Input.dispatchTouchEvent", { type, touchPoints: points.map((p, i) => ({ x: p.x, y: p.y, id: i })) });
-    const tap = async (x, y) => {
-      const p = await at(x, y);
-      await touch("touchStart", [p]);
-      await tp.waitForTimeout(50);
-      await touch("touchEnd", []);
-    };
+    const { at, touch, tap } = fingers(tp, cdp);
     await tap(520, 348);
     await tp.waitForTimeout(500);
     await tap(360, 225);
