@@ -9,6 +9,7 @@
 // left out; the page's start-up and every other check still run.
 //
 //   node tests/web/run.mjs SITE_DIR NATIVE_BUILD_DIR [OUT_DIR]
+// FEZZY_PROMO=BINARY serves the site with another fezzy-promo than NATIVE_BUILD_DIR's.
 import { chromium } from "playwright-core";
 import { execFileSync } from "node:child_process";
 import fs from "node:fs";
