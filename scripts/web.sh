@@ -38,6 +38,8 @@ awk -F'\t' '$1 != "atlas" && $1 !~ /^#/ && NF >= 5 && $1 !~ /^Main_Brush_[0-9]+\
 find "$pack" -maxdepth 1 -type f ! -name '*.svg' -printf '%f\n' | sort | comm -23 - "$out/pack-in-sheets.txt" |
   while IFS= read -r f; do ln "$pack/$f" "$web_pack/$f" 2>/dev/null || cp -p "$pack/$f" "$web_pack/$f"; done
 
+FEZZY_WEB_JOBS="$jobs" ./scripts/web-deps.sh "$out/deps"
+
 # The pack in two parts: the title's files (fezzy.data, before the game starts) and the rest (fezzy-more.data,
 # fetched while the title shows; play waits for it). The title's files are those the native runner touches
 # while it plays scripts/web-title.txt with the promotion service and the grown-ups' gate.
