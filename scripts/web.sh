@@ -85,9 +85,13 @@ cmake --build "$out/wasm" -j"$jobs"
 
 site="$out/site"
 rm -f "$site"/*.gz "$site"/*.br "$site"/sw.js "$site"/fezzy-doctor-*.png
-# The rest of the pack, with its own loader (the page starts it once the game runs).
+# The rest of the pack, with its own loader (the page starts it once the game runs). The packager's reminder
+# of file system support is moot: the program has it for its own first part.
 python3 /usr/share/emscripten/tools/file_packager.py "$site/fezzy-more.data" --preload "$out/pack-more@/pack" \
-  --js-output="$site/fezzy-more.js" >/dev/null
+  --js-output="$site/fezzy-more.js" 2>&1 >/dev/null | { grep -v 'FORCE_FILESYSTEM' >&2 || true; }
+# Its loader names the package with a random id; the data's own hash keeps an unchanged part unchanged.
+sed -i "s/\"package_uuid\": \"[^\"]*\"/\"package_uuid\": \"$(sha256sum "$site/fezzy-more.data" | cut -c1-32)\"/" \
+  "$site/fezzy-more.js"
 for size in 32 128 180 192 256 512; do cp "$icons/fezzy-doctor-$size.png" "$site/"; done
 
 # The service worker names this build (a hash of every file it keeps) and lists its files; a changed file
