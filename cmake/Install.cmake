@@ -70,7 +70,7 @@ configure_file(${fezzy_packaging}/${FEZZY_APP_ID}.metainfo.xml ${fezzy_staged}/$
   @ONLY)
 install(FILES ${fezzy_staged}/${FEZZY_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 
-# The icon at every size the generator draws (see assets/src/icons.cpp). Beside a pack given with
+# The icon at the hicolor sizes the generator draws (see assets/src/icons.cpp). Beside a pack given with
 # FEZZY_ASSET_DIR the icons are another build's output, taken when they are there.
 set(FEZZY_ICON_SIZES 16 22 24 32 48 64 128 256 512)
 set(fezzy_icon_optional)

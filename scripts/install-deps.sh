@@ -3,7 +3,8 @@
 # Idempotent: packages already present are skipped; uses sudo when not root.
 #   --web   also the web build's tools: emscripten, Debian's node modules (node-acorn), chromium for the
 #           browser test, dpkg-dev, a deb-src entry for the machine's suites (scripts/web-deps.sh builds
-#           Debian's library sources) and playwright-core (npm) in tests/web
+#           Debian's library sources), brotli for the page's compressed copies, strace (which files the
+#           title reads) and playwright-core (npm) in tests/web
 set -euo pipefail
 
 web=0
@@ -27,7 +28,7 @@ packages=(
   default-jdk-headless
 )
 if [ "$web" -eq 1 ]; then
-  packages+=(emscripten node-acorn chromium dpkg-dev)
+  packages+=(emscripten node-acorn chromium dpkg-dev brotli strace)
   # npm comes with the machine's node (Debian's own npm package where node is Debian's).
   if ! command -v npm >/dev/null; then packages+=(npm); fi
 fi

@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
-# Builds and runs every test suite twice: a normal debug build, then AddressSanitizer +
-# UndefinedBehaviorSanitizer. Installs what it needs first. Any failure or sanitizer report fails the run.
+# Builds the web build and runs the browser test, then builds and runs every test suite twice: a normal
+# debug build, then AddressSanitizer + UndefinedBehaviorSanitizer. Installs what it needs first, the web
+# tools included. Any failure or sanitizer report fails the run.
 #
-#   FEZZY_BUILD_DIR  where the two build trees go (default: build), as DIR/debug and DIR/asan
+#   FEZZY_BUILD_DIR  where the build trees go (default: build), as DIR/web, DIR/debug and DIR/asan
 #   FEZZY_JOBS       parallel build and test jobs (default: all cores)
+#   FEZZY_SKIP_WEB=1 leaves the web build and the browser test out
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
 
-"$root/scripts/install-deps.sh"
+if [ -z "${FEZZY_SKIP_WEB:-}" ]; then "$root/scripts/install-deps.sh" --web; else "$root/scripts/install-deps.sh"; fi
 
 jobs="${FEZZY_JOBS:-$(nproc)}"
 build_root="${FEZZY_BUILD_DIR:-$root/build}"
@@ -23,14 +25,14 @@ export ASAN_OPTIONS="abort_on_error=1:halt_on_error=1:detect_leaks=1:strict_stri
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0"
 
-# The web build and its browser test, where the web tools are installed (scripts/install-deps.sh --web:
-# emscripten and chromium; web.sh adds playwright-core from npm to tests/web). FEZZY_SKIP_WEB=1 leaves it out.
-if [ -z "${FEZZY_SKIP_WEB:-}" ] && command -v emcc >/dev/null && command -v chromium >/dev/null; then
+# The web build and its browser test (the web tools came with install-deps.sh --web above; a machine with
+# fewer than 8 cores plays a shorter visit, tests/web/run.mjs). FEZZY_SKIP_WEB=1 leaves it out.
+if [ -z "${FEZZY_SKIP_WEB:-}" ]; then
   echo "=== web: build ($build_root/web) and browser test" >&2
   FEZZY_WERROR=ON FEZZY_WEB_DIR="$build_root/web" FEZZY_WEB_JOBS="$jobs" "$root/scripts/web.sh"
   node "$root/tests/web/run.mjs" "$build_root/web/site" "$build_root/web/native" "$build_root/web/test-out"
 else
-  echo "=== web: skipped (no web tools; scripts/install-deps.sh --web installs them)" >&2
+  echo "=== web: skipped (FEZZY_SKIP_WEB=1)" >&2
 fi
 
 for preset in debug asan; do

@@ -120,7 +120,8 @@ bool writeSvg(std::vector<uint8_t>& out) {
 
 void registerIcons(Pack& pack) {
     pack.file("fezzy-doctor.svg", writeSvg);
-    for (int size : {16, 22, 24, 32, 48, 64, 128, 256, 512}) {
+    // The hicolor theme's sizes, and 180 and 192 for the web page (its home-screen icon and manifest).
+    for (int size : {16, 22, 24, 32, 48, 64, 128, 180, 192, 256, 512}) {
         pack.picture("fezzy-doctor-" + std::to_string(size) + ".png", size, size,
                      [](cairo_t* cr, int w, int h) {
                          SaveGuard g(cr);

@@ -3,8 +3,11 @@
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
 
+#include <algorithm>
+#include <cstring>
 #include <map>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <vector>
 
 #include "game/app/GameApplication.h"
@@ -20,6 +23,7 @@
 #include "stage/base/Log.h"
 #include "stage/base/Random.h"
 #include "stage/core/Director.h"
+#include "stage/core/PackArrival.h"
 #include "stage/input/Touch.h"
 #include "stage/platform/Services.h"
 #include "stage/render/GLES2Renderer.h"
@@ -39,6 +43,7 @@ struct Host {
     bool background = false;
     bool lost = false;
     bool firstFrameShown = false;
+    bool packWaitShown = false;
     bool mouseDown = false;
     bool mirrored = false;
     std::map<long, int> fingers;  // the browser's touch identifier -> touch id
@@ -58,20 +63,38 @@ void canvasCssSize(double& w, double& h) {
     }
 }
 
+}  // namespace
+
+// The canvas's pixels per CSS pixel: the device pixel ratio, but no more than the pictures hold. The art is
+// drawn for the 768 x 1024 reference frame, 768 / 320 = 2.4 pixels per window point across (2.13 up); past
+// that a frame only costs more and shows nothing sharper, so the browser scales the canvas up instead.
+double drawingRatio(double cssWidth, double cssHeight, double devicePixelRatio, stage::Size window) {
+    constexpr double kReferenceWidth = 768;
+    const double packPixelsPerPoint = kReferenceWidth / window.width;
+    // Window points per CSS pixel as the frame fits them (the larger scale of the two axes, as no-border
+    // and the auto fit crop; show-all draws the window smaller still).
+    const double cssPerPoint = std::max(cssWidth / window.width, cssHeight / window.height);
+    if (cssPerPoint <= 0) return devicePixelRatio;
+    return std::clamp(packPixelsPerPoint / cssPerPoint, std::min(1.0, devicePixelRatio), devicePixelRatio);
+}
+
+namespace {
+
 void fitDrawingBuffer() {
     Host& H = host();
     double cw = 0, ch = 0;
     canvasCssSize(cw, ch);
-    const double ratio = emscripten_get_device_pixel_ratio();
+    stage::Director* director = stage::Director::getInstance();
+    const double ratio = drawingRatio(cw, ch, emscripten_get_device_pixel_ratio(), director->getWinSize());
     const int w = static_cast<int>(cw * ratio + 0.5), h = static_cast<int>(ch * ratio + 0.5);
     if (w != H.surface->width() || h != H.surface->height()) H.surface->setSize(w, h);
-    stage::Director* director = stage::Director::getInstance();
     const stage::Size frame = director->getFrameSize();
     if (static_cast<int>(frame.width) != H.surface->width() ||
         static_cast<int>(frame.height) != H.surface->height()) {
         director->setFrameSize(static_cast<float>(H.surface->width()),
                                static_cast<float>(H.surface->height()));
-        stage::logInfo("WEB: frame %d x %d", H.surface->width(), H.surface->height());
+        stage::logInfo("WEB: frame %d x %d (%.2f pixels per CSS pixel)", H.surface->width(),
+                       H.surface->height(), ratio);
     }
 }
 
@@ -202,6 +225,10 @@ EM_BOOL onKey(int, const EmscriptenKeyboardEvent* e, void*) {
         if (!host().background) stage::Director::getInstance()->handleBackKey();
         return EM_TRUE;
     }
+    if (key == "Enter" || key == " ") {
+        if (!host().background) stage::Director::getInstance()->handleSelectKey();
+        return EM_TRUE;
+    }
     return EM_FALSE;
 }
 
@@ -239,6 +266,12 @@ void frame() {
     if (H.surface->isLost()) return;  // the event follows
     fitDrawingBuffer();
     stage::Director::getInstance()->mainLoopStep();
+    if (stage::PackArrival::waiting() && !H.packWaitShown) {
+        H.packWaitShown = true;
+        EM_ASM({
+            if (Module.fezzyShowPackWait) Module.fezzyShowPackWait();
+        });
+    }
     if (!H.firstFrameShown) {
         H.firstFrameShown = true;
         EM_ASM({
@@ -250,24 +283,19 @@ void frame() {
 }  // namespace
 
 bool startWebHost(const stage::Settings& input) {
-    stage::Settings s = input;
+    const stage::Settings& s = input;
     stage::Clock::instance().setMode(stage::Clock::Mode::Real);
-    // The shared set-up with the recording bridge and sound (there is no SDL_mixer to try), then the
-    // browser's own in their place.
-    s.headless = true;
-    stage::setUpServices(s);
-    s.headless = false;
-    auto platform = std::make_unique<WebPlatform>();
-    platform->setAdRequest(s.adRequest);
-    stage::Platform::setInstance(std::move(platform));
-    stage::Audio::instance().setBackend(std::make_unique<WebAudioBackend>());
-    stage::Audio::instance().setMuted(s.mute);
-    stage::logInfo("WEB: Web Audio sound and the browser's links");
+    // The shared set-up with the browser's links and sound.
+    stage::setUpServices(s, std::make_unique<WebPlatform>(s.storeWebUrl),
+                         std::make_unique<WebAudioBackend>());
     if (!game::setPromotionEndpoint(s.promoUrl)) {
         stage::logError("WEB: bad promotion endpoint %s", s.promoUrl.c_str());
         return false;
     }
     ZavParentalGate::applyRequired(s.parentalGate);
+    // The page fetches the rest of the pack once the game runs; play waits for it.
+    stage::PackArrival::setArriving(
+        EM_ASM_INT({ return Module.fezzyRestPending && Module.fezzyRestPending() ? 1 : 0; }) != 0);
     if (!s.seed) stage::Random::instance().seed(static_cast<uint32_t>(emscripten_get_now() * 1000.0));
 
     Host& H = host();
@@ -305,10 +333,20 @@ bool startWebHost(const stage::Settings& input) {
 
 }  // namespace hosts
 
-// The browser's back button (the page script calls this on popstate).
-extern "C" EMSCRIPTEN_KEEPALIVE void fezzy_back() {
-    if (stage::Director::existingInstance() && !hosts::host().background)
-        stage::Director::getInstance()->handleBackKey();
+// The browser's back button (the page script calls this on popstate): 1 when the game took it as its back
+// key, 0 on the title, where the back button leaves the page as it leaves an app from its first screen.
+extern "C" EMSCRIPTEN_KEEPALIVE int fezzy_back() {
+    stage::Director* director = stage::Director::existingInstance();
+    if (!director || hosts::host().background) return 1;
+    if (!director->isInTransition() && hosts::sceneClassName(director->getRunningScene()) == "MainView")
+        return 0;
+    director->handleBackKey();
+    return 1;
+}
+
+// The rest of the pack is in (the page script calls this when its loader is done).
+extern "C" EMSCRIPTEN_KEEPALIVE void fezzy_pack_arrived() {
+    stage::PackArrival::setArriving(false);
 }
 
 // Design units (768 x 1024, origin bottom-left) to CSS pixels of the canvas, "x y", for the browser test's
@@ -329,6 +367,19 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* fezzy_design_to_css(double x, double
 extern "C" EMSCRIPTEN_KEEPALIVE const char* fezzy_state() {
     static std::string text;
     static uint64_t logMark = 0;
-    text = stage::Director::existingInstance() ? hosts::jsonText(hosts::dumpState(logMark)) : "{}";
+    if (!stage::Director::existingInstance()) return "{}";
+    nlohmann::json state = hosts::dumpState(logMark);
+    // The music the page really plays (the real-time host has no recording backend to ask).
+    if (!hosts::host().surface) {
+        text = hosts::jsonText(state);
+        return text.c_str();
+    }
+    std::string music(1024, '\0');
+    EM_ASM({ stringToUTF8(Module.fezzyMusicState ? Module.fezzyMusicState() : "{}", $0, $1); }, music.data(),
+           static_cast<int>(music.size()));
+    music.resize(std::strlen(music.c_str()));
+    nlohmann::json playing = nlohmann::json::parse(music, nullptr, false);
+    if (playing.is_object() && playing.contains("state")) state["audio"]["music"] = playing;
+    text = hosts::jsonText(state);
     return text.c_str();
 }

@@ -2,7 +2,9 @@
 
 #include <emscripten/emscripten.h>
 
+#include "game/scenes/title/PromotionParser.h"
 #include "stage/base/Log.h"
+#include "stage/core/Settings.h"
 #include "stage/platform/DesktopPlatform.h"
 
 namespace hosts {
@@ -30,8 +32,28 @@ bool openInBrowser(const std::string& url) {
 
 }  // namespace
 
+WebPlatform::WebPlatform(std::string storeWebUrl) : storeWebUrl_(std::move(storeWebUrl)) {}
+
+std::string WebPlatform::browserUrlFor(const std::string& url) const {
+    if (url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0) return url;
+    static const std::string kStoreLink = "market://details?id=";
+    if (url.rfind(kStoreLink, 0) != 0) return {};
+    const std::string id = url.substr(kStoreLink.size());
+    if (!game::checkApplicationId(id).empty()) return {};
+    std::string web = storeWebUrl_;
+    const size_t at = web.find(stage::kStoreIdField);
+    if (at == std::string::npos) return {};
+    return web.replace(at, std::string(stage::kStoreIdField).size(), id);
+}
+
 bool WebPlatform::launchURL(const std::string& url) {
-    return openInBrowser(url);
+    const std::string web = browserUrlFor(url);
+    if (web.empty()) {
+        stage::logWarning("PLATFORM: the browser cannot open %s", url.c_str());
+        return false;
+    }
+    if (web != url) stage::logInfo("PLATFORM: %s opens as %s", url.c_str(), web.c_str());
+    return openInBrowser(web);
 }
 
 }  // namespace hosts
@@ -54,5 +76,3 @@ bool DesktopPlatform::launchURL(const std::string& url) {
 }
 
 }  // namespace stage
-
-namespace hosts {}  // namespace hosts

@@ -547,4 +547,9 @@ bool Director::handleMenuKey() {
     return keypadDispatcher_->dispatchKey(KeypadKey::Menu);
 }
 
+bool Director::handleSelectKey() {
+    if (isInTransition()) return false;
+    return keypadDispatcher_->dispatchKey(KeypadKey::Select);
+}
+
 }  // namespace stage

@@ -127,6 +127,7 @@ class Director {
     // The platform back key, to the key-enabled layers of the running scene; false when nobody took it.
     bool handleBackKey();
     bool handleMenuKey();
+    bool handleSelectKey();  // Enter or Space on a keyboard: the scene's main button
 
   private:
     Director();

@@ -129,6 +129,9 @@ bool applyText(const std::string& key, const std::string& where, const std::stri
     if (key == "promo_url") {
         why = checkHttpUrl(text);
         if (why.empty()) s.promoUrl = text;
+    } else if (key == "store_web_url") {
+        why = checkStoreWebUrl(text);
+        if (why.empty()) s.storeWebUrl = text;
     } else if (key == "ad_request") {
         why = checkAdRequest(text);
         if (why.empty()) s.adRequest = text;
@@ -217,8 +220,9 @@ bool jsonToText(const std::string& key, const json& v, std::string& text, std::s
     return true;
 }
 
-const char* const kFileKeys[] = {"promo_url", "ad_request", "asset_dir", "data_dir",     "frame",
-                                 "mute",      "seed",       "headless",  "parental_gate", "fit"};
+const char* const kFileKeys[] = {"promo_url",     "ad_request", "asset_dir",    "data_dir",
+                                 "frame",         "mute",       "seed",         "headless",
+                                 "parental_gate", "fit",        "store_web_url"};
 
 struct EnvKey {
     const char* variable;
@@ -235,6 +239,7 @@ const EnvKey kEnvKeys[] = {
     {"FEZZY_HEADLESS", "headless"},
     {"FEZZY_PARENTAL_GATE", "parental_gate"},
     {"FEZZY_FIT", "fit"},
+    {"FEZZY_STORE_WEB_URL", "store_web_url"},
 };
 
 EnvironmentLookup processEnvironment() {
@@ -250,6 +255,14 @@ std::string Settings::defaultDataDir() {
     const char* home = std::getenv("HOME");
     if (home && home[0] == '/') return (fs::path(home) / ".local" / "share" / "fezzy-doctor").string();
     return (fs::temp_directory_path() / "fezzy-doctor").string();
+}
+
+std::string checkStoreWebUrl(const std::string& value) {
+    if (std::string why = checkHttpUrl(value); !why.empty()) return why;
+    const size_t at = value.find(kStoreIdField);
+    if (at == std::string::npos || value.find(kStoreIdField, at + 1) != std::string::npos)
+        return "must hold {id} exactly once";
+    return {};
 }
 
 std::string checkHttpUrl(const std::string& value) {
@@ -419,6 +432,8 @@ void SettingsOptions::addTo(CLI::App& app) {
     app.add_flag("--headless{true}", headless_, "No window and no audio device");
     app.add_flag("--parental-gate{true}", parentalGate_, "Ask a grown-up before any link leaves the game");
     app.add_option("--fit", fit_, "The 320 x 480 screen on the surface: crop, show-all or auto");
+    app.add_option("--store-web-url", storeWebUrl_,
+                   "The store's web page for an application id in a browser (http or https, {id} once)");
 }
 
 bool SettingsOptions::resolve(Settings& out, std::vector<std::string>& errors,
@@ -440,13 +455,14 @@ bool SettingsOptions::resolve(Settings& out, std::vector<std::string>& errors,
         {&frame_, "frame"},
         {&seed_, "seed"},
         {&fit_, "fit"},
+        {&storeWebUrl_, "store_web_url"},
         {&mute_, "mute"},
         {&headless_, "headless"},
         {&parentalGate_, "parental_gate"},
     };
-    const char* const flagNames[] = {"--promo-url", "--ad-request",   "--assets", "--data-dir",
-                                     "--frame",     "--seed",         "--fit",    "--mute",
-                                     "--headless",  "--parental-gate"};
+    const char* const flagNames[] = {"--promo-url", "--ad-request", "--assets",       "--data-dir",
+                                     "--frame",     "--seed",       "--fit",          "--store-web-url",
+                                     "--mute",      "--headless",   "--parental-gate"};
     for (size_t i = 0; i < std::size(flags); ++i)
         if (*flags[i].first) ok = applyText(flags[i].second, flagNames[i], **flags[i].first, s, errors) && ok;
     if (ok) out = s;

@@ -16,6 +16,9 @@
 //   fit            FEZZY_FIT            --fit MODE       the 320 x 480 screen on the surface: crop (fill it,
 //                                                        cropping), show-all (all of it, bands beside) or
 //                                                        auto (crop while no control is cut off)
+//   store_web_url  FEZZY_STORE_WEB_URL  --store-web-url U  the store's web page of an application, where a
+//                                                        store link cannot open (a browser): http(s) with
+//                                                        {id} once, the application id's place
 // Switches (mute, headless, parental_gate) take true/false, 1/0, yes/no or on/off, nothing else; their
 // flags given bare turn them on, given a value (--mute=false) set them to it.
 // URLs are checked whole: the scheme, the host (a name, an IPv4 address or a bracketed IPv6 one) and the
@@ -51,6 +54,7 @@ struct Settings {
     bool headless = false;
     bool parentalGate = false;  // links wait for a grown-up (game/toolkit/ZavParentalGate.h)
     std::string fit = "auto";   // "crop", "show-all" or "auto" (stage::parseResolutionPolicy)
+    std::string storeWebUrl = "https://play.google.com/store/apps/details?id={id}";
 
     // $XDG_DATA_HOME/fezzy-doctor, else ~/.local/share/fezzy-doctor.
     static std::string defaultDataDir();
@@ -76,19 +80,23 @@ bool applySettingsEnvironment(const EnvironmentLookup& env, Settings& settings,
 class SettingsOptions {
   public:
     // Adds --settings, --promo-url, --ad-request, --assets, --data-dir, --frame, --mute, --seed,
-    // --headless, --parental-gate and --fit.
+    // --headless, --parental-gate, --fit and --store-web-url.
     void addTo(CLI::App& app);
     // Builds the final settings; false when any source held a bad value (every problem is in `errors`).
     bool resolve(Settings& out, std::vector<std::string>& errors,
                  const EnvironmentLookup& env = nullptr) const;
 
   private:
-    std::optional<std::string> settingsFile_, promoUrl_, adRequest_, assetDir_, dataDir_, frame_, seed_, fit_;
+    std::optional<std::string> settingsFile_, promoUrl_, adRequest_, assetDir_, dataDir_, frame_, seed_, fit_,
+        storeWebUrl_;
     std::optional<std::string> mute_, headless_, parentalGate_;  // "true" when given bare
 };
 
 // Value checks shared by every source; each returns an empty string when the value is good, else the reason.
 std::string checkHttpUrl(const std::string& value);
+// The application id's place in store_web_url.
+constexpr const char* kStoreIdField = "{id}";
+std::string checkStoreWebUrl(const std::string& value);  // an http(s) URL holding {id} exactly once
 bool parseFrameSize(const std::string& text, int& width, int& height);  // "640x960"; 1..8192 on each axis
 bool parseSeed(const std::string& text, uint32_t& seed);                // decimal 0..4294967295
 bool parseBool(const std::string& text, bool& value);                   // true/false, 1/0, yes/no, on/off

@@ -55,8 +55,10 @@ bool KeypadDispatcher::dispatchKey(KeypadKey key) {
         delivered = true;
         if (key == KeypadKey::Back)
             delegates_[i].delegate->keyBackClicked();
-        else
+        else if (key == KeypadKey::Menu)
             delegates_[i].delegate->keyMenuClicked();
+        else
+            delegates_[i].delegate->keySelectClicked();
     }
     dispatching_ = false;
     sweep();

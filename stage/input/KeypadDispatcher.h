@@ -1,5 +1,6 @@
 #pragma once
-// KeypadDispatcher: the platform keys (back, menu) to the key-enabled layers on the stage.
+// KeypadDispatcher: the platform keys (back, menu, and select: Enter or Space on a keyboard) to the
+// key-enabled layers on the stage.
 //
 // Layers register when they enter the stage with key input enabled and remove themselves when they leave,
 // so the delegates are those of the running scene. Every delegate receives the key, in registration order.
@@ -17,9 +18,10 @@ class KeypadDelegate {
     virtual ~KeypadDelegate() = default;
     virtual void keyBackClicked() {}
     virtual void keyMenuClicked() {}
+    virtual void keySelectClicked() {}
 };
 
-enum class KeypadKey { Back, Menu };
+enum class KeypadKey { Back, Menu, Select };
 
 class KeypadDispatcher {
   public:

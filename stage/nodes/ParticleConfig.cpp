@@ -9,6 +9,7 @@
 #include "stage/nodes/PlistParser.h"
 #include "stage/render/Image.h"
 #include "stage/render/Texture2D.h"
+#include "stage/render/TextureAtlas.h"
 #include "stage/render/TextureCache.h"
 
 namespace stage {
@@ -146,7 +147,8 @@ Texture2D* loadParticleTexture(const ParticleConfig& config, const std::string& 
         if (!beside.empty() && files->isFileExist(beside)) {
             if (Texture2D* t = cache->addImage(beside)) return t;
         }
-        if (files->isFileExist(name)) {
+        // A picture of an atlas sheet needs no loose file (a pack of sheets alone has none).
+        if (files->isFileExist(name) || TextureAtlas::getInstance()->find(name)) {
             if (Texture2D* t = cache->addImage(name)) return t;
         }
     }

@@ -19,7 +19,8 @@ namespace stage {
 
 using nlohmann::json;
 
-void setUpServices(const Settings& settings) {
+void setUpServices(const Settings& settings, std::unique_ptr<Platform> hostPlatform,
+                   std::unique_ptr<AudioBackend> hostAudio) {
 #if defined(__GLIBC__)
     // Pictures decode into buffers of several MB that live only until they reach the GPU. glibc raises its
     // mmap threshold past the first such buffer it frees, and every later one then lands in the heap, where
@@ -31,20 +32,24 @@ void setUpServices(const Settings& settings) {
     if (!settings.assetDir.empty()) files->addSearchPath(settings.assetDir, true);
     files->setWritablePath(settings.dataDir);
 
-    std::unique_ptr<Platform> platform;
-    if (settings.headless)
-        platform = std::make_unique<RecordingPlatform>();
-    else
-        platform = std::make_unique<DesktopPlatform>();
+    std::unique_ptr<Platform> platform = std::move(hostPlatform);
+    const char* kind = platform ? platform->name() : settings.headless ? "headless" : "desktop";
+    if (!platform && settings.headless) platform = std::make_unique<RecordingPlatform>();
+    if (!platform) platform = std::make_unique<DesktopPlatform>();
     platform->setAdRequest(settings.adRequest);
     Platform::setInstance(std::move(platform));
 
     Audio& audio = Audio::instance();
-    audio.selectBackend(settings.headless);
+    if (hostAudio) {
+        logInfo("AUDIO: playing through the host's %s backend", hostAudio->name());
+        audio.setBackend(std::move(hostAudio));
+    } else {
+        audio.selectBackend(settings.headless);
+    }
     audio.setMuted(settings.mute);
 
     if (settings.seed) Random::instance().seed(*settings.seed);
-    logInfo("PLATFORM: %s services; assets %s; writable %s", settings.headless ? "headless" : "desktop",
+    logInfo("PLATFORM: %s services; assets %s; writable %s", kind,
             settings.assetDir.empty() ? "(default)" : settings.assetDir.c_str(), settings.dataDir.c_str());
 }
 

@@ -13,15 +13,21 @@
 //   seed       the process-wide Random source (when set)
 // The promotion endpoint and the frame size are read by the game and the host themselves.
 
+#include <memory>
 #include <nlohmann/json_fwd.hpp>
 
+#include "stage/audio/AudioBackend.h"
 #include "stage/core/Settings.h"
+#include "stage/platform/Platform.h"
 
 namespace stage {
 
 class HttpClient;
 
-void setUpServices(const Settings& settings);
+// A host with a bridge and a sound output of its own (the browser's) passes them in place of the desktop's
+// or the recording ones.
+void setUpServices(const Settings& settings, std::unique_ptr<Platform> hostPlatform = nullptr,
+                   std::unique_ptr<AudioBackend> hostAudio = nullptr);
 
 // {"music": {"file", "loop", "state"}, "music_volume", "effects_volume", "effects": [{"id", "file", "loop",
 // "state", "time"}]}; volumes as the game set them (mute aside). Music and effects come from the recording

@@ -190,7 +190,8 @@ Texture2D* Texture2D::textureForDrawing(Vertex* vertices, size_t count) {
     for (size_t i = 0; i < count && inside; ++i)
         inside = vertices[i].u >= -kSlack && vertices[i].u <= 1 + kSlack && vertices[i].v >= -kSlack &&
                  vertices[i].v <= 1 + kSlack;
-    if (!inside && !looseFailed_) {
+    // Without a loose file (a pack of sheets alone) the picture's edge pixels stand in for the clamp.
+    if (!inside && !looseFailed_ && !path_.empty()) {
         if (!loose_) {
             loose_ = createWithFile(path_);
             if (loose_) loose_->retain();

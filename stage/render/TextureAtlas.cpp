@@ -122,9 +122,9 @@ Texture2D* TextureAtlas::viewFor(const std::string& fileName, const std::string&
     const std::string sheetName = entry.sheet;
     const Rect rect = entry.rect;
     if (badSheets_.count(sheetName)) return nullptr;
-    if (entry.fingerprinted) {
-        // The loose file is the picture; its copy in the sheet stands in only while the two are the same.
-        if (fullPath.empty()) return nullptr;
+    // The loose file is the picture; its copy in the sheet stands in only while the two are the same. A pack
+    // that ships the sheet alone (the web build's) has no loose file, and the sheet is the picture.
+    if (entry.fingerprinted && !fullPath.empty()) {
         std::vector<uint8_t> bytes;
         FileUtils::getInstance()->getFileData(fullPath, bytes, kMaxPictureFileBytes);
         uint64_t h = 1469598103934665603ull;  // FNV-1a, 64 bits

@@ -11,8 +11,8 @@
 // name becomes a view of its sheet (Texture2D::createInAtlas), so everything drawn from one sheet batches
 // into one draw call, and the game keeps loading, comparing and swapping pictures by file name. A name the
 // list does not have, or whose sheet cannot be read, is loaded from its loose file as before; so is a picture
-// whose loose file is missing or no longer the one the sheet was made from (its size and hash differ): the
-// file on disk wins.
+// whose loose file is no longer the one the sheet was made from (its size and hash differ): the file on disk
+// wins. A picture without a loose file (a pack that ships the sheets alone) is drawn from its sheet.
 
 #include <cstdint>
 #include <map>

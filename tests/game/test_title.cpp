@@ -5,6 +5,7 @@
 #include "game/toolkit/ZavImage.h"
 #include "game/toolkit/ZavTimer.h"
 #include "stage/core/FileUtils.h"
+#include "stage/core/PackArrival.h"
 #include "stage/core/TransitionScene.h"
 #include "test_title_support.h"
 
@@ -249,6 +250,41 @@ TEST_F(Title, PlayPressedTwiceWithinItsDelayChangesSceneOnceAtTheFirstTime) {
     EXPECT_EQ(dynamic_cast<stage::TransitionScene*>(director()->getRunningScene()), nullptr);
     waitMs(1000);
     EXPECT_EQ(running<SelectView>(), select);
+}
+
+// The keyboard's select key (Enter or Space in a browser) is a touch on play, and like one does nothing
+// while the title's touches are off (the offer is up).
+TEST_F(Title, SelectKeyPlaysLikeATouchOnPlayOnlyWhileTouchesAreOn) {
+    MainView* title = launch();
+    quietIdleTimers(title);
+    waitMs(1200);
+    title->setTouchEnabled(false);
+    EXPECT_TRUE(director()->handleSelectKey());  // the title takes the key, and does nothing with it
+    waitMs(600);
+    EXPECT_EQ(played("Fezzy_Button.m4a"), 0);
+    EXPECT_EQ(runningClass(), "MainView");
+    title->setTouchEnabled(true);
+    EXPECT_TRUE(director()->handleSelectKey());
+    EXPECT_EQ(played("Fezzy_Button.m4a"), 1);
+    EXPECT_LT(title->playButton->getScaleY(), zav::designScale(1));  // pressed in, as by a finger
+    waitMs(600);
+    EXPECT_EQ(runningClass(), "SelectView");
+}
+
+// Where the pack comes in parts (a browser), play waits on the title for the rest, then goes on at once.
+TEST_F(Title, PlayWaitsOnTheTitleUntilTheWholePackHasCome) {
+    MainView* title = launch();
+    quietIdleTimers(title);
+    waitMs(1200);
+    stage::PackArrival::setArriving(true);
+    tapWindow(centreOf(title->playButton));
+    waitMs(2000);
+    EXPECT_EQ(running<MainView>(), title);
+    EXPECT_TRUE(stage::PackArrival::waiting());
+    stage::PackArrival::setArriving(false);
+    EXPECT_FALSE(stage::PackArrival::waiting());
+    waitMs(200);
+    EXPECT_EQ(runningClass(), "SelectView");
 }
 
 TEST_F(Title, SpeakerTwiceRestoresPictureAndVolumesWithTheClickHeardBothWays) {

@@ -119,6 +119,9 @@ TEST_F(SettingsTest, EveryProblemIsReportedByNameAndTheLoadFails) {
         {R"({"parental_gate": "yes"})", "parental_gate"},
         {R"({"fit": "stretch"})", "fit"},
         {R"({"fit": true})", "fit"},
+        {R"({"store_web_url": "https://store.example/app"})", "store_web_url"},        // no {id}
+        {R"({"store_web_url": "https://store.example/{id}/{id}"})", "store_web_url"},  // two
+        {R"({"store_web_url": "market://details?id={id}"})", "store_web_url"},         // not http(s)
         {R"({"frame": "640by960"})", "frame"},
         {R"({"frame": [0, 960]})", "frame"},
         {R"({"frame": [640]})", "frame"},
@@ -218,36 +221,85 @@ TEST_F(SettingsTest, ParentalGateAndAnEmptyAdvertisingRequestFromEverySource) {
     }
 }
 
-// The fit: auto by default, then the file, the environment and the flag in turn; a bad name from the
-// environment or the flag stops the load like any bad value.
-TEST_F(SettingsTest, FitFromEverySource) {
+// The fit (auto by default) and the store's web page, from the file, the environment and the flag in turn;
+// a bad value from the environment or the flag stops the load like any bad value.
+TEST_F(SettingsTest, FitAndStoreWebUrlFromEverySource) {
     struct Case {
         const char* name;
+        std::string Settings::*field;
+        const char* key;
         std::vector<std::string> args;
         std::map<std::string, std::string> env;
         const char* file;
-        const char* fit;  // null: the load fails naming fit
+        const char* value;  // null: the load fails naming the key
     };
     const Case cases[] = {
-        {"default", {}, {}, nullptr, "auto"},
-        {"file", {}, {}, R"({"fit": "crop"})", "crop"},
-        {"environment over the file", {}, {{"FEZZY_FIT", "show-all"}}, R"({"fit": "crop"})", "show-all"},
-        {"flag over the environment", {"--fit", "crop"}, {{"FEZZY_FIT", "show-all"}}, nullptr, "crop"},
-        {"bad environment", {}, {{"FEZZY_FIT", "Show-All"}}, nullptr, nullptr},
-        {"bad flag", {"--fit", "letterbox"}, {}, nullptr, nullptr},
+        {"default", &Settings::fit, "fit", {}, {}, nullptr, "auto"},
+        {"file", &Settings::fit, "fit", {}, {}, R"({"fit": "crop"})", "crop"},
+        {"environment over the file",
+         &Settings::fit,
+         "fit",
+         {},
+         {{"FEZZY_FIT", "show-all"}},
+         R"({"fit": "crop"})",
+         "show-all"},
+        {"flag over the environment",
+         &Settings::fit,
+         "fit",
+         {"--fit", "crop"},
+         {{"FEZZY_FIT", "show-all"}},
+         nullptr,
+         "crop"},
+        {"bad environment", &Settings::fit, "fit", {}, {{"FEZZY_FIT", "Show-All"}}, nullptr, nullptr},
+        {"bad flag", &Settings::fit, "fit", {"--fit", "letterbox"}, {}, nullptr, nullptr},
+        {"store default",
+         &Settings::storeWebUrl,
+         "store_web_url",
+         {},
+         {},
+         nullptr,
+         "https://play.google.com/store/apps/details?id={id}"},
+        {"store file",
+         &Settings::storeWebUrl,
+         "store_web_url",
+         {},
+         {},
+         R"({"store_web_url": "https://a.example/?app={id}"})",
+         "https://a.example/?app={id}"},
+        {"store environment over the file",
+         &Settings::storeWebUrl,
+         "store_web_url",
+         {},
+         {{"FEZZY_STORE_WEB_URL", "http://b.example/{id}"}},
+         R"({"store_web_url": "https://a.example/?app={id}"})",
+         "http://b.example/{id}"},
+        {"store flag over the environment",
+         &Settings::storeWebUrl,
+         "store_web_url",
+         {"--store-web-url", "https://c.example/{id}.html"},
+         {{"FEZZY_STORE_WEB_URL", "http://b.example/{id}"}},
+         nullptr,
+         "https://c.example/{id}.html"},
+        {"store bad flag",
+         &Settings::storeWebUrl,
+         "store_web_url",
+         {"--store-web-url", "https://c.example/"},
+         {},
+         nullptr,
+         nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Settings s;
         std::vector<std::string> errors;
         const bool ok = resolveCase(c.args, c.env, c.file, s, errors);
-        if (!c.fit) {
+        if (!c.value) {
             ASSERT_FALSE(ok);
-            EXPECT_NE(errors.front().find("fit"), std::string::npos) << errors.front();
+            EXPECT_NE(errors.front().find(c.key), std::string::npos) << errors.front();
             continue;
         }
         ASSERT_TRUE(ok) << errors.front();
-        EXPECT_EQ(s.fit, c.fit);
+        EXPECT_EQ(s.*c.field, c.value);
     }
 }
 

@@ -10,8 +10,10 @@
 #include <memory>
 
 #include "Golden.h"
+#include "stage/base/Log.h"
 #include "stage/base/Ref.h"
 #include "stage/core/FileUtils.h"
+#include "stage/nodes/ParticleConfig.h"
 #include "stage/nodes/Sprite.h"
 #include "stage/nodes/SpriteFrameCache.h"
 #include "stage/nodes/TextureMemory.h"
@@ -82,6 +84,8 @@ class AtlasTest : public test::GlTest {
                                           << "a.png\t4\t4\t12\t9\n"
                                           << "b.png\t22\t4\t7\t7\t" << fingerprint(d + "/b.png") << "\n"
                                           << "e.png\t22\t4\t7\t7\t1\t00000000000000ff\n"  // replaced since
+                                          // shipped in the sheet alone: no f.png beside it
+                                          << "f.png\t22\t4\t7\t7\t" << fingerprint(d + "/b.png") << "\n"
                                           << "atlas\tatlas-missing-0.png\t64\t64\n"
                                           << "d.png\t2\t2\t5\t4\n";
         FileUtils::getInstance()->setSearchPaths({d});
@@ -97,6 +101,17 @@ class AtlasTest : public test::GlTest {
             TextureAtlas::getInstance()->reset();
         }
         GlTest::TearDown();
+    }
+    // The frame with the texture drawn alone, near the middle, at that scale and rotation.
+    Image drawn(Texture2D* texture, float scale, float rotation = 0) {
+        Sprite* s = Sprite::createWithTexture(texture);
+        s->setPosition(Vec2(48.3f, 47.6f));
+        s->setScale(scale);
+        s->setRotation(rotation);
+        renderer().beginFrame({0, 0, 0, 1});
+        s->visit(renderer(), AffineTransform::identity());
+        renderer().endFrame();
+        return frame();
     }
     std::vector<std::string> saved_;
     std::unique_ptr<test::ScratchDir> dir_;
@@ -154,19 +169,10 @@ TEST_F(AtlasTest, DrawsExactlyAsTheLooseFileAtEveryScaleWithoutBleeding) {
         float scale, rotation;
     };
     for (const Case& k : {Case{0.3f, 0}, Case{1, 0}, Case{3.7f, 0}, Case{6.5f, 17}, Case{0.55f, 45}}) {
-        Image shots[2];
-        int i = 0;
-        for (Texture2D* t : {view, loose.get()}) {
-            Sprite* s = Sprite::createWithTexture(t);
-            s->setPosition(Vec2(48.3f, 47.6f));
-            s->setScale(k.scale);
-            s->setRotation(k.rotation);
-            renderer().beginFrame({0, 0, 0, 1});
-            s->visit(renderer(), AffineTransform::identity());
-            renderer().endFrame();
-            shots[i++] = frame();
-        }
-        EXPECT_LE(test::largestDifference(shots[0], shots[1]), 2) << "scale " << k.scale << " rotation " << k.rotation;
+        EXPECT_LE(test::largestDifference(drawn(view, k.scale, k.rotation),
+                                          drawn(loose.get(), k.scale, k.rotation)),
+                  2)
+            << "scale " << k.scale << " rotation " << k.rotation;
     }
 }
 
@@ -185,6 +191,30 @@ TEST_F(AtlasTest, ARectangleLargerThanThePictureIsDrawnFromTheLooseFile) {
     EXPECT_NE(drawn, view->atlas());
     EXPECT_EQ(drawn->width(), 12);
     EXPECT_FLOAT_EQ(beyond[1].u, 1.5f);  // clamped by the sampler, as for the loose file
+}
+
+TEST_F(AtlasTest, APictureShippedOnlyInItsSheetIsDrawnFromTheSheetEvenBeyondItsEdges) {
+    useFrame(96, 96, Size(96, 96));
+    const uint64_t before = LogTail::instance().lastSequence();
+    Texture2D* view = TextureCache::getInstance()->addImage("f.png");
+    RefPtr<Texture2D> loose(Texture2D::createWithFile(dir_->path() + "/b.png"));  // the same pixels
+    ASSERT_TRUE(view && view->atlas() && loose);
+    EXPECT_EQ(view->width(), 7);
+    for (float scale : {0.4f, 1.f, 5.3f})
+        EXPECT_LE(test::largestDifference(drawn(view, scale), drawn(loose.get(), scale)), 2)
+            << "scale " << scale;
+    // A rectangle larger than the picture has no loose file to come from: it stays on the sheet, its edge
+    // pixels repeated as the sampler's clamp would.
+    Vertex beyond[2] = {{{0, 0}, {}, -0.5f, 0}, {{1, 1}, {}, 1.5f, 1}};
+    EXPECT_EQ(view->textureForDrawing(beyond, 2), view->atlas());
+    EXPECT_FLOAT_EQ(beyond[0].u, 22.f / 40);
+    EXPECT_FLOAT_EQ(beyond[1].u, 29.f / 40);
+    // A particle system names its picture by file name too.
+    ParticleConfig config;
+    config.textureFileName = "f.png";
+    EXPECT_EQ(loadParticleTexture(config, dir_->path(), "test.plist"), view);
+    for (const LogLine& line : LogTail::instance().since(before))
+        EXPECT_LT(line.level, LogLevel::Warning) << line.text;
 }
 
 TEST_F(AtlasTest, ReleasingUnusedKeepsWhatIsShownAndAddedFrames) {

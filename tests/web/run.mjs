@@ -1,16 +1,22 @@
 // The web build in headless Chromium: serves the built page with fezzy-promo (page and offer from one
 // origin), plays a short scripted visit through the page's test hook and compares each shot with the native
 // headless runner's shot of the same script within a tolerance; plays the same way in real time with the
-// mouse, Escape and fingers, hides the page, loses the WebGL context and reloads (the writable folder
-// stays); plays the whole tour (scripts/tour.txt, title to studio); fails on any console error. Prints the
-// figures (download sizes, first title frame, phase-1 frame time next to the native runner's).
+// mouse, Escape, Enter and fingers, plays the title before the rest of the pack has come, hides the page,
+// loses the WebGL context and reloads (the writable folder stays); checks the page as an installed app on
+// a phone (app.mjs); plays the whole tour (scripts/tour.txt, title to studio); fails on any console line at
+// warning level or above that the step does not expect. Prints the figures (download sizes, first title frame, phase-1 frame time next to the
+// native runner's). On a machine with fewer than 8 cores (or with FEZZY_WEB_SHORT=1) the whole tour is
+// left out; the page's start-up and every other check still run.
 //
 //   node tests/web/run.mjs SITE_DIR NATIVE_BUILD_DIR [OUT_DIR]
+// FEZZY_PROMO=BINARY serves the site with another fezzy-promo than NATIVE_BUILD_DIR's.
 import { chromium } from "playwright-core";
-import { spawn, execFileSync } from "node:child_process";
+import { execFileSync } from "node:child_process";
 import fs from "node:fs";
 import path from "node:path";
 import os from "node:os";
+import { startPromo, waitFirstFrame, fingers } from "./harness.mjs";
+import { checkApp } from "./app.mjs";
 
 const [siteArg, nativeArg, outArg] = process.argv.slice(2);
 if (!siteArg || !nativeArg) {
@@ -50,27 +56,22 @@ const phase1Script = `frames ${kPhase1Frames}\nshot web-04-phase1-later.png\n`;
 let failures = 0;
 const fail = (what) => { console.log("FAIL: " + what); failures++; };
 
+const short = process.env.FEZZY_WEB_SHORT === "1" || os.cpus().length < 8;
+
 // --- the server ---
-const promo = spawn(path.join(native, "tools/promo/fezzy-promo"), ["--port", "0", "--site", site],
-  { stdio: ["ignore", "pipe", "pipe"] });
-// Whatever ends this script ends the server too.
-process.on("exit", () => promo.kill("SIGTERM"));
-const port = await new Promise((resolve, reject) => {
-  let text = "";
-  promo.stdout.on("data", (d) => {
-    text += d;
-    const m = /127\.0\.0\.1:(\d+)\//.exec(text);
-    if (m) resolve(Number(m[1]));
-  });
-  promo.on("exit", (code) => reject(new Error("fezzy-promo exited with " + code)));
-  setTimeout(() => reject(new Error("fezzy-promo did not start")), 10000);
-});
+const promo = await startPromo(process.env.FEZZY_PROMO || path.join(native, "tools/promo/fezzy-promo"), site);
+const port = promo.port;
 const origin = `http://127.0.0.1:${port}`;
 
 // --- the site holds the page and nothing of the build ---
-const siteFiles = ["fezzy-web.css", "fezzy-web.js", "fezzy.data", "fezzy.js", "fezzy.wasm", "index.html"];
-const extra = fs.readdirSync(site).filter((f) => !siteFiles.includes(f));
+const siteFiles = ["fezzy-web.css", "fezzy-web.js", "fezzy.data", "fezzy.js", "fezzy.wasm", "index.html",
+  "fezzy-more.data", "fezzy-more.js",
+  "fezzy.webmanifest", "sw.js", ...[32, 128, 180, 192, 256, 512].map((n) => `fezzy-doctor-${n}.png`)];
+const extra = fs.readdirSync(site).filter((f) => !siteFiles.includes(f.replace(/\.(gz|br)$/, "")));
 if (extra.length) fail("the site folder holds more than the page: " + extra.join(", "));
+for (const f of ["fezzy.wasm", "fezzy.js", "index.html"])
+  if (!fs.existsSync(path.join(site, f + ".gz")) || !fs.existsSync(path.join(site, f + ".br")))
+    fail(`${f} has no compressed copies`);
 for (const f of ["CMakeCache.txt", "build.ninja", "cmake_install.cmake"]) {
   const r = await fetch(`${origin}/${f}`);
   if (r.status !== 404) fail(`${f} is served (status ${r.status})`);
@@ -87,20 +88,29 @@ execFileSync(path.join(native, "hosts/fezzy-headless"),
   ["--promo-url", `${origin}/TolvanService.aspx`, path.resolve(nativeScript)], { cwd: nativeOut, stdio: "ignore" });
 const nativeMs = Number(process.hrtime.bigint() - t0) / 1e6;
 
-const browser = await chromium.launch({
+const browserOptions = {
   executablePath: process.env.FEZZY_CHROMIUM || "/usr/bin/chromium",
   args: ["--no-sandbox", "--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--disable-gpu-sandbox"],
-});
+};
+const browser = await chromium.launch(browserOptions);
 try {
   const context = await browser.newContext({ viewport: { width: 640, height: 960 } });
   const page = await context.newPage();
   const errors = [];
-  page.on("console", (m) => { if (m.type() === "error") errors.push(m.text()); });
-  page.on("pageerror", (e) => errors.push(String(e)));
+  // Lines at warning level or above the current step expects (a lost WebGL context says so).
+  let expectedLines = [];
+  const watch = (p) => {
+    p.on("console", (m) => {
+      if ((m.type() === "error" || m.type() === "warning") && !expectedLines.some((re) => re.test(m.text())))
+        errors.push(`${m.type()}: ${m.text()}`);
+    });
+    p.on("pageerror", (e) => errors.push(String(e)));
+  };
+  watch(page);
 
   // The first title frame of a fresh page (the cache is cold: every file comes from the server).
   await page.goto(`${origin}/?seed=1`);
-  await page.waitForFunction(() => window.fezzyTest && window.fezzyTest.firstFrameMs !== null, null, { timeout: 60000 });
+  await waitFirstFrame(page);
   const firstFrame = await page.evaluate(() => window.fezzyTest.firstFrameMs);
   console.log(`first title frame: ${firstFrame.toFixed(0)} ms after the navigation started`);
 
@@ -118,7 +128,7 @@ try {
   // Play mode: the page as a person sees it, then the same way with the mouse and the Escape key in real
   // time.
   await page.goto(`${origin}/?seed=1`);
-  await page.waitForFunction(() => window.fezzyTest && window.fezzyTest.firstFrameMs !== null, null, { timeout: 60000 });
+  await waitFirstFrame(page);
   await page.waitForTimeout(3000);
   await page.screenshot({ path: path.join(out, "page-title.png") });
   const click = async (x, y) => {
@@ -136,11 +146,19 @@ try {
   await page.keyboard.press("Escape");
   await page.waitForTimeout(2500);
   if ((await scene()) !== expected[2]) fail(`after Escape: scene ${await scene()}, expected ${expected[2]}`);
+  // Enter on the title is play, and Escape brings the title back.
+  await page.keyboard.press("Enter");
+  await page.waitForTimeout(2500);
+  if ((await scene()) !== expected[1]) fail(`after Enter: scene ${await scene()}, expected ${expected[1]}`);
+  await page.keyboard.press("Escape");
+  await page.waitForTimeout(2500);
 
   // A lost WebGL context comes back through the surface path, and frames go on.
   const before = await page.evaluate(() => window.fezzyTest.state().frame);
+  expectedLines = [/the WebGL context was lost/, /CONTEXT_LOST_WEBGL/];
   await page.evaluate(() => window.fezzyTest.loseContext());
   await page.waitForTimeout(1500);
+  expectedLines = [];
   const after = await page.evaluate(() => window.fezzyTest.state().frame);
   if (!(after > before + 10)) fail(`no frames after the context came back (${before} -> ${after})`);
   await page.screenshot({ path: path.join(out, "page-after-context-loss.png") });
@@ -167,30 +185,56 @@ try {
     Module.FS.syncfs(false, () => res());
   }));
   await page.reload();
-  await page.waitForFunction(() => window.fezzyTest && window.fezzyTest.firstFrameMs !== null, null, { timeout: 60000 });
+  await waitFirstFrame(page);
   const kept = await page.evaluate(() => { try { return Module.FS.readFile("/data/web-test.txt", { encoding: "utf8" }); } catch (e) { return ""; } });
   if (kept !== "kept") fail("the writable folder did not survive a reload");
+
+  // The title before the rest of the pack has come: it plays with its own files alone, and play waits,
+  // showing the rest's progress, until the rest is in.
+  {
+    const slow = await browser.newContext({ viewport: { width: 640, height: 960 } });
+    const sp = await slow.newPage();
+    watch(sp);
+    let release;
+    const held = new Promise((res) => { release = res; });
+    await slow.route("**/fezzy-more.data", async (route) => { await held; await route.continue(); });
+    await sp.goto(`${origin}/?seed=1`);
+    await waitFirstFrame(sp);
+    await sp.waitForTimeout(3000);
+    const at = (x, y) => sp.evaluate(([a, b]) => window.fezzyTest.designToCss(a, b), [x, y]);
+    const clickAt = async (x, y) => { const p = await at(x, y); await sp.mouse.click(p.x, p.y); };
+    for (const [x, y, ms] of [[520, 348, 500], [140, 870, 500], [140, 870, 500], [384, 605, 1000], [360, 225, 1500]]) {
+      await clickAt(x, y);
+      await sp.waitForTimeout(ms);
+    }
+    const waiting = await sp.evaluate(() => ({
+      scene: window.fezzyTest.state().scene,
+      loading: !document.getElementById("loading").classList.contains("done"),
+    }));
+    if (waiting.scene !== "MainView" || !waiting.loading)
+      fail(`play before the rest of the pack: scene ${waiting.scene}, loading screen ${waiting.loading ? "shown" : "hidden"}`);
+    release();
+    await sp.waitForTimeout(3000);
+    const going = await sp.evaluate(() => ({
+      scene: window.fezzyTest.state().scene,
+      loading: !document.getElementById("loading").classList.contains("done"),
+    }));
+    if (going.scene !== "SelectView" || going.loading)
+      fail(`play once the rest is in: scene ${going.scene}, loading screen ${going.loading ? "shown" : "hidden"}`);
+    await slow.close();
+  }
 
   // Fingers: the same way with touches on a touch screen, and a two-finger pinch that leaves the game
   // running.
   {
     const touchContext = await browser.newContext({ viewport: { width: 640, height: 960 }, hasTouch: true });
     const tp = await touchContext.newPage();
-    tp.on("console", (m) => { if (m.type() === "error") errors.push(m.text()); });
-    tp.on("pageerror", (e) => errors.push(String(e)));
+    watch(tp);
     const cdp = await touchContext.newCDPSession(tp);
     await tp.goto(`${origin}/?seed=1`);
-    await tp.waitForFunction(() => window.fezzyTest && window.fezzyTest.firstFrameMs !== null, null, { timeout: 60000 });
+    await waitFirstFrame(tp);
     await tp.waitForTimeout(3000);
-    const at = (x, y) => tp.evaluate(([a, b]) => window.fezzyTest.designToCss(a, b), [x, y]);
-    const touch = async (type, points) =>
-      cdp.send("Input.dispatchTouchEvent", { type, touchPoints: points.map((p, i) => ({ x: p.x, y: p.y, id: i })) });
-    const tap = async (x, y) => {
-      const p = await at(x, y);
-      await touch("touchStart", [p]);
-      await tp.waitForTimeout(50);
-      await touch("touchEnd", []);
-    };
+    const { at, touch, tap } = fingers(tp, cdp);
     await tap(520, 348);
     await tp.waitForTimeout(500);
     await tap(360, 225);
@@ -255,8 +299,17 @@ try {
     console.log(`${shot}: mean difference ${d.mean.toFixed(2)}, outliers ${(100 * d.outliers).toFixed(2)} %`);
     if (d.mean > kMeanTolerance || d.outliers > kOutlierTolerance) fail(`${shot} differs from the native shot`);
   }
+  // The phone: installable, compressed, offline, light on a second visit, back leaves from the title.
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), "fezzy-web-profile-"));
+  const launch = (options) => chromium.launchPersistentContext(profile, { ...browserOptions, ...options });
+  await checkApp({ launch, promoPort: port, out, fail, log: console.log });
+  fs.rmSync(profile, { recursive: true, force: true });
+
   // The whole game, title to studio and home (the tour fezzy-headless plays in scripts/play.sh), on a
-  // fresh test page.
+  // fresh test page; a machine with few cores leaves it out.
+  if (short) console.log("tour: left out (few cores or FEZZY_WEB_SHORT=1)");
+  else await playTour();
+  async function playTour() {
   await page.goto(`${origin}/?test&seed=1`);
   await page.evaluate(() => window.fezzyTest.ready);
   const tourScript = fs.readFileSync(new URL("../../scripts/tour.txt", import.meta.url), "utf8");
@@ -269,13 +322,14 @@ try {
     const b64 = await page.evaluate((p) => window.fezzyTest.readFile("/out/" + p), shot);
     fs.writeFileSync(path.join(out, shot), Buffer.from(b64, "base64"));
   }
+  }
 
-  for (const e of errors) fail("console error: " + e);
+  for (const e of errors) fail("console " + e);
 } finally {
   await browser.close();
-  promo.kill("SIGTERM");
+  promo.stop();
 }
-for (const f of ["fezzy.wasm", "fezzy.js", "fezzy.data"])
+for (const f of ["fezzy.wasm", "fezzy.js", "fezzy.data", "fezzy-more.data"])
   console.log(`${f}: ${(fs.statSync(path.join(site, f)).size / 1024).toFixed(0)} KiB`);
 console.log(`shots in ${out}`);
 console.log(`${failures === 0 ? 1 : 0} passed, ${failures === 0 ? 0 : 1} failed`);

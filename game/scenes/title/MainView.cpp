@@ -18,6 +18,7 @@
 #include "stage/base/Log.h"
 #include "stage/base/Random.h"
 #include "stage/core/Director.h"
+#include "stage/core/PackArrival.h"
 #include "stage/core/Scheduler.h"
 #include "stage/nodes/Scene.h"
 #include "stage/platform/Platform.h"
@@ -263,6 +264,13 @@ void MainView::play_button_effect(float) {
 }
 
 void MainView::play_game(float) {
+    // The selection and everything after it need the whole pack; where it comes in parts (a browser), play
+    // waits for the rest, and the host shows how far it has come.
+    if (stage::PackArrival::arriving()) {
+        stage::PackArrival::wait();
+        ZavTimer::ZavScheduleOnce(this, schedule_selector(MainView::play_game), 0.1f);
+        return;
+    }
     stage::Scene* next = SelectView::scene();
     if (!next) {
         stage::logError("MainView: the selection scene could not be built; the title stays");
@@ -358,6 +366,10 @@ void MainView::xtTouchesEnded(const stage::TouchSet& touches, stage::Event*) {
 
 void MainView::xtDoubleTapGesture(stage::Vec2) {
     logTouchPoint();
+}
+
+void MainView::keySelectClicked() {
+    if (isTouchEnabled() && playButton) pressPlay();
 }
 
 void MainView::keyBackClicked() {

@@ -51,6 +51,7 @@ class MainView : public XTLayer {
     void xtTouchesEnded(const stage::TouchSet& touches, stage::Event* event) override;
     void xtDoubleTapGesture(stage::Vec2 position) override;
     void keyBackClicked() override;  // calls the activity's static "getInstance"; the scene stays
+    void keySelectClicked() override;  // Enter or Space: play, as a touch on it while touches are on
 
     // The promotion offer (game/scenes/title/MainViewPromotion.cpp).
     // Set-up: the GET to the promotion service (none while one is out: this title takes that one's answer),

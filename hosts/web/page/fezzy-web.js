@@ -1,5 +1,6 @@
 // The page script of the web build: settings from the address, the persistent folder, the pack's progress
-// bar, sound, the browser's back button, and the test hook's promise-based face (window.fezzyTest).
+// bar, sound, the browser's back button, full screen, the service worker that keeps the game for offline
+// play, and the test hook's promise-based face (window.fezzyTest).
 "use strict";
 
 (function () {
@@ -31,21 +32,30 @@
   const text = document.getElementById("loading-text");
   if (testMode) document.body.classList.add("test");
 
-  // --- Sound: Web Audio, resumed on the first gesture ---
+  // --- Sound: Web Audio, made on the first gesture (a browser lets a context start only then) ---
   class FezzyAudio {
     constructor() {
-      const Context = window.AudioContext || window.webkitAudioContext;
-      this.ctx = Context ? new Context() : null;
+      this.Context = window.AudioContext || window.webkitAudioContext;
+      this.ctx = null;
       this.buffers = new Map();   // path -> AudioBuffer, or a Promise while decoding
       this.effects = new Map();   // id -> {path, loop, gain, source, offset, startedAt, paused}
       this.music = null;          // {path, loop, source, offset, startedAt, state}
-      this.musicGain = this.ctx ? this.ctx.createGain() : null;
-      if (this.musicGain) this.musicGain.connect(this.ctx.destination);
+      this.musicGain = null;
+      this.musicVolume = 1;
       this.effectsVolume = 1;
+      this.preloads = new Set();  // decoded once there is a context
     }
     get running() { return this.ctx && this.ctx.state === "running"; }
     unlock() {
-      if (!this.ctx || this.ctx.state === "running") return;
+      if (!this.Context || this.running) return;
+      if (!this.ctx) {
+        this.ctx = new this.Context();
+        this.musicGain = this.ctx.createGain();
+        this.musicGain.gain.value = this.musicVolume;
+        this.musicGain.connect(this.ctx.destination);
+        for (const path of this.preloads) this.load(path);
+        this.preloads.clear();
+      }
       this.ctx.resume().then(() => {
         if (this.music && this.music.state === "waiting") this.startMusic();
       }, () => {});
@@ -64,10 +74,11 @@
       this.buffers.set(path, p);
       return p;
     }
-    preload(path) { if (this.ctx) this.load(path); }
+    preload(path) { if (this.ctx) this.load(path); else this.preloads.add(path); }
     unload(path) {
       for (const [id, e] of this.effects) if (e.path === path) this.stopEffect(id);
       this.buffers.delete(path);
+      this.preloads.delete(path);
     }
     source(buffer, loop, gain, offset) {
       const s = this.ctx.createBufferSource();
@@ -79,7 +90,7 @@
     }
     // Music: one track; it waits for the first gesture when the context is still suspended.
     playMusic(path, loop) {
-      if (!this.ctx) return;
+      if (!this.Context) return;
       this.stopMusic();
       this.music = { path, loop, source: null, offset: 0, startedAt: 0, state: this.running ? "starting" : "waiting" };
       if (this.running) this.startMusic();
@@ -124,7 +135,18 @@
       if (state === "playing" || state === "starting") this.startMusic(); else m.state = state;
     }
     isMusicPlaying() { return !!this.music && (this.music.state === "playing" || this.music.state === "starting"); }
-    setMusicVolume(v) { if (this.musicGain) this.musicGain.gain.value = v; }
+    // What the speakers really give: "playing" only while the track sounds, "waiting" for the first
+    // gesture, "starting" while it decodes, "paused", "ended" or "none".
+    musicState() {
+      const m = this.music;
+      if (!m) return { file: "", loop: false, state: "none" };
+      const state = m.state === "playing" && !this.running ? "waiting" : m.state;
+      return { file: m.path, loop: m.loop, state };
+    }
+    setMusicVolume(v) {
+      this.musicVolume = v;
+      if (this.musicGain) this.musicGain.gain.value = v;
+    }
     // Effects: each its own gain, so a spared one keeps its volume.
     playEffect(id, path, loop) {
       if (!this.running) return;  // before the first gesture a browser plays nothing
@@ -178,6 +200,29 @@
     stopAll() { this.stopMusic(); this.stopAllEffects(); }
   }
 
+  // --- The pack in two parts: fezzy.data (the title's files) before main runs, fezzy-more.data (the rest)
+  // fetched once the game runs. Play waits for the rest (the game asks the host), and while it waits the
+  // loading screen shows how far the rest has come. ---
+  let restRequested = false, restHere = false, restResolve;
+  const rest = new Promise((res) => { restResolve = res; });
+  function fetchRest() {
+    if (restRequested) return;
+    restRequested = true;
+    const script = document.createElement("script");
+    script.src = "fezzy-more.js";
+    script.onerror = () => {
+      console.error("WEB: the rest of the game could not be loaded");
+      text.textContent = "The rest of the game could not be loaded. Check the connection and reload the page.";
+    };
+    document.body.appendChild(script);
+  }
+  function restArrived() {
+    restHere = true;
+    if (Module._fezzy_pack_arrived) Module._fezzy_pack_arrived();
+    if (window.fezzyTest.firstFrameMs !== null) loading.classList.add("done");
+    restResolve();
+  }
+
   // --- Test hook ---
   let readyResolve, readyReject;
   const ready = new Promise((res, rej) => { readyResolve = res; readyReject = rej; });
@@ -220,12 +265,13 @@
   window.Module = {
     arguments: args,
     canvas: document.getElementById("canvas"),
-    print: (line) => console.log(line),
-    // The engine's log lines, each at its own level.
+    // The engine's log lines, each at its own level; information is for developers (the console's debug
+    // level, "Verbose" in Chromium), as is anything the program prints.
+    print: (line) => console.debug(line),
     printErr: (line) => {
       if (/^\[error\]/.test(line)) console.error(line);
       else if (/^\[warning\]/.test(line)) console.warn(line);
-      else console.log(line);
+      else console.debug(line);
     },
     preRun: [function () {
       const FS = Module.FS;
@@ -260,26 +306,46 @@
     onRuntimeInitialized() {
       if (!testMode) Module.fezzyAudio = new FezzyAudio();
     },
+    // The music the speakers give, as JSON (the real-time page's state dump).
+    fezzyMusicState() {
+      const none = { file: "", loop: false, state: "none" };
+      return JSON.stringify(Module.fezzyAudio ? Module.fezzyAudio.musicState() : none);
+    },
     onFirstFrame() {
       // Since the navigation started (the page's time origin).
       window.fezzyTest.firstFrameMs = performance.now();
       loading.classList.add("done");
-      console.log("WEB: first frame after " + window.fezzyTest.firstFrameMs.toFixed(0) + " ms");
+      console.debug("WEB: first frame after " + window.fezzyTest.firstFrameMs.toFixed(0) + " ms");
+      keepOffline();
     },
     showError(message) {
       bar.style.width = "0";
       text.textContent = message;
     },
     onAbort(what) { readyReject(new Error("aborted: " + what)); },
+    // The rest of the pack is in once its loader has no dependency left.
+    monitorRunDependencies(left) {
+      if (restRequested && !restHere && left === 0) restArrived();
+    },
+    // Whether the host should hold play for the rest of the pack.
+    fezzyRestPending() { return !restHere; },
+    // Play waits for the rest: the loading screen again, with the rest's progress.
+    fezzyShowPackWait() {
+      if (restHere) return;
+      text.textContent = "Loading…";
+      loading.classList.remove("done");
+    },
   };
 
-  // The game is ready once main has run (the test hook is then started, or the frame loop registered).
+  // The game is ready for the test hook's scripts once the whole pack is in.
   Module.postRun = [function () {
+    fetchRest();
     if (testMode) {
       loading.classList.add("done");
       window.fezzyTest.firstFrameMs = performance.now();
+      keepOffline();
     }
-    readyResolve();
+    rest.then(() => readyResolve());
   }];
 
   // The saved folder goes back to IndexedDB in the background and every few seconds while playing.
@@ -299,12 +365,44 @@
   for (const type of ["pointerdown", "touchend", "keydown"])
     addEventListener(type, () => { if (Module.fezzyAudio) Module.fezzyAudio.unlock(); }, { capture: true });
 
-  // The browser's back button is the game's back key: one history entry of our own, put back each time.
+  // The browser's back button is the game's back key: one history entry of our own, put back each time
+  // and after a gesture when it is gone. On the title the back button leaves the page, as it leaves an
+  // app from its first screen.
   if (!testMode) {
-    history.pushState({ fezzy: true }, "");
+    const ownEntry = () => { if (!history.state || !history.state.fezzy) history.pushState({ fezzy: true }, ""); };
+    ownEntry();
+    for (const type of ["pointerdown", "keydown"]) addEventListener(type, ownEntry, { capture: true });
     addEventListener("popstate", () => {
-      if (Module._fezzy_back) Module._fezzy_back();
-      history.pushState({ fezzy: true }, "");
+      if (!Module._fezzy_back || Module._fezzy_back()) ownEntry();
+      else history.back();
     });
+  }
+
+  // Full screen: the loading screen's control, and on a phone or tablet the first touch, where the browser
+  // allows it and the game is not already an installed app of its own window.
+  const fullscreenButton = document.getElementById("fullscreen");
+  const canFullscreen = () => !testMode && document.fullscreenEnabled && !document.fullscreenElement &&
+    matchMedia("(display-mode: browser)").matches;
+  const goFullscreen = () => {
+    if (!canFullscreen()) return;
+    document.documentElement.requestFullscreen({ navigationUI: "hide" }).catch(
+      (why) => console.debug("WEB: no full screen: " + why));
+  };
+  if (fullscreenButton) {
+    if (canFullscreen()) fullscreenButton.hidden = false;
+    fullscreenButton.addEventListener("click", goFullscreen);
+  }
+  let firstTouch = true;
+  addEventListener("pointerup", (e) => {
+    if (!firstTouch || e.pointerType !== "touch") return;
+    firstTouch = false;
+    goFullscreen();
+  }, { capture: true });
+
+  // The service worker keeps every file of this build, so the game starts with the network off. It is
+  // registered once the game runs: its copies then come from the browser's cache, not a second download.
+  function keepOffline() {
+    if (!("serviceWorker" in navigator) || !/^https?:$/.test(location.protocol)) return;
+    navigator.serviceWorker.register("sw.js").catch((why) => console.warn("WEB: no offline copy: " + why));
   }
 })();

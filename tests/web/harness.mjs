@@ -1,0 +1,96 @@
+// What the browser test and the web measurements share: the promotion service serving the site, a proxy in
+// front of it that counts the bytes it sends and can play the network being off, and ways to reach the
+// page's scenes with real fingers.
+import { spawn } from "node:child_process";
+import net from "node:net";
+import path from "node:path";
+
+// fezzy-promo --site DIR on a free port; resolves {port, stop()}.
+export async function startPromo(binary, site) {
+  const promo = spawn(binary, ["--port", "0", "--site", site], { stdio: ["ignore", "pipe", "pipe"] });
+  process.on("exit", () => promo.kill("SIGTERM"));
+  const port = await new Promise((resolve, reject) => {
+    let text = "";
+    promo.stdout.on("data", (d) => {
+      text += d;
+      const m = /127\.0\.0\.1:(\d+)\//.exec(text);
+      if (m) resolve(Number(m[1]));
+    });
+    promo.on("exit", (code) => reject(new Error(path.basename(binary) + " exited with " + code)));
+    setTimeout(() => reject(new Error(path.basename(binary) + " did not start")), 10000);
+  });
+  return { port, stop: () => promo.kill("SIGTERM") };
+}
+
+// A TCP proxy to 127.0.0.1:target: `received` counts the bytes the server sent through it; offline(true)
+// drops every connection and refuses new ones, as a phone without a network would.
+export async function startProxy(target) {
+  const sockets = new Set();
+  let off = false;
+  const proxy = {
+    received: 0,
+    port: 0,
+    offline(on) {
+      off = on;
+      if (on) for (const s of sockets) s.destroy();
+    },
+    close() { for (const s of sockets) s.destroy(); server.close(); },
+  };
+  const server = net.createServer((client) => {
+    if (off) { client.destroy(); return; }
+    const upstream = net.connect(target, "127.0.0.1");
+    sockets.add(client);
+    sockets.add(upstream);
+    upstream.on("data", (d) => { proxy.received += d.length; });
+    client.pipe(upstream);
+    upstream.pipe(client);
+    const end = () => { client.destroy(); upstream.destroy(); sockets.delete(client); sockets.delete(upstream); };
+    client.on("error", end);
+    upstream.on("error", end);
+    client.on("close", end);
+    upstream.on("close", end);
+  });
+  await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
+  proxy.port = server.address().port;
+  return proxy;
+}
+
+export const waitFirstFrame = (page, timeout = 60000) =>
+  page.waitForFunction(() => window.fezzyTest && window.fezzyTest.firstFrameMs !== null, null, { timeout });
+
+export const sceneOf = (page) => page.evaluate(() => window.fezzyTest.state().scene);
+
+// Fingers on a touch page through the DevTools protocol, at design points (768 x 1024, origin bottom-left).
+export function fingers(page, cdp) {
+  const at = (x, y) => page.evaluate(([a, b]) => window.fezzyTest.designToCss(a, b), [x, y]);
+  const touch = (type, points) =>
+    cdp.send("Input.dispatchTouchEvent", { type, touchPoints: points.map((p, i) => ({ x: p.x, y: p.y, id: i })) });
+  const tap = async (x, y) => {
+    const p = await at(x, y);
+    await touch("touchStart", [p]);
+    await page.waitForTimeout(50);
+    await touch("touchEnd", []);
+  };
+  return { at, touch, tap };
+}
+
+// From the title to phase 1 with the second monster, by taps at the times a child might make them (the
+// offer closed with Cancel first when it is up).
+export async function playToPhase1(page, tap) {
+  for (const [x, y, ms] of [[520, 348, 500], [360, 225, 2500], [620, 630, 1500], [630, 880, 4500]]) {
+    await tap(x, y);
+    await page.waitForTimeout(ms);
+  }
+}
+
+// The mean time between animation frames over `ms` milliseconds of the running page.
+export const frameInterval = (page, ms) => page.evaluate((span) => new Promise((resolve) => {
+  let first = 0, last = 0, n = 0;
+  const step = (t) => {
+    if (!first) first = t;
+    last = t;
+    n++;
+    if (t - first < span) requestAnimationFrame(step); else resolve((last - first) / Math.max(1, n - 1));
+  };
+  requestAnimationFrame(step);
+}), ms);
