@@ -110,6 +110,19 @@ class CaptureRenderer : public stage::Renderer {
         keep(t, v, count * 4, base);
         inner_.drawQuads(t, b, q, count);
     }
+#ifdef STAGE_RENDERER_MASKED_QUADS
+    void drawMaskedQuads(stage::Texture2D* t, stage::BlendFunc b, const stage::Quad* q, size_t count,
+                         stage::Texture2D* mask, const stage::Quad& maskQuad) override {
+        const auto* v = reinterpret_cast<const stage::Vertex*>(q);
+        const uint32_t base = static_cast<uint32_t>(vertices.size());
+        for (size_t i = 0; i < count; ++i) {
+            const uint32_t k = base + static_cast<uint32_t>(i * 4);
+            indices.insert(indices.end(), {k, k + 1, k + 2, k + 1, k + 3, k + 2});
+        }
+        keep(t, v, count * 4, base);
+        inner_.drawMaskedQuads(t, b, q, count, mask, maskQuad);
+    }
+#endif
     void drawTriangles(stage::Texture2D* t, stage::BlendFunc b, const stage::Vertex* v, size_t vc,
                        const uint16_t* idx, size_t ic) override {
         const uint32_t base = static_cast<uint32_t>(vertices.size());

@@ -43,6 +43,9 @@ public:
     void setViewport(int surfaceWidth, int surfaceHeight, Rect viewportPixels, Size windowPoints) override;
     void setWholeSurface(bool on) override;  // reset by beginFrame
     void drawQuads(Texture2D* texture, BlendFunc blend, const Quad* quads, size_t count) override;
+    // A draw call of its own with the masked program, the mask on texture unit 1 (GLES2RendererMask.cpp).
+    void drawMaskedQuads(Texture2D* texture, BlendFunc blend, const Quad* quads, size_t count, Texture2D* mask,
+                         const Quad& maskQuad) override;
     void drawTriangles(Texture2D* texture, BlendFunc blend, const Vertex* vertices, size_t vertexCount,
                        const uint16_t* indices, size_t indexCount) override;
     void flush() override;
@@ -69,7 +72,11 @@ public:
 
     Rect viewport() const { return viewportPixels_; }
 
+    // A cached GL binding or value not known (after set-up or a context change).
+    static constexpr uint32_t kUnknown = 0xffffffffu;
+
 private:
+    static constexpr size_t kMaxQuads16 = 16383;   // 65,532 vertices addressable by 16-bit indices
     enum class Mode { None, Quads, Triangles };
 
     bool createObjects();
@@ -78,6 +85,7 @@ private:
     void emitRuns();     // the queued runs, in order, into batches
     void dropQueuedRuns();  // forgets them, drawing nothing (context lost, renderer gone)
     void submitBatch();  // the batch being built, as one draw call
+    void noteDrawCall(Texture2D* texture);   // in the stats
     bool bindTexture(Texture2D* texture);
     void bindIndexBuffer(uint32_t ibo);
     void bindFramebuffer(uint32_t fbo);
@@ -98,7 +106,7 @@ private:
     int maxTextureSize_ = 2048;
     uint32_t generation_;
 
-    ShaderProgram textured_, coloured_;
+    ShaderProgram textured_, coloured_, masked_;
     // One stream buffer for the vertices, bound once with its attribute pointers: every batch goes in after
     // the previous ones (glBufferSubData at its offset, never over data an earlier draw call reads) and is
     // drawn from there, quads by starting the shared quad indices at the batch's first quad, so draw calls

@@ -13,6 +13,9 @@
 #include "stage/base/Color.h"
 #include "stage/base/Geometry.h"
 
+// Renderer::drawMaskedQuads exists (for code built against older trees too, such as the benchmarks).
+#define STAGE_RENDERER_MASKED_QUADS 1
+
 namespace stage {
 
 class Texture2D;
@@ -82,6 +85,12 @@ public:
 
     // Textured quads (texture null: solid colour) in window points.
     virtual void drawQuads(Texture2D* texture, BlendFunc blend, const Quad* quads, size_t count) = 0;
+    // Textured quads seen through a mask: every pixel they cover is drawn with its colour (alpha included)
+    // times the alpha of the mask picture at that point, where the mask's quad (window points, with its own
+    // texture coordinates, as a sprite of the mask would be drawn) covers it, and not at all elsewhere. A
+    // picture that shows only through another one's shape, in the same pass as the frame.
+    virtual void drawMaskedQuads(Texture2D* texture, BlendFunc blend, const Quad* quads, size_t count,
+                                 Texture2D* mask, const Quad& maskQuad) = 0;
     // Indexed triangles, for meshes (grid effects) and anything not made of quads.
     virtual void drawTriangles(Texture2D* texture, BlendFunc blend, const Vertex* vertices, size_t vertexCount,
                                const uint16_t* indices, size_t indexCount) = 0;
@@ -134,6 +143,14 @@ public:
     void setViewport(int, int, Rect, Size) override {}
     void drawQuads(Texture2D* texture, BlendFunc b, const Quad*, size_t count) override {
         note(texture, b);
+        current_.quads += static_cast<uint32_t>(count);
+    }
+    void drawMaskedQuads(Texture2D* texture, BlendFunc b, const Quad*, size_t count, Texture2D*,
+                         const Quad&) override {
+        // A draw call of its own, like the GLES2 backend's.
+        flush();
+        note(texture, b);
+        flush();
         current_.quads += static_cast<uint32_t>(count);
     }
     void drawTriangles(Texture2D* texture, BlendFunc b, const Vertex*, size_t, const uint16_t*,

@@ -99,6 +99,10 @@ class Texture2D : public Ref {
     }
     // Forgets the GL object without deleting it (its context is gone); a view forgets its atlas's.
     void dropBackendHandle();
+    // After a surface may have been re-created: forgets the GL object only when the context that made it is
+    // no longer live (a name of a live context stays in use, and is deleted when the texture goes). A view
+    // does the same for its atlas and its loose file. Returns whether a name was forgotten.
+    bool dropLostBackendHandle();
     // GL names of destroyed textures, with their generation, for the renderer to delete on the GL thread.
     struct PendingDelete {
         uint32_t handle, generation;
