@@ -4,6 +4,7 @@
 #include <GLES2/gl2ext.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "stage/base/Log.h"
@@ -177,6 +178,7 @@ void GLES2Renderer::endFrame() {
         targets_.clear();
         applyTargetState();
     }
+    current_.framePixels = static_cast<double>(surfaceWidth_) * surfaceHeight_;
     last_ = current_;
     current_ = {};
     lastDrawnTexture_ = nullptr;
@@ -446,7 +448,38 @@ void GLES2Renderer::drawQuads(Texture2D* texture, BlendFunc blend, const Quad* q
     // Queued: a run goes out when something else must be drawn after it (triangles, a target, a read, the
     // end of the frame).
     if (mode_ == Mode::Triangles) submitBatch();
-    for (size_t i = 0; i < count; ++i) queueQuad(texture, blend, quads[i]);
+    for (size_t i = 0; i < count; ++i) queueQuad(texture, effectiveBlend(texture, blend, quads[i]), quads[i]);
+}
+
+BlendFunc GLES2Renderer::effectiveBlend(Texture2D* texture, BlendFunc blend, const Quad& q) {
+    if (blend != BlendFunc::premultiplied() && blend != BlendFunc::straightAlpha()) return blend;
+    if (texture && texture->format() != Texture2D::Format::Rgb565) return blend;
+    for (const Vertex* v : {&q.bl, &q.br, &q.tl, &q.tr})
+        if (v->color.a != 255) return blend;
+    // Source alpha 1 everywhere: both blends give the source alone.
+    return BlendFunc::disabled();
+}
+
+double GLES2Renderer::pixelsPerSquarePoint() const {
+    if (targets_.empty())
+        return windowPoints_.width > 0 && windowPoints_.height > 0
+                   ? static_cast<double>(viewportPixels_.size.width) / windowPoints_.width *
+                         (static_cast<double>(viewportPixels_.size.height) / windowPoints_.height)
+                   : 1.0;
+    const RenderTarget* t = targets_.back();
+    const Size p = t->pointSize();
+    return p.width > 0 && p.height > 0 ? t->pixelWidth() / static_cast<double>(p.width) *
+                                             (t->pixelHeight() / static_cast<double>(p.height))
+                                       : 1.0;
+}
+
+bool GLES2Renderer::coversTarget(const Quad& q, const Rect& box) const {
+    if (targets_.empty() && wholeSurface_) return false;   // the target is the surface: not worth the care
+    const Size whole = targets_.empty() ? windowPoints_ : targets_.back()->pointSize();
+    // An axis-aligned rectangle fills its bounds; anything else covers less than them.
+    const float boxArea = box.size.width * box.size.height;
+    if (!(std::fabs(quadArea(q) - boxArea) <= 1e-3f * boxArea)) return false;
+    return box.minX() <= 0 && box.minY() <= 0 && box.maxX() >= whole.width && box.maxY() >= whole.height;
 }
 
 void GLES2Renderer::drawTriangles(Texture2D* texture, BlendFunc blend, const Vertex* vertices, size_t vertexCount,
@@ -476,8 +509,13 @@ void GLES2Renderer::drawTriangles(Texture2D* texture, BlendFunc blend, const Ver
     auto base = static_cast<uint16_t>(vertices_.size());
     vertices_.insert(vertices_.end(), vertices, vertices + vertexCount);
     size_t n = indexCount - indexCount % 3;
+    double area = 0;
     for (size_t i = 0; i < n; ++i) triIndices_.push_back(static_cast<uint16_t>(base + indices[i]));
+    for (size_t i = 0; i + 2 < n; i += 3)
+        area += triangleArea(vertices[indices[i]].position, vertices[indices[i + 1]].position,
+                             vertices[indices[i + 2]].position);
     current_.triangles += static_cast<uint32_t>(n / 3);
+    current_.coveredPixels += area * pixelsPerSquarePoint();
 }
 
 void GLES2Renderer::noteDrawCall(Texture2D* texture) {

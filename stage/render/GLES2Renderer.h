@@ -86,6 +86,11 @@ private:
     void dropQueuedRuns();  // forgets them, drawing nothing (context lost, renderer gone)
     void submitBatch();  // the batch being built, as one draw call
     void noteDrawCall(Texture2D* texture);   // in the stats
+    double pixelsPerSquarePoint() const;     // of the current target
+    // The blend a quad is drawn with: none for an opaque quad (an opaque picture or colour at full opacity)
+    // under a blend that would give the same (over: the source replaces what it covers).
+    static BlendFunc effectiveBlend(Texture2D* texture, BlendFunc blend, const Quad& quad);
+    bool coversTarget(const Quad& quad, const Rect& box) const;   // the whole current target, axis-aligned
     bool bindTexture(Texture2D* texture);
     void bindIndexBuffer(uint32_t ibo);
     void bindFramebuffer(uint32_t fbo);
@@ -132,6 +137,7 @@ private:
         std::vector<Vertex> vertices;   // four a quad
         std::vector<Rect> boxes;        // each quad's bounds, in the target's points
         Rect bounds;                    // all of them
+        double area = 0;                // of its quads, in the target's pixels
     };
     std::vector<QueuedRun> runs_;   // the first runCount_ are in use; the rest keep their storage
     size_t runCount_ = 0;

@@ -61,6 +61,7 @@ void GLES2Renderer::drawMaskedQuads(Texture2D* texture, BlendFunc blend, const Q
                    uintIndices_ ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,
                    reinterpret_cast<const void*>(firstQuad * 6 * indexBytes));
     noteDrawCall(texture);
+    for (size_t i = 0; i < count; ++i) current_.coveredPixels += quadArea(atlasQuads_[i]) * pixelsPerSquarePoint();
     vertices_.clear();
     batchQuads_ = 0;
     mode_ = Mode::None;   // the batch state belongs to the masked program: nothing joins it

@@ -32,6 +32,8 @@ constexpr size_t kLookBackQuads = 256;
 
 void GLES2Renderer::queueQuad(Texture2D* texture, BlendFunc blend, const Quad& quad) {
     const Rect box = quadBounds(quad);
+    // An opaque quad over the whole target hides everything queued before it there: none of it is drawn.
+    if (blend == BlendFunc::disabled() && runCount_ > 0 && coversTarget(quad, box)) dropQueuedRuns();
     auto same = [&](const QueuedRun& r) { return r.texture == texture && r.blend == blend; };
     QueuedRun* into = nullptr;
     if (runCount_ > 0 && same(runs_[runCount_ - 1])) {
@@ -66,7 +68,9 @@ void GLES2Renderer::queueQuad(Texture2D* texture, BlendFunc blend, const Quad& q
         into->vertices.clear();
         into->boxes.clear();
         into->bounds = box;
+        into->area = 0;
     }
+    into->area += quadArea(quad) * pixelsPerSquarePoint();
     const auto* v = reinterpret_cast<const Vertex*>(&quad);
     into->vertices.insert(into->vertices.end(), v, v + 4);
     into->boxes.push_back(box);
@@ -91,6 +95,7 @@ void GLES2Renderer::emitRuns() {
             v += take * 4;
             count -= take;
         }
+        current_.coveredPixels += run.area;
         if (run.texture) run.texture->release();
         run.texture = nullptr;
     }

@@ -65,7 +65,16 @@ struct RenderStats {
     uint32_t quads = 0;
     uint32_t triangles = 0;          // triangles submitted through drawTriangles
     uint32_t textureSwitches = 0;
+    // Pixels covered by what was drawn (the areas of the quads and triangles sent to the GPU, render targets
+    // included, in their target's pixels), and the pixels of the main frame: their ratio is the overdraw.
+    double coveredPixels = 0;
+    double framePixels = 0;
+    double overdraw() const { return framePixels > 0 ? coveredPixels / framePixels : 0; }
 };
+
+// The area of a quad (its two triangles) and of a triangle, in the units of their positions.
+float quadArea(const Quad& q);
+float triangleArea(Vec2 a, Vec2 b, Vec2 c);
 
 class Renderer {
 public:
@@ -135,23 +144,25 @@ class NullRenderer : public Renderer {
 public:
     void beginFrame(Color4F) override { flush(); }
     void endFrame() override {
+        current_.framePixels = static_cast<double>(window_.width) * window_.height;
         last_ = current_;
         current_ = {};
         hasLast_ = false;
         anyDrawn_ = false;
     }
-    void setViewport(int, int, Rect, Size) override {}
-    void drawQuads(Texture2D* texture, BlendFunc b, const Quad*, size_t count) override {
+    // Areas are counted in window points, and the frame is the window.
+    void setViewport(int, int, Rect, Size windowPoints) override { window_ = windowPoints; }
+    void drawQuads(Texture2D* texture, BlendFunc b, const Quad* quads, size_t count) override {
         note(texture, b);
         current_.quads += static_cast<uint32_t>(count);
+        for (size_t i = 0; quads && i < count; ++i) current_.coveredPixels += quadArea(quads[i]);
     }
-    void drawMaskedQuads(Texture2D* texture, BlendFunc b, const Quad*, size_t count, Texture2D*,
+    void drawMaskedQuads(Texture2D* texture, BlendFunc b, const Quad* quads, size_t count, Texture2D*,
                          const Quad&) override {
         // A draw call of its own, like the GLES2 backend's.
         flush();
-        note(texture, b);
+        drawQuads(texture, b, quads, count);
         flush();
-        current_.quads += static_cast<uint32_t>(count);
     }
     void drawTriangles(Texture2D* texture, BlendFunc b, const Vertex*, size_t, const uint16_t*,
                        size_t indexCount) override {
@@ -191,6 +202,7 @@ private:
     Texture2D* lastDrawn_ = nullptr;  // of the latest draw call this frame (anyDrawn_)
     bool anyDrawn_ = false;
     std::vector<RenderTarget*> targets_;
+    Size window_{320, 480};
 };
 
 }  // namespace stage
