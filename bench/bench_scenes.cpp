@@ -29,6 +29,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -59,6 +60,7 @@
 #include "stage/render/Image.h"
 #include "stage/render/RenderTarget.h"
 #include "stage/render/Texture2D.h"
+#include "tests/memory/GlCounter.h"
 
 namespace {
 
@@ -179,6 +181,7 @@ class CaptureRenderer : public stage::Renderer {
 
     std::vector<stage::Vertex> vertices;
     std::vector<uint32_t> indices;
+    double coveredPoints = 0;   // area of everything submitted, in the floor's window points
 
   private:
     struct Run {
@@ -203,6 +206,7 @@ class CaptureRenderer : public stage::Renderer {
             area += std::fabs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y)) / 2;
         }
         indexMark_ = indices.size();
+        coveredPoints += area;
         if (drawn && !drawn->path().empty()) perPicture_[drawn->path()] += area;
         runs_.push_back({base, n, drawn ? drawn->width() : 0, drawn ? drawn->height() : 0,
                          drawn ? drawn->path() : std::string()});
@@ -287,6 +291,8 @@ struct Options {
     std::string promoUrl = "http://127.0.0.1:9/TolvanService.aspx";
     bool prefetch = true;  // --no-prefetch: the title's pictures decode when the launch asks for them
     int startups = 7;      // fresh processes of each start-up variant
+    std::string before;    // --before BIN: the same benchmark built on the old tree, run side by side
+    std::string spec;      // --memory-floor SPEC: the textures of the floor program
 };
 
 struct Script {
@@ -323,6 +329,7 @@ struct Row {
     stage::RenderStats stats;
     stage::Texture2D::Residency resident;
     size_t floorVertices = 0;
+    double overdraw = 0;   // pixels covered by the frame's drawing over the frame's pixels
     std::string note;
 };
 
@@ -390,6 +397,13 @@ bool measure(const Options& o, const Script& script, const Point& p, const std::
     director->mainLoopStep();
     director->setRenderer(gles);
     row.floorVertices = capture.vertices.size();
+#ifdef STAGE_RENDERER_MASKED_QUADS
+    // What the renderer drew (it leaves out what an opaque quad over the whole frame hides).
+    row.overdraw = gles->stats().overdraw();
+#else
+    // A renderer that draws everything it is given: the submitted areas (4 frame pixels a point).
+    row.overdraw = capture.coveredPoints * 4 / (static_cast<double>(kFrameW) * kFrameH);
+#endif
     SceneFloor floor;
     if (!floor.setUp(capture)) {
         std::fprintf(stderr, "%s: the floor could not be set up\n", p.label.c_str());
@@ -570,34 +584,189 @@ void startUps(const Options& o, const std::string& self, const std::string& pass
                 percentile(starts[0], 0.5) / percentile(starts[1], 0.5));
 }
 
-// The whole tour: the highest anonymous memory seen after any command, by scene, and the peak RSS.
+// The whole tour, frame by frame: the highest anonymous memory by scene, at rest and while a transition
+// brings it in, with the textures GL holds at that moment (counted through GlCounter), and the peak RSS.
+// Printed as "MEM<TAB>key<TAB>kB<TAB>textures" lines (textures as WxHxB, comma separated) for the parent.
 void tourMemory(const Options& o, const Script& script, const std::string& dataDir) {
     hosts::Runner runner(runnerOptions(o, dataDir));
     if (!runner.start()) {
         std::fprintf(stderr, "tour: %s\n", runner.error().c_str());
         return;
     }
-    std::vector<std::pair<std::string, long>> peaks;  // scene -> highest RssAnon kB
+    struct Peak {
+        std::string key;
+        long kb = 0;
+        std::vector<memtest::GlTexture> textures;
+    };
+    std::vector<Peak> peaks;
     long highest = 0;
+    auto sample = [&] {
+        stage::Director* d = stage::Director::getInstance();
+        std::string scene = hosts::sceneClassName(d->getRunningScene());
+        if (scene.empty()) scene = "-";
+        if (d->isInTransition()) scene += " (change into)";
+        const long anon = procStatus("RssAnon");
+        highest = std::max(highest, anon);
+        if (peaks.empty() || peaks.back().key != scene) peaks.push_back({scene, 0, {}});
+        if (anon > peaks.back().kb) {
+            peaks.back().kb = anon;
+            peaks.back().textures = memtest::liveGlTextureList();
+        }
+    };
     for (const hosts::Command& c : script.commands) {
         if (c.kind == hosts::CommandKind::Shot || c.kind == hosts::CommandKind::Dump) continue;
+        if ((c.kind == hosts::CommandKind::Frames || c.kind == hosts::CommandKind::Wait) && !c.numbers.empty()) {
+            const long long n = c.kind == hosts::CommandKind::Frames
+                                    ? static_cast<long long>(c.numbers[0])
+                                    : static_cast<long long>(std::llround(c.numbers[0] * 60));
+            for (long long k = 0; k < n; ++k) {
+                runner.frames(1);
+                sample();
+            }
+            continue;
+        }
         if (!runner.execute(c)) {
             std::fprintf(stderr, "tour: %s\n", runner.error().c_str());
             break;
         }
-        std::string scene = hosts::sceneClassName(stage::Director::getInstance()->getRunningScene());
-        if (scene.empty()) scene = "-";
-        const long anon = procStatus("RssAnon");
-        highest = std::max(highest, anon);
-        if (peaks.empty() || peaks.back().first != scene) peaks.emplace_back(scene, 0);
-        peaks.back().second = std::max(peaks.back().second, anon);
+        sample();
     }
-    std::printf(
-        "\nmemory through the whole tour in a fresh process (anonymous memory, highest after any line, by "
-        "scene in order):\n");
-    for (const auto& [scene, kb] : peaks) std::printf("  %-16s %8.1f MB\n", scene.c_str(), kb / 1024.0);
-    std::printf("  highest anonymous %.1f MB, peak RSS (VmHWM) %.1f MB\n", highest / 1024.0,
-                procStatus("VmHWM") / 1024.0);
+    for (const Peak& p : peaks) {
+        std::string spec;
+        for (const memtest::GlTexture& t : p.textures)
+            spec += (spec.empty() ? "" : ",") + std::to_string(t.width) + "x" + std::to_string(t.height) + "x" +
+                    std::to_string(t.bytesPerPixel);
+        std::printf("MEM\t%s\t%ld\t%s\n", p.key.c_str(), p.kb, spec.empty() ? "-" : spec.c_str());
+    }
+    std::printf("MEMTOTAL\t%ld\t%ld\n", highest, procStatus("VmHWM"));
+}
+
+// The memory floor: a bare GL program on the same 640 x 960 headless surface holding textures of the given
+// sizes (each uploaded and drawn once), nothing else. Its anonymous memory in kB.
+long memoryFloor(const std::string& spec) {
+    auto surface = stage::EglHeadlessSurface::create(kFrameW, kFrameH);
+    if (!surface || !surface->makeCurrent()) return -1;
+    bench::useFloorProgram(320.f, 480.f);
+    std::vector<std::array<int, 3>> sizes;
+    std::stringstream in(spec);
+    for (std::string item; std::getline(in, item, ',');) {
+        int w = 0, h = 0, b = 0;
+        if (std::sscanf(item.c_str(), "%dx%dx%d", &w, &h, &b) == 3 && w > 0 && h > 0) sizes.push_back({w, h, b});
+    }
+    std::vector<GLuint> names(sizes.size());
+    if (!names.empty()) glGenTextures(static_cast<GLsizei>(names.size()), names.data());
+    const stage::Vertex quad[4] = {{{0, 0}, {255, 255, 255, 255}, 0, 1}, {{8, 0}, {255, 255, 255, 255}, 1, 1},
+                                   {{0, 8}, {255, 255, 255, 255}, 0, 0}, {{8, 8}, {255, 255, 255, 255}, 1, 0}};
+    const uint16_t indices[6] = {0, 1, 2, 1, 3, 2};
+    for (GLuint a = 0; a < 3; ++a) glEnableVertexAttribArray(a);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(stage::Vertex), &quad[0].position);
+    glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(stage::Vertex), &quad[0].color);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(stage::Vertex), &quad[0].u);
+    glViewport(0, 0, kFrameW, kFrameH);
+    for (size_t i = 0; i < sizes.size(); ++i) {
+        const auto [w, h, b] = sizes[i];
+        std::vector<uint8_t> zeros(static_cast<size_t>(w) * h * b, 0);
+        glBindTexture(GL_TEXTURE_2D, names[i]);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        const GLenum format = b == 4 ? GL_RGBA : GL_RGB;
+        glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(format), w, h, 0, format,
+                     b == 2 ? GL_UNSIGNED_SHORT_5_6_5 : GL_UNSIGNED_BYTE, zeros.data());
+        glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, indices);
+    }
+    glFinish();
+    return procStatus("RssAnon");
+}
+
+// Runs a command and returns its standard output.
+std::string output(const std::string& command) {
+    std::string out;
+    if (std::FILE* child = ::popen(command.c_str(), "r")) {
+        char buf[4096];
+        size_t n;
+        while ((n = std::fread(buf, 1, sizeof buf, child)) > 0) out.append(buf, n);
+        ::pclose(child);
+    }
+    return out;
+}
+
+std::vector<std::vector<std::string>> tabbedLines(const std::string& text, const std::string& tag) {
+    std::vector<std::vector<std::string>> out;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind(tag + "\t", 0) != 0) continue;
+        std::vector<std::string> f;
+        std::stringstream fields(line);
+        for (std::string x; std::getline(fields, x, '\t');) f.push_back(x);
+        out.push_back(f);
+    }
+    return out;
+}
+
+// The memory through the tour of each build (fresh processes), each scene's highest anonymous memory next
+// to the floor program holding the same textures (run by this binary for both), as ratios. A scene change
+// is set against the higher of the floors of the two scenes at rest that it joins.
+void memoryTable(const std::vector<std::pair<std::string, std::string>>& builds, const std::string& passOn) {
+    struct Entry {
+        std::string key;
+        double kb = 0, floorKb = 0;
+    };
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    std::vector<std::vector<Entry>> all;
+    std::vector<std::pair<double, double>> totals;
+    for (const auto& [name, binary] : builds) {
+        const std::string text = output("'" + binary + "' --memory" + passOn + " 2>/dev/null");
+        std::vector<Entry> entries;
+        for (const auto& f : tabbedLines(text, "MEM")) {
+            if (f.size() < 4) continue;
+            Entry e{f[1], std::atof(f[2].c_str()), 0};
+            const std::string floorText = output("'" + self + "' --memory-floor '" + f[3] + "' 2>/dev/null");
+            e.floorKb = std::atof(floorText.c_str());
+            entries.push_back(e);
+        }
+        const auto t = tabbedLines(text, "MEMTOTAL");
+        totals.emplace_back(t.empty() || t[0].size() < 3 ? 0 : std::atof(t[0][1].c_str()),
+                            t.empty() || t[0].size() < 3 ? 0 : std::atof(t[0][2].c_str()));
+        all.push_back(entries);
+    }
+    std::printf("\nanonymous memory through the whole tour (fresh process, highest of any frame), MB, against the "
+                "floor program holding the same textures:\n%-34s", "scene");
+    for (const auto& [name, binary] : builds) std::printf(" %8s %8s %7s", (name + " MB").c_str(), "floor", "ratio");
+    std::printf("\n");
+    // Rows by the after build's keys, in its order.
+    const std::vector<Entry>& rows = all.back();
+    for (size_t r = 0; r < rows.size(); ++r) {
+        std::printf("%-34s", rows[r].key.c_str());
+        for (const std::vector<Entry>& entries : all) {
+            // The same key at the same place in the order (scenes repeat: the title starts and ends the tour).
+            size_t k = 0, seen = 0;
+            for (size_t i = 0; i < r; ++i) seen += rows[i].key == rows[r].key;
+            bool found = false;
+            for (size_t i = 0, n = 0; i < entries.size(); ++i)
+                if (entries[i].key == rows[r].key && n++ == seen) {
+                    k = i;
+                    found = true;
+                    break;
+                }
+            if (!found) {
+                std::printf(" %8s %8s %7s", "-", "-", "-");
+                continue;
+            }
+            double floorKb = entries[k].floorKb;
+            if (entries[k].key.find("(change into)") != std::string::npos) {
+                // Against the higher floor of the scene left and the scene joined, at rest.
+                floorKb = k > 0 ? entries[k - 1].floorKb : 0;
+                if (k + 1 < entries.size()) floorKb = std::max(floorKb, entries[k + 1].floorKb);
+            }
+            std::printf(" %8.1f %8.1f %6.2fx", entries[k].kb / 1024, floorKb / 1024,
+                        floorKb > 0 ? entries[k].kb / floorKb : 0.0);
+        }
+        std::printf("\n");
+    }
+    std::printf("%-34s", "highest anonymous, peak RSS");
+    for (const auto& [kb, hwm] : totals) std::printf(" %8.1f %8.1f %7s", kb / 1024, hwm / 1024, "");
+    std::printf("\n");
 }
 
 }  // namespace
@@ -624,12 +793,25 @@ int main(int argc, char** argv) {
             o.promoUrl = next();
         } else if (a == "--no-prefetch") {
             o.prefetch = false;
+        } else if (a == "--before") {
+            o.before = next();
+        } else if (a == "--row") {
+            o.mode = "row";
+            o.only = next();
+        } else if (a == "--memory-floor") {
+            o.mode = "memory-floor";
+            o.spec = next();
         } else {
             std::fprintf(stderr,
                          "usage: bench_scenes [--frames N] [--tour FILE] [--assets DIR] [--only LABEL] "
-                         "[--promo-url URL] [--startup [--no-prefetch] | --startups N | --memory]\n");
+                         "[--promo-url URL] [--before BIN] [--startup [--no-prefetch] | --startups N | --memory | "
+                         "--row LABEL | --memory-floor SPEC]\n");
             return 2;
         }
+    }
+    if (o.mode == "memory-floor") {
+        std::printf("%ld\n", memoryFloor(o.spec));
+        return 0;
     }
     if (o.tour.empty()) o.tour = std::string(FEZZY_SOURCE_DIR) + "/scripts/tour.txt";
     std::ifstream in(o.tour);
@@ -667,7 +849,7 @@ int main(int argc, char** argv) {
     std::string passOn = " --tour '" + o.tour + "'";
     if (!o.assets.empty()) passOn += " --assets '" + o.assets + "'";
     if (!o.promoUrl.empty()) passOn += " --promo-url '" + o.promoUrl + "'";
-    startUps(o, self, passOn);
+    if (o.mode != "row") startUps(o, self, passOn);
     if (o.mode == "startups") {
         std::filesystem::remove_all(dataDir);
         return 0;
@@ -675,8 +857,56 @@ int main(int argc, char** argv) {
 
     bool ok = true;
     const std::vector<Point> all = points(script, ok);
-    std::printf("\n%-40s %8s %8s %8s %8s %8s %7s %7s %7s %9s %8s\n", "scene (640 x 960)", "ms med", "ms p90",
-                "submit", "floor", "ratio", "draws", "switch", "quads", "tex MB", "textures");
+    if (o.mode == "row") {
+        // One row, machine-readable, for a parent running two builds side by side.
+        for (const Point& p : all) {
+            if (p.label != o.only) continue;
+            Row r;
+            if (!measure(o, script, p, dataDir.string(), r)) break;
+            std::printf("ROW\t%s\t%.3f\t%.3f\t%.3f\t%.3f\t%u\t%u\t%u\t%.1f\t%zu\t%.2f\t%s\n", r.label.c_str(),
+                        r.median, r.p90, r.submit, r.floorMedian, r.stats.drawCalls, r.stats.textureSwitches,
+                        r.stats.quads, r.resident.bytes / (1024.0 * 1024.0), r.resident.count, r.overdraw,
+                        r.note.c_str());
+        }
+        std::filesystem::remove_all(dataDir);
+        return 0;
+    }
+    if (!o.before.empty()) {
+        // Each row in fresh processes of both builds, taking turns (which one goes first alternates).
+        std::printf("\n%-40s | %s | %s\n", "scene (640 x 960)", "before: ratio  draws  overdraw  tex MB",
+                    "after: ratio  draws  overdraw  tex MB   (ms med / floor)");
+        int turn = 0;
+        for (const Point& p : all) {
+            if (!o.only.empty() && p.label.find(o.only) == std::string::npos) continue;
+            std::vector<std::string> f[2];
+            for (int k = 0; k < 2; ++k) {
+                const int which = (k + turn) % 2;
+                const std::string bin = which == 0 ? o.before : self;
+                const auto rows = tabbedLines(output("'" + bin + "' --row '" + p.label + "'" + passOn +
+                                                     " --frames " + std::to_string(o.frames) + " 2>/dev/null"),
+                                              "ROW");
+                if (!rows.empty()) f[which] = rows[0];
+            }
+            ++turn;
+            auto cells = [](const std::vector<std::string>& r) {
+                if (r.size() < 12) return std::string("failed");
+                const double med = std::atof(r[2].c_str()), fl = std::atof(r[5].c_str());
+                char buf[160];
+                std::snprintf(buf, sizeof buf, "%5.2fx %5s %8s %7s   (%s / %s)", fl > 0 ? med / fl : 0.0,
+                              r[6].c_str(), r[11].c_str(), r[9].c_str(), r[2].c_str(), r[5].c_str());
+                return std::string(buf);
+            };
+            std::printf("%-40s | %s | %s\n", p.label.c_str(), cells(f[0]).c_str(), cells(f[1]).c_str());
+            std::fflush(stdout);
+            if (f[0].size() < 12 || f[1].size() < 12) ok = false;
+        }
+        if (o.only.empty()) memoryTable({{"before", o.before}, {"after", self}}, passOn);
+        std::error_code ec;
+        std::filesystem::remove_all(dataDir, ec);
+        return ok ? 0 : 1;
+    }
+    std::printf("\n%-40s %8s %8s %8s %8s %8s %7s %7s %7s %9s %8s %8s\n", "scene (640 x 960)", "ms med", "ms p90",
+                "submit", "floor", "ratio", "draws", "switch", "quads", "tex MB", "textures", "overdraw");
     for (const Point& p : all) {
         if (!o.only.empty() && p.label.find(o.only) == std::string::npos) continue;
         Row r;
@@ -685,16 +915,16 @@ int main(int argc, char** argv) {
             ok = false;
             continue;
         }
-        std::printf("%-40s %8.3f %8.3f %8.3f %8.3f %7.2fx %7u %7u %7u %9.1f %8zu%s%s\n", r.label.c_str(),
+        std::printf("%-40s %8.3f %8.3f %8.3f %8.3f %7.2fx %7u %7u %7u %9.1f %8zu %8.2f%s%s\n", r.label.c_str(),
                     r.median, r.p90, r.submit, r.floorMedian,
                     r.floorMedian > 0 ? r.median / r.floorMedian : 0.0, r.stats.drawCalls,
                     r.stats.textureSwitches, r.stats.quads, r.resident.bytes / (1024.0 * 1024.0),
-                    r.resident.count, r.note.empty() ? "" : "  ", r.note.c_str());
+                    r.resident.count, r.overdraw, r.note.empty() ? "" : "  ", r.note.c_str());
         std::fflush(stdout);
     }
     if (o.only.empty()) {
         std::fflush(stdout);
-        if (std::system(("'" + self + "' --memory" + passOn + " 2>/dev/null").c_str()) != 0) ok = false;
+        memoryTable({{"now", self}}, passOn);
     }
     std::error_code ec;
     std::filesystem::remove_all(dataDir, ec);

@@ -92,6 +92,7 @@ bool GLES2Renderer::createObjects() {
     // Everything else is unknown until first set.
     boundProgram_ = boundTexture_ = boundFbo_ = boundIbo_ = kUnknown;
     blendKnown_ = false;
+    blendFuncKnown_ = false;
     vp_[0] = vp_[1] = vp_[2] = vp_[3] = -1;
     ++projectionStamp_;
     GLenum err = glGetError();
@@ -279,9 +280,11 @@ void GLES2Renderer::applyBlend(BlendFunc b) {
             glDisable(GL_BLEND);
         blendOn_ = on;
     }
-    if (on && (!blendKnown_ || b != blend_)) {
+    // The function is known only once set: a first draw without blending leaves GL's own (one, zero).
+    if (on && (!blendKnown_ || !blendFuncKnown_ || b != blend_)) {
         glBlendFunc(b.src, b.dst);
         blend_ = b;
+        blendFuncKnown_ = true;
     }
     blendKnown_ = true;
 }
@@ -516,6 +519,12 @@ void GLES2Renderer::drawTriangles(Texture2D* texture, BlendFunc blend, const Ver
                              vertices[indices[i + 2]].position);
     current_.triangles += static_cast<uint32_t>(n / 3);
     current_.coveredPixels += area * pixelsPerSquarePoint();
+}
+
+void GLES2Renderer::deleteReleasedTextures() {
+    if (!ready_) return;
+    flush();
+    deletePending();
 }
 
 void GLES2Renderer::noteDrawCall(Texture2D* texture) {

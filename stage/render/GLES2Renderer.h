@@ -49,6 +49,7 @@ public:
     void drawTriangles(Texture2D* texture, BlendFunc blend, const Vertex* vertices, size_t vertexCount,
                        const uint16_t* indices, size_t indexCount) override;
     void flush() override;
+    void deleteReleasedTextures() override;
     RenderStats stats() const override { return last_; }
     RenderStats current() const { return current_; }   // since the last frame ended
 
@@ -158,6 +159,7 @@ private:
     uint32_t boundIbo_ = 0;
     bool blendKnown_ = false;
     bool blendOn_ = false;
+    bool blendFuncKnown_ = false;
     BlendFunc blend_;
     int vp_[4] = {0, 0, 0, 0};
     float projection_[16] = {};

@@ -105,6 +105,9 @@ public:
                                const uint16_t* indices, size_t indexCount) = 0;
     // Sends whatever is batched.
     virtual void flush() = 0;
+    // Sends whatever is batched and deletes the GL objects of textures destroyed or given back since (which
+    // otherwise goes at the next frame's start), so their memory is free for what is drawn next.
+    virtual void deleteReleasedTextures() { flush(); }
 
     virtual RenderStats stats() const = 0;   // of the last finished frame
 

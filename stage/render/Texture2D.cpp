@@ -184,6 +184,17 @@ void Texture2D::dropBackendHandle() {
     if (loose_) loose_->dropBackendHandle();
 }
 
+bool Texture2D::releaseGpuCopy() {
+    if (handle_ == 0 || generation_ == 0 || atlas_ || renderTarget_ || path_.empty() || dirty_) return false;
+    {
+        std::lock_guard<std::mutex> lock(gDeleteMutex);
+        gPendingDeletes.push_back({handle_, generation_});
+    }
+    handle_ = 0;
+    noteResident(false);
+    return true;
+}
+
 bool Texture2D::dropLostBackendHandle() {
     bool dropped = false;
     if (handle_ != 0 && !isLiveContextGeneration(generation_)) {

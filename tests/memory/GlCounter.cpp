@@ -11,7 +11,11 @@
 namespace {
 
 std::mutex gMutex;
-std::map<GLuint, size_t> gBytes;   // name -> bytes of its level 0
+struct Level0 {
+    int width = 0, height = 0, bytesPerPixel = 0;
+    size_t bytes() const { return static_cast<size_t>(width) * static_cast<size_t>(height) * bytesPerPixel; }
+};
+std::map<GLuint, Level0> gLevels;   // name -> its level 0
 GLuint gBound[32] = {};            // GL_TEXTURE_2D of each unit
 GLenum gUnit = 0;
 
@@ -25,7 +29,7 @@ F real(const char* name) {
     return reinterpret_cast<F>(f);
 }
 
-size_t bytesPerPixel(GLenum format, GLenum type) {
+int bytesPerPixel(GLenum format, GLenum type) {
     if (type == GL_UNSIGNED_SHORT_5_6_5 || type == GL_UNSIGNED_SHORT_4_4_4_4 || type == GL_UNSIGNED_SHORT_5_5_5_1)
         return 2;
     switch (format) {
@@ -43,17 +47,25 @@ namespace memtest {
 GlTextures liveGlTextures() {
     std::lock_guard<std::mutex> lock(gMutex);
     GlTextures t;
-    for (const auto& [name, bytes] : gBytes) {
-        if (bytes == 0) continue;
+    for (const auto& [name, level] : gLevels) {
+        if (level.bytes() == 0) continue;
         ++t.count;
-        t.bytes += bytes;
+        t.bytes += level.bytes();
     }
     return t;
 }
 
+std::vector<GlTexture> liveGlTextureList() {
+    std::lock_guard<std::mutex> lock(gMutex);
+    std::vector<GlTexture> out;
+    for (const auto& [name, level] : gLevels)
+        if (level.bytes() > 0) out.push_back({level.width, level.height, level.bytesPerPixel});
+    return out;
+}
+
 void resetGlTextures() {
     std::lock_guard<std::mutex> lock(gMutex);
-    gBytes.clear();
+    gLevels.clear();
     for (GLuint& b : gBound) b = 0;
     gUnit = 0;
 }
@@ -87,9 +99,7 @@ GL_APICALL void GL_APIENTRY glTexImage2D(GLenum target, GLint level, GLint inter
         "glTexImage2D");
     if (target == GL_TEXTURE_2D && level == 0 && width >= 0 && height >= 0) {
         std::lock_guard<std::mutex> lock(gMutex);
-        if (gBound[gUnit] != 0)
-            gBytes[gBound[gUnit]] = static_cast<size_t>(width) * static_cast<size_t>(height) *
-                                    bytesPerPixel(format, type);
+        if (gBound[gUnit] != 0) gLevels[gBound[gUnit]] = {width, height, bytesPerPixel(format, type)};
     }
     next(target, level, internalformat, width, height, border, format, type, pixels);
 }
@@ -99,7 +109,7 @@ GL_APICALL void GL_APIENTRY glDeleteTextures(GLsizei n, const GLuint* textures) 
     {
         std::lock_guard<std::mutex> lock(gMutex);
         for (GLsizei i = 0; textures && i < n; ++i) {
-            gBytes.erase(textures[i]);
+            gLevels.erase(textures[i]);
             for (GLuint& b : gBound)
                 if (b == textures[i]) b = 0;
         }

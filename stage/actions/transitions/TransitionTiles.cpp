@@ -38,14 +38,28 @@ TiledGrid3D* TiledTransition::grid() {
         grid_ = TiledGrid3D::create(size_, windowSize());
         if (!grid_) return nullptr;
         grid_->retain();
-        grid_->setActive(true);
-        getOutScene()->setGrid(grid_);
     }
     return grid_;
 }
 
+void TiledTransition::draw(Renderer& renderer, const AffineTransform& nodeToWorld) {
+    TiledGrid3D* g = grid();
+    if (!g || !g->getTarget()) {
+        TransitionScene::draw(renderer, nodeToWorld);
+        return;
+    }
+    if (!captured_) {
+        g->beforeDraw(renderer);   // into the grid's picture, cleared
+        drawOutScene(renderer, nodeToWorld);
+        renderer.popRenderTarget();
+        captured_ = true;
+        releaseOutgoingPictures(renderer, nodeToWorld);
+    }
+    drawInScene(renderer, nodeToWorld);
+    g->blit(renderer);
+}
+
 void TiledTransition::onExit() {
-    if (grid_) grid_->setActive(false);
     EffectTransition::onExit();
 }
 
