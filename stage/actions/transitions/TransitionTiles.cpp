@@ -2,6 +2,9 @@
 
 #include "stage/actions/grid/Grid.h"
 #include "stage/base/Random.h"
+#include "stage/render/GlContexts.h"
+#include "stage/render/RenderTarget.h"
+#include "stage/render/Texture2D.h"
 
 namespace stage {
 
@@ -48,7 +51,8 @@ void TiledTransition::draw(Renderer& renderer, const AffineTransform& nodeToWorl
         TransitionScene::draw(renderer, nodeToWorld);
         return;
     }
-    if (!captured_) {
+    // Again when the picture went with a lost surface.
+    if (!captured_ || !isLiveContextGeneration(g->getTarget()->texture()->backendGeneration())) {
         g->beforeDraw(renderer);   // into the grid's picture, cleared
         drawOutScene(renderer, nodeToWorld);
         renderer.popRenderTarget();
