@@ -103,25 +103,14 @@ class CaptureRenderer : public stage::Renderer {
         inner_.setViewport(w, h, vp, win);
     }
     void drawQuads(stage::Texture2D* t, stage::BlendFunc b, const stage::Quad* q, size_t count) override {
-        const auto* v = reinterpret_cast<const stage::Vertex*>(q);
-        const uint32_t base = static_cast<uint32_t>(vertices.size());
-        for (size_t i = 0; i < count; ++i) {
-            const uint32_t k = base + static_cast<uint32_t>(i * 4);
-            indices.insert(indices.end(), {k, k + 1, k + 2, k + 1, k + 3, k + 2});
-        }
-        keep(t, v, count * 4, base);
+        keepQuads(t, q, count);
         inner_.drawQuads(t, b, q, count);
     }
 #ifdef STAGE_RENDERER_MASKED_QUADS
+    // (The floor draws them plainly: one texture, no mask.)
     void drawMaskedQuads(stage::Texture2D* t, stage::BlendFunc b, const stage::Quad* q, size_t count,
                          stage::Texture2D* mask, const stage::Quad& maskQuad) override {
-        const auto* v = reinterpret_cast<const stage::Vertex*>(q);
-        const uint32_t base = static_cast<uint32_t>(vertices.size());
-        for (size_t i = 0; i < count; ++i) {
-            const uint32_t k = base + static_cast<uint32_t>(i * 4);
-            indices.insert(indices.end(), {k, k + 1, k + 2, k + 1, k + 3, k + 2});
-        }
-        keep(t, v, count * 4, base);
+        keepQuads(t, q, count);
         inner_.drawMaskedQuads(t, b, q, count, mask, maskQuad);
     }
 #endif
@@ -190,6 +179,14 @@ class CaptureRenderer : public stage::Renderer {
         std::string path;  // its picture file, when it has one
     };
     std::vector<Run> runs_;
+    void keepQuads(stage::Texture2D* t, const stage::Quad* q, size_t count) {
+        const uint32_t base = static_cast<uint32_t>(vertices.size());
+        for (size_t i = 0; i < count; ++i) {
+            const uint32_t k = base + static_cast<uint32_t>(i * 4);
+            indices.insert(indices.end(), {k, k + 1, k + 2, k + 1, k + 3, k + 2});
+        }
+        keep(t, reinterpret_cast<const stage::Vertex*>(q), count * 4, base);
+    }
     // Appends the vertices (atlas coordinates, scaled into the floor's frame) and notes the area the
     // picture covers, from the triangles just indexed.
     void keep(stage::Texture2D* t, const stage::Vertex* v, size_t n, uint32_t base) {

@@ -521,6 +521,14 @@ void GLES2Renderer::drawTriangles(Texture2D* texture, BlendFunc blend, const Ver
     current_.coveredPixels += area * pixelsPerSquarePoint();
 }
 
+void GLES2Renderer::drawQuadIndices(size_t firstQuad) {
+    ensureQuadIndices(firstQuad + batchQuads_);
+    bindIndexBuffer(quadIbo_);
+    const size_t indexBytes = uintIndices_ ? 4 : 2;
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(batchQuads_ * 6), uintIndices_ ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,
+                   reinterpret_cast<const void*>(firstQuad * 6 * indexBytes));
+}
+
 void GLES2Renderer::deleteReleasedTextures() {
     if (!ready_) return;
     flush();
@@ -558,13 +566,7 @@ void GLES2Renderer::submitBatch() {
         applyBlend(batchBlend_);
         const size_t first = uploadVertices();
         if (mode_ == Mode::Quads) {
-            const size_t firstQuad = first / 4;
-            ensureQuadIndices(firstQuad + batchQuads_);
-            bindIndexBuffer(quadIbo_);
-            const size_t indexBytes = uintIndices_ ? 4 : 2;
-            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(batchQuads_ * 6),
-                           uintIndices_ ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,
-                           reinterpret_cast<const void*>(firstQuad * 6 * indexBytes));
+            drawQuadIndices(first / 4);
         } else {
             for (uint16_t& i : triIndices_) i = static_cast<uint16_t>(i + first);
             bindIndexBuffer(triIbo_);

@@ -86,6 +86,7 @@ private:
     void emitRuns();     // the queued runs, in order, into batches
     void dropQueuedRuns();  // forgets them, drawing nothing (context lost, renderer gone)
     void submitBatch();  // the batch being built, as one draw call
+    void drawQuadIndices(size_t firstQuad);   // the batch's quads, from that quad of the stream buffer
     void noteDrawCall(Texture2D* texture);   // in the stats
     double pixelsPerSquarePoint() const;     // of the current target
     // The blend a quad is drawn with: none for an opaque quad (an opaque picture or colour at full opacity)

@@ -53,13 +53,7 @@ void GLES2Renderer::drawMaskedQuads(Texture2D* texture, BlendFunc blend, const Q
     const auto* v = reinterpret_cast<const Vertex*>(atlasQuads_.data());
     vertices_.assign(v, v + count * 4);
     batchQuads_ = count;
-    const size_t firstQuad = uploadVertices() / 4;
-    ensureQuadIndices(firstQuad + batchQuads_);
-    bindIndexBuffer(quadIbo_);
-    const size_t indexBytes = uintIndices_ ? 4 : 2;
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(batchQuads_ * 6),
-                   uintIndices_ ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,
-                   reinterpret_cast<const void*>(firstQuad * 6 * indexBytes));
+    drawQuadIndices(uploadVertices() / 4);
     noteDrawCall(texture);
     for (size_t i = 0; i < count; ++i) current_.coveredPixels += quadArea(atlasQuads_[i]) * pixelsPerSquarePoint();
     vertices_.clear();
