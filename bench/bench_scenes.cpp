@@ -29,6 +29,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -46,6 +47,7 @@
 
 #include "bench/FloorProgram.h"
 #include "bench/ProcStatus.h"
+#include "bench/SceneMemory.h"
 #include "game/scenes/studio/Design.h"
 #include "game/scenes/title/AlertView.h"
 #include "game/scenes/title/MainView.h"
@@ -60,10 +62,15 @@
 #include "stage/render/Image.h"
 #include "stage/render/RenderTarget.h"
 #include "stage/render/Texture2D.h"
+#include "tests/memory/GlCounter.h"
 
 namespace {
 
+using bench::memoryFloor;
+using bench::memoryTable;
+using bench::output;
 using bench::procStatus;
+using bench::tabbedLines;
 
 using Clock = std::chrono::steady_clock;
 constexpr int kFrameW = 640, kFrameH = 960;
@@ -94,15 +101,17 @@ class CaptureRenderer : public stage::Renderer {
         inner_.setViewport(w, h, vp, win);
     }
     void drawQuads(stage::Texture2D* t, stage::BlendFunc b, const stage::Quad* q, size_t count) override {
-        const auto* v = reinterpret_cast<const stage::Vertex*>(q);
-        const uint32_t base = static_cast<uint32_t>(vertices.size());
-        for (size_t i = 0; i < count; ++i) {
-            const uint32_t k = base + static_cast<uint32_t>(i * 4);
-            indices.insert(indices.end(), {k, k + 1, k + 2, k + 1, k + 3, k + 2});
-        }
-        keep(t, v, count * 4, base);
+        keepQuads(t, q, count);
         inner_.drawQuads(t, b, q, count);
     }
+#ifdef STAGE_RENDERER_MASKED_QUADS
+    // (The floor draws them plainly: one texture, no mask.)
+    void drawMaskedQuads(stage::Texture2D* t, stage::BlendFunc b, const stage::Quad* q, size_t count,
+                         stage::Texture2D* mask, const stage::Quad& maskQuad) override {
+        keepQuads(t, q, count);
+        inner_.drawMaskedQuads(t, b, q, count, mask, maskQuad);
+    }
+#endif
     void drawTriangles(stage::Texture2D* t, stage::BlendFunc b, const stage::Vertex* v, size_t vc,
                        const uint16_t* idx, size_t ic) override {
         const uint32_t base = static_cast<uint32_t>(vertices.size());
@@ -159,6 +168,7 @@ class CaptureRenderer : public stage::Renderer {
 
     std::vector<stage::Vertex> vertices;
     std::vector<uint32_t> indices;
+    double coveredPoints = 0;   // area of everything submitted, in the floor's window points
 
   private:
     struct Run {
@@ -167,6 +177,14 @@ class CaptureRenderer : public stage::Renderer {
         std::string path;  // its picture file, when it has one
     };
     std::vector<Run> runs_;
+    void keepQuads(stage::Texture2D* t, const stage::Quad* q, size_t count) {
+        const uint32_t base = static_cast<uint32_t>(vertices.size());
+        for (size_t i = 0; i < count; ++i) {
+            const uint32_t k = base + static_cast<uint32_t>(i * 4);
+            indices.insert(indices.end(), {k, k + 1, k + 2, k + 1, k + 3, k + 2});
+        }
+        keep(t, reinterpret_cast<const stage::Vertex*>(q), count * 4, base);
+    }
     // Appends the vertices (atlas coordinates, scaled into the floor's frame) and notes the area the
     // picture covers, from the triangles just indexed.
     void keep(stage::Texture2D* t, const stage::Vertex* v, size_t n, uint32_t base) {
@@ -183,6 +201,7 @@ class CaptureRenderer : public stage::Renderer {
             area += std::fabs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y)) / 2;
         }
         indexMark_ = indices.size();
+        coveredPoints += area;
         if (drawn && !drawn->path().empty()) perPicture_[drawn->path()] += area;
         runs_.push_back({base, n, drawn ? drawn->width() : 0, drawn ? drawn->height() : 0,
                          drawn ? drawn->path() : std::string()});
@@ -267,6 +286,8 @@ struct Options {
     std::string promoUrl = "http://127.0.0.1:9/TolvanService.aspx";
     bool prefetch = true;  // --no-prefetch: the title's pictures decode when the launch asks for them
     int startups = 7;      // fresh processes of each start-up variant
+    std::string before;    // --before BIN: the same benchmark built on the old tree, run side by side
+    std::string spec;      // --memory-floor SPEC: the textures of the floor program
 };
 
 struct Script {
@@ -303,6 +324,7 @@ struct Row {
     stage::RenderStats stats;
     stage::Texture2D::Residency resident;
     size_t floorVertices = 0;
+    double overdraw = 0;   // pixels covered by the frame's drawing over the frame's pixels
     std::string note;
 };
 
@@ -370,6 +392,13 @@ bool measure(const Options& o, const Script& script, const Point& p, const std::
     director->mainLoopStep();
     director->setRenderer(gles);
     row.floorVertices = capture.vertices.size();
+#ifdef STAGE_RENDERER_MASKED_QUADS
+    // What the renderer drew (it leaves out what an opaque quad over the whole frame hides).
+    row.overdraw = gles->stats().overdraw();
+#else
+    // A renderer that draws everything it is given: the submitted areas (4 frame pixels a point).
+    row.overdraw = capture.coveredPoints * 4 / (static_cast<double>(kFrameW) * kFrameH);
+#endif
     SceneFloor floor;
     if (!floor.setUp(capture)) {
         std::fprintf(stderr, "%s: the floor could not be set up\n", p.label.c_str());
@@ -550,34 +579,61 @@ void startUps(const Options& o, const std::string& self, const std::string& pass
                 percentile(starts[0], 0.5) / percentile(starts[1], 0.5));
 }
 
-// The whole tour: the highest anonymous memory seen after any command, by scene, and the peak RSS.
+// The whole tour, frame by frame: the highest anonymous memory by scene, at rest and while a transition
+// brings it in, with the textures GL holds at that moment (counted through GlCounter), and the peak RSS.
+// Printed as "MEM<TAB>key<TAB>kB<TAB>textures" lines (textures as WxHxB, comma separated) for the parent.
 void tourMemory(const Options& o, const Script& script, const std::string& dataDir) {
     hosts::Runner runner(runnerOptions(o, dataDir));
     if (!runner.start()) {
         std::fprintf(stderr, "tour: %s\n", runner.error().c_str());
         return;
     }
-    std::vector<std::pair<std::string, long>> peaks;  // scene -> highest RssAnon kB
+    struct Peak {
+        std::string key;
+        long kb = 0;
+        std::vector<memtest::GlTexture> textures;
+    };
+    std::vector<Peak> peaks;
     long highest = 0;
+    auto sample = [&] {
+        stage::Director* d = stage::Director::getInstance();
+        std::string scene = hosts::sceneClassName(d->getRunningScene());
+        if (scene.empty()) scene = "-";
+        if (d->isInTransition()) scene += " (change into)";
+        const long anon = procStatus("RssAnon");
+        highest = std::max(highest, anon);
+        if (peaks.empty() || peaks.back().key != scene) peaks.push_back({scene, 0, {}});
+        if (anon > peaks.back().kb) {
+            peaks.back().kb = anon;
+            peaks.back().textures = memtest::liveGlTextureList();
+        }
+    };
     for (const hosts::Command& c : script.commands) {
         if (c.kind == hosts::CommandKind::Shot || c.kind == hosts::CommandKind::Dump) continue;
+        if ((c.kind == hosts::CommandKind::Frames || c.kind == hosts::CommandKind::Wait) && !c.numbers.empty()) {
+            const long long n = c.kind == hosts::CommandKind::Frames
+                                    ? static_cast<long long>(c.numbers[0])
+                                    : static_cast<long long>(std::llround(c.numbers[0] * 60));
+            for (long long k = 0; k < n; ++k) {
+                runner.frames(1);
+                sample();
+            }
+            continue;
+        }
         if (!runner.execute(c)) {
             std::fprintf(stderr, "tour: %s\n", runner.error().c_str());
             break;
         }
-        std::string scene = hosts::sceneClassName(stage::Director::getInstance()->getRunningScene());
-        if (scene.empty()) scene = "-";
-        const long anon = procStatus("RssAnon");
-        highest = std::max(highest, anon);
-        if (peaks.empty() || peaks.back().first != scene) peaks.emplace_back(scene, 0);
-        peaks.back().second = std::max(peaks.back().second, anon);
+        sample();
     }
-    std::printf(
-        "\nmemory through the whole tour in a fresh process (anonymous memory, highest after any line, by "
-        "scene in order):\n");
-    for (const auto& [scene, kb] : peaks) std::printf("  %-16s %8.1f MB\n", scene.c_str(), kb / 1024.0);
-    std::printf("  highest anonymous %.1f MB, peak RSS (VmHWM) %.1f MB\n", highest / 1024.0,
-                procStatus("VmHWM") / 1024.0);
+    for (const Peak& p : peaks) {
+        std::string spec;
+        for (const memtest::GlTexture& t : p.textures)
+            spec += (spec.empty() ? "" : ",") + std::to_string(t.width) + "x" + std::to_string(t.height) + "x" +
+                    std::to_string(t.bytesPerPixel);
+        std::printf("MEM\t%s\t%ld\t%s\n", p.key.c_str(), p.kb, spec.empty() ? "-" : spec.c_str());
+    }
+    std::printf("MEMTOTAL\t%ld\t%ld\n", highest, procStatus("VmHWM"));
 }
 
 }  // namespace
@@ -604,12 +660,25 @@ int main(int argc, char** argv) {
             o.promoUrl = next();
         } else if (a == "--no-prefetch") {
             o.prefetch = false;
+        } else if (a == "--before") {
+            o.before = next();
+        } else if (a == "--row") {
+            o.mode = "row";
+            o.only = next();
+        } else if (a == "--memory-floor") {
+            o.mode = "memory-floor";
+            o.spec = next();
         } else {
             std::fprintf(stderr,
                          "usage: bench_scenes [--frames N] [--tour FILE] [--assets DIR] [--only LABEL] "
-                         "[--promo-url URL] [--startup [--no-prefetch] | --startups N | --memory]\n");
+                         "[--promo-url URL] [--before BIN] [--startup [--no-prefetch] | --startups N | --memory | "
+                         "--row LABEL | --memory-floor SPEC]\n");
             return 2;
         }
+    }
+    if (o.mode == "memory-floor") {
+        std::printf("%ld\n", memoryFloor(o.spec));
+        return 0;
     }
     if (o.tour.empty()) o.tour = std::string(FEZZY_SOURCE_DIR) + "/scripts/tour.txt";
     std::ifstream in(o.tour);
@@ -647,7 +716,7 @@ int main(int argc, char** argv) {
     std::string passOn = " --tour '" + o.tour + "'";
     if (!o.assets.empty()) passOn += " --assets '" + o.assets + "'";
     if (!o.promoUrl.empty()) passOn += " --promo-url '" + o.promoUrl + "'";
-    startUps(o, self, passOn);
+    if (o.mode != "row") startUps(o, self, passOn);
     if (o.mode == "startups") {
         std::filesystem::remove_all(dataDir);
         return 0;
@@ -655,8 +724,56 @@ int main(int argc, char** argv) {
 
     bool ok = true;
     const std::vector<Point> all = points(script, ok);
-    std::printf("\n%-40s %8s %8s %8s %8s %8s %7s %7s %7s %9s %8s\n", "scene (640 x 960)", "ms med", "ms p90",
-                "submit", "floor", "ratio", "draws", "switch", "quads", "tex MB", "textures");
+    if (o.mode == "row") {
+        // One row, machine-readable, for a parent running two builds side by side.
+        for (const Point& p : all) {
+            if (p.label != o.only) continue;
+            Row r;
+            if (!measure(o, script, p, dataDir.string(), r)) break;
+            std::printf("ROW\t%s\t%.3f\t%.3f\t%.3f\t%.3f\t%u\t%u\t%u\t%.1f\t%zu\t%.2f\t%s\n", r.label.c_str(),
+                        r.median, r.p90, r.submit, r.floorMedian, r.stats.drawCalls, r.stats.textureSwitches,
+                        r.stats.quads, r.resident.bytes / (1024.0 * 1024.0), r.resident.count, r.overdraw,
+                        r.note.c_str());
+        }
+        std::filesystem::remove_all(dataDir);
+        return 0;
+    }
+    if (!o.before.empty()) {
+        // Each row in fresh processes of both builds, taking turns (which one goes first alternates).
+        std::printf("\n%-40s | %s | %s\n", "scene (640 x 960)", "before: ratio  draws  overdraw  tex MB",
+                    "after: ratio  draws  overdraw  tex MB   (ms med / floor)");
+        int turn = 0;
+        for (const Point& p : all) {
+            if (!o.only.empty() && p.label.find(o.only) == std::string::npos) continue;
+            std::vector<std::string> f[2];
+            for (int k = 0; k < 2; ++k) {
+                const int which = (k + turn) % 2;
+                const std::string bin = which == 0 ? o.before : self;
+                const auto rows = tabbedLines(output("'" + bin + "' --row '" + p.label + "'" + passOn +
+                                                     " --frames " + std::to_string(o.frames) + " 2>/dev/null"),
+                                              "ROW");
+                if (!rows.empty()) f[which] = rows[0];
+            }
+            ++turn;
+            auto cells = [](const std::vector<std::string>& r) {
+                if (r.size() < 12) return std::string("failed");
+                const double med = std::atof(r[2].c_str()), fl = std::atof(r[5].c_str());
+                char buf[160];
+                std::snprintf(buf, sizeof buf, "%5.2fx %5s %8s %7s   (%s / %s)", fl > 0 ? med / fl : 0.0,
+                              r[6].c_str(), r[11].c_str(), r[9].c_str(), r[2].c_str(), r[5].c_str());
+                return std::string(buf);
+            };
+            std::printf("%-40s | %s | %s\n", p.label.c_str(), cells(f[0]).c_str(), cells(f[1]).c_str());
+            std::fflush(stdout);
+            if (f[0].size() < 12 || f[1].size() < 12) ok = false;
+        }
+        if (o.only.empty()) memoryTable({{"before", o.before}, {"after", self}}, passOn);
+        std::error_code ec;
+        std::filesystem::remove_all(dataDir, ec);
+        return ok ? 0 : 1;
+    }
+    std::printf("\n%-40s %8s %8s %8s %8s %8s %7s %7s %7s %9s %8s %8s\n", "scene (640 x 960)", "ms med", "ms p90",
+                "submit", "floor", "ratio", "draws", "switch", "quads", "tex MB", "textures", "overdraw");
     for (const Point& p : all) {
         if (!o.only.empty() && p.label.find(o.only) == std::string::npos) continue;
         Row r;
@@ -665,16 +782,16 @@ int main(int argc, char** argv) {
             ok = false;
             continue;
         }
-        std::printf("%-40s %8.3f %8.3f %8.3f %8.3f %7.2fx %7u %7u %7u %9.1f %8zu%s%s\n", r.label.c_str(),
+        std::printf("%-40s %8.3f %8.3f %8.3f %8.3f %7.2fx %7u %7u %7u %9.1f %8zu %8.2f%s%s\n", r.label.c_str(),
                     r.median, r.p90, r.submit, r.floorMedian,
                     r.floorMedian > 0 ? r.median / r.floorMedian : 0.0, r.stats.drawCalls,
                     r.stats.textureSwitches, r.stats.quads, r.resident.bytes / (1024.0 * 1024.0),
-                    r.resident.count, r.note.empty() ? "" : "  ", r.note.c_str());
+                    r.resident.count, r.overdraw, r.note.empty() ? "" : "  ", r.note.c_str());
         std::fflush(stdout);
     }
     if (o.only.empty()) {
         std::fflush(stdout);
-        if (std::system(("'" + self + "' --memory" + passOn + " 2>/dev/null").c_str()) != 0) ok = false;
+        memoryTable({{"now", self}}, passOn);
     }
     std::error_code ec;
     std::filesystem::remove_all(dataDir, ec);

@@ -200,7 +200,8 @@ json dumpRender() {
     const stage::Texture2D::Residency resident = stage::Texture2D::resident();
     return {{"draw_calls", stats.drawCalls}, {"quads", stats.quads},
             {"triangles", stats.triangles},  {"texture_switches", stats.textureSwitches},
-            {"textures", resident.count},    {"texture_bytes", resident.bytes}};
+            {"textures", resident.count},    {"texture_bytes", resident.bytes},
+            {"overdraw", r4(stats.overdraw())}};
 }
 
 std::string renderStatsLine() {
@@ -209,7 +210,7 @@ std::string renderStatsLine() {
     std::string line = "STATS: frame " + std::to_string(stage::Director::getInstance()->getTotalFrames()) +
                        " scene " + (cls.empty() ? std::string("none") : cls);
     for (const char* key :
-         {"draw_calls", "quads", "triangles", "texture_switches", "textures", "texture_bytes"})
+         {"draw_calls", "quads", "triangles", "texture_switches", "textures", "texture_bytes", "overdraw"})
         line += std::string(" ") + key + " " + r[key].dump();
     return line;
 }

@@ -62,6 +62,7 @@ bool RenderTexture::initWithSize(int width, int height) {
 Renderer& RenderTexture::renderer() const { return *Director::getInstance()->getRenderer(); }
 
 void RenderTexture::begin() {
+    blank_ = false;
     renderer().pushRenderTarget(target_);
     ++depth_;
 }
@@ -81,8 +82,14 @@ void RenderTexture::end() {
 }
 
 void RenderTexture::clear(Color4F color) {
-    Scope scope(isDrawing() ? nullptr : this);
-    renderer().clear(color);
+    // Only a clear of its own (not one between a begin and an end, with drawing around it) is known to
+    // leave the texture blank.
+    const bool alone = !isDrawing();
+    {
+        Scope scope(alone ? this : nullptr);
+        renderer().clear(color);
+    }
+    if (alone && color.a <= 0) blank_ = true;
 }
 
 void RenderTexture::drawNode(Node* node) {
@@ -94,6 +101,7 @@ void RenderTexture::drawNode(Node* node) {
 
 void RenderTexture::visit(Renderer& renderer, const AffineTransform& parentToWorld) {
     if (depth_ > 0) return;
+    if (blank_ && getChildren().size() == 1) return;   // its sprite alone, showing nothing
     Node::visit(renderer, parentToWorld);
 }
 

@@ -62,7 +62,8 @@ public:
     static int keepAllContents();
 
     // Draws the sprite like any node, except while drawing into this texture: a texture cannot be read
-    // while it is being drawn into, so a scene that holds its own render texture leaves it out.
+    // while it is being drawn into, so a scene that holds its own render texture leaves it out. A texture
+    // that holds nothing (never drawn into, or cleared transparent since) draws nothing either.
     void visit(Renderer& renderer, const AffineTransform& parentToWorld) override;
     const char* typeName() const override { return "RenderTexture"; }
 
@@ -90,6 +91,7 @@ private:
     Sprite* sprite_ = nullptr;         // child
     int depth_ = 0;
     bool keepsContents_ = false;
+    bool blank_ = true;   // transparent all over: nothing drawn since it was made or cleared so
 };
 
 }  // namespace stage

@@ -1,5 +1,6 @@
 #include "stage/nodes/Sprite.h"
 
+#include "stage/base/Log.h"
 #include "stage/nodes/SpriteFrame.h"
 #include "stage/nodes/SpriteFrameCache.h"
 #include "stage/render/Texture2D.h"
@@ -65,6 +66,18 @@ bool Sprite::initWithTexture(Texture2D* texture, Rect rect) {
 
 Sprite::~Sprite() {
     if (texture_) texture_->release();
+    if (mask_) mask_->release();
+}
+
+void Sprite::setMask(Sprite* mask) {
+    if (mask == this) {
+        logWarning("SPRITE: a sprite cannot be its own mask");
+        return;
+    }
+    if (mask == mask_) return;
+    if (mask) mask->retain();
+    if (mask_) mask_->release();
+    mask_ = mask;
 }
 
 void Sprite::setTexture(Texture2D* texture) {
@@ -134,7 +147,16 @@ Quad Sprite::makeQuad(const AffineTransform& m) const {
 void Sprite::draw(Renderer& renderer, const AffineTransform& nodeToWorld) {
     if (!texture_ || displayedOpacity_ == 0 || contentSize_.width <= 0 || contentSize_.height <= 0) return;
     const Quad q = makeQuad(nodeToWorld);
-    renderer.drawQuads(texture_, getBlendFunc(), &q, 1);
+    if (!mask_) {
+        renderer.drawQuads(texture_, getBlendFunc(), &q, 1);
+        return;
+    }
+    if (!mask_->isVisible() || mask_->getDisplayedOpacity() == 0 || !mask_->getTexture()) return;
+    // The mask as it stands relative to this sprite, carried through the transform this drawing uses (a
+    // render texture's or a transition's as well as the screen's).
+    const AffineTransform maskToHere = worldToNodeTransform() * mask_->nodeToWorldTransform();
+    const Quad m = mask_->makeQuad(nodeToWorld * maskToHere);
+    renderer.drawMaskedQuads(texture_, getBlendFunc(), &q, 1, mask_->getTexture(), m);
 }
 
 }  // namespace stage

@@ -51,6 +51,13 @@ public:
     void setBlendFunc(BlendFunc blend) { blend_ = blend; blendSet_ = true; }
     BlendFunc getBlendFunc() const;
 
+    // Shows this sprite only through another sprite's picture, in the same pass as everything else: each of
+    // its pixels is drawn times the mask's alpha there, with the mask where it is now (in the same tree), and
+    // nothing shows outside the mask or while the mask is hidden, fully transparent or without a texture.
+    // The mask is retained; null shows the sprite plainly again. A sprite cannot be its own mask.
+    void setMask(Sprite* mask);
+    Sprite* getMask() const { return mask_; }
+
     void draw(Renderer& renderer, const AffineTransform& nodeToWorld) override;
     const char* typeName() const override { return "Sprite"; }
 
@@ -62,6 +69,7 @@ protected:
     ~Sprite() override;
 
     Texture2D* texture_ = nullptr;   // retained
+    Sprite* mask_ = nullptr;         // retained
     Rect rect_;
     bool flipX_ = false, flipY_ = false;
     BlendFunc blend_;

@@ -4,13 +4,12 @@
 #include <GLES2/gl2ext.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
-#include <limits>
-#include <mutex>
-#include <set>
 
 #include "stage/base/Log.h"
 #include "stage/platform/gl/Surface.h"
+#include "stage/render/GlContexts.h"
 #include "stage/render/RenderTarget.h"
 #include "stage/render/ShaderProgram.h"
 #include "stage/render/Texture2D.h"
@@ -22,9 +21,7 @@ namespace {
 static_assert(sizeof(Vertex) == 20, "Vertex is sent to GL as is");
 static_assert(sizeof(Quad) == 4 * sizeof(Vertex), "Quad is four packed vertices");
 
-constexpr uint32_t kUnknown = std::numeric_limits<uint32_t>::max();
-constexpr uint32_t kTooLarge = kUnknown - 1;   // handle of a texture the GPU cannot hold
-constexpr size_t kMaxQuads16 = 16383;          // 65,532 vertices addressable by 16-bit indices
+constexpr uint32_t kTooLarge = GLES2Renderer::kUnknown - 1;   // handle of a texture the GPU cannot hold
 constexpr size_t kMaxTriangleVertices = 65535;
 
 constexpr GLuint kAttribPosition = ShaderProgram::kAttribPosition;
@@ -47,36 +44,12 @@ Rect noBorderFit(int sw, int sh, Size points) {
     return Rect((sw - w) / 2, (sh - h) / 2, w, h);
 }
 
-// Context generations are unique in the process, so that a GL name queued for deletion is only ever
-// deleted in the context that made it, even with several renderers alive (tests, benchmarks).
-std::mutex gGenerationMutex;
-uint32_t gLastGeneration = 0;
-std::set<uint32_t> gLiveGenerations;
-
-uint32_t newGeneration(uint32_t retired) {
-    std::lock_guard<std::mutex> lock(gGenerationMutex);
-    if (retired) gLiveGenerations.erase(retired);
-    uint32_t g = ++gLastGeneration;
-    gLiveGenerations.insert(g);
-    return g;
-}
-
-void retireGeneration(uint32_t g) {
-    std::lock_guard<std::mutex> lock(gGenerationMutex);
-    gLiveGenerations.erase(g);
-}
-
-bool isLiveGeneration(uint32_t g) {
-    std::lock_guard<std::mutex> lock(gGenerationMutex);
-    return gLiveGenerations.count(g) != 0;
-}
-
 }  // namespace
 
-GLES2Renderer::GLES2Renderer(Surface* surface) : surface_(surface), generation_(newGeneration(0)) {}
+GLES2Renderer::GLES2Renderer(Surface* surface) : surface_(surface), generation_(newContextGeneration(0)) {}
 
 GLES2Renderer::~GLES2Renderer() {
-    retireGeneration(generation_);
+    retireContextGeneration(generation_);
     dropQueuedRuns();
     if (batchTexture_) batchTexture_->release();
     // GL objects die with the context; the renderer does not outlive it in practice and deleting names
@@ -98,7 +71,9 @@ bool GLES2Renderer::createObjects() {
     GLint maxSize = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
     maxTextureSize_ = maxSize > 0 ? maxSize : 2048;
-    if (!textured_.build(ShaderKind::Textured) || !coloured_.build(ShaderKind::Coloured)) return false;
+    if (!textured_.build(ShaderKind::Textured) || !coloured_.build(ShaderKind::Coloured) ||
+        !masked_.build(ShaderKind::Masked))
+        return false;
     glGenBuffers(1, &vbo_);
     vboBytes_ = vboUsed_ = 0;
     vboBound_ = false;
@@ -117,6 +92,7 @@ bool GLES2Renderer::createObjects() {
     // Everything else is unknown until first set.
     boundProgram_ = boundTexture_ = boundFbo_ = boundIbo_ = kUnknown;
     blendKnown_ = false;
+    blendFuncKnown_ = false;
     vp_[0] = vp_[1] = vp_[2] = vp_[3] = -1;
     ++projectionStamp_;
     GLenum err = glGetError();
@@ -128,7 +104,7 @@ bool GLES2Renderer::createObjects() {
 }
 
 bool GLES2Renderer::reloadAfterContextLoss() {
-    generation_ = newGeneration(generation_);
+    generation_ = newContextGeneration(generation_);
     dropQueuedRuns();
     if (batchTexture_) batchTexture_->release();
     batchTexture_ = nullptr;
@@ -203,6 +179,7 @@ void GLES2Renderer::endFrame() {
         targets_.clear();
         applyTargetState();
     }
+    current_.framePixels = static_cast<double>(surfaceWidth_) * surfaceHeight_;
     last_ = current_;
     current_ = {};
     lastDrawnTexture_ = nullptr;
@@ -303,9 +280,11 @@ void GLES2Renderer::applyBlend(BlendFunc b) {
             glDisable(GL_BLEND);
         blendOn_ = on;
     }
-    if (on && (!blendKnown_ || b != blend_)) {
+    // The function is known only once set: a first draw without blending leaves GL's own (one, zero).
+    if (on && (!blendKnown_ || !blendFuncKnown_ || b != blend_)) {
         glBlendFunc(b.src, b.dst);
         blend_ = b;
+        blendFuncKnown_ = true;
     }
     blendKnown_ = true;
 }
@@ -394,7 +373,7 @@ void GLES2Renderer::deletePending() {
     std::vector<Texture2D::PendingDelete> keepTextures;
     for (auto& d : Texture2D::takePendingDeletes()) {
         if (d.generation != generation_) {
-            if (isLiveGeneration(d.generation)) keepTextures.push_back(d);
+            if (isLiveContextGeneration(d.generation)) keepTextures.push_back(d);
             continue;
         }
         GLuint name = d.handle;
@@ -405,7 +384,7 @@ void GLES2Renderer::deletePending() {
     std::vector<RenderTarget::PendingDelete> keepTargets;
     for (auto& d : RenderTarget::takePendingDeletes()) {
         if (d.generation != generation_) {
-            if (isLiveGeneration(d.generation)) keepTargets.push_back(d);
+            if (isLiveContextGeneration(d.generation)) keepTargets.push_back(d);
             continue;
         }
         GLuint name = d.framebuffer;
@@ -472,111 +451,38 @@ void GLES2Renderer::drawQuads(Texture2D* texture, BlendFunc blend, const Quad* q
     // Queued: a run goes out when something else must be drawn after it (triangles, a target, a read, the
     // end of the frame).
     if (mode_ == Mode::Triangles) submitBatch();
-    for (size_t i = 0; i < count; ++i) queueQuad(texture, blend, quads[i]);
+    for (size_t i = 0; i < count; ++i) queueQuad(texture, effectiveBlend(texture, blend, quads[i]), quads[i]);
 }
 
-namespace {
-
-Rect quadBounds(const Quad& q) {
-    float x0 = q.bl.position.x, x1 = x0, y0 = q.bl.position.y, y1 = y0;
-    for (const Vertex* v : {&q.br, &q.tl, &q.tr}) {
-        x0 = std::min(x0, v->position.x);
-        x1 = std::max(x1, v->position.x);
-        y0 = std::min(y0, v->position.y);
-        y1 = std::max(y1, v->position.y);
-    }
-    return {x0, y0, x1 - x0, y1 - y0};
+BlendFunc GLES2Renderer::effectiveBlend(Texture2D* texture, BlendFunc blend, const Quad& q) {
+    if (blend != BlendFunc::premultiplied() && blend != BlendFunc::straightAlpha()) return blend;
+    if (texture && texture->format() != Texture2D::Format::Rgb565) return blend;
+    for (const Vertex* v : {&q.bl, &q.br, &q.tl, &q.tr})
+        if (v->color.a != 255) return blend;
+    // Source alpha 1 everywhere: both blends give the source alone.
+    return BlendFunc::disabled();
 }
 
-Rect unionOf(const Rect& a, const Rect& b) {
-    const float x0 = std::min(a.minX(), b.minX()), y0 = std::min(a.minY(), b.minY());
-    return {x0, y0, std::max(a.maxX(), b.maxX()) - x0, std::max(a.maxY(), b.maxY()) - y0};
+double GLES2Renderer::pixelsPerSquarePoint() const {
+    if (targets_.empty())
+        return windowPoints_.width > 0 && windowPoints_.height > 0
+                   ? static_cast<double>(viewportPixels_.size.width) / windowPoints_.width *
+                         (static_cast<double>(viewportPixels_.size.height) / windowPoints_.height)
+                   : 1.0;
+    const RenderTarget* t = targets_.back();
+    const Size p = t->pointSize();
+    return p.width > 0 && p.height > 0 ? t->pixelWidth() / static_cast<double>(p.width) *
+                                             (t->pixelHeight() / static_cast<double>(p.height))
+                                       : 1.0;
 }
 
-// How far back a quad looks for a run of its state: runs passed and quads compared.
-constexpr size_t kLookBackRuns = 12;
-constexpr size_t kLookBackQuads = 256;
-
-}  // namespace
-
-void GLES2Renderer::queueQuad(Texture2D* texture, BlendFunc blend, const Quad& quad) {
-    const Rect box = quadBounds(quad);
-    auto same = [&](const QueuedRun& r) { return r.texture == texture && r.blend == blend; };
-    QueuedRun* into = nullptr;
-    if (runCount_ > 0 && same(runs_[runCount_ - 1])) {
-        into = &runs_[runCount_ - 1];
-    } else if (joinEarlierRuns_ && runCount_ > 1) {
-        // Past runs of other states while the quad overlaps none of their quads, to the latest run of its
-        // own state.
-        size_t compared = 0;
-        for (size_t k = runCount_; k-- > 0 && runCount_ - k <= kLookBackRuns;) {
-            QueuedRun& r = runs_[k];
-            if (same(r)) {
-                into = &r;
-                break;
-            }
-            if (!box.intersectsRect(r.bounds)) continue;  // touching counts: nothing that meets moves
-            bool clear = true;
-            for (const Rect& b : r.boxes) {
-                if (++compared > kLookBackQuads || box.intersectsRect(b)) {
-                    clear = false;
-                    break;
-                }
-            }
-            if (!clear) break;
-        }
-    }
-    if (!into) {
-        if (runCount_ == runs_.size()) runs_.emplace_back();
-        into = &runs_[runCount_++];
-        into->texture = texture;
-        if (texture) texture->retain();
-        into->blend = blend;
-        into->vertices.clear();
-        into->boxes.clear();
-        into->bounds = box;
-    }
-    const auto* v = reinterpret_cast<const Vertex*>(&quad);
-    into->vertices.insert(into->vertices.end(), v, v + 4);
-    into->boxes.push_back(box);
-    into->bounds = unionOf(into->bounds, box);
-}
-
-void GLES2Renderer::emitRuns() {
-    for (size_t r = 0; r < runCount_; ++r) {
-        QueuedRun& run = runs_[r];
-        const Vertex* v = run.vertices.data();
-        size_t count = run.vertices.size() / 4;
-        while (count > 0) {
-            appendState(run.texture, run.blend, Mode::Quads);
-            size_t take = count;
-            if (!uintIndices_) {
-                // 16-bit indices address 16,383 quads: a longer run goes out in several draw calls.
-                if (batchQuads_ >= kMaxQuads16) submitBatch();
-                take = std::min(count, kMaxQuads16 - batchQuads_);
-            }
-            vertices_.insert(vertices_.end(), v, v + take * 4);
-            batchQuads_ += take;
-            v += take * 4;
-            count -= take;
-        }
-        if (run.texture) run.texture->release();
-        run.texture = nullptr;
-    }
-    runCount_ = 0;
-}
-
-void GLES2Renderer::dropQueuedRuns() {
-    for (size_t i = 0; i < runCount_; ++i) {
-        if (runs_[i].texture) runs_[i].texture->release();
-        runs_[i].texture = nullptr;
-    }
-    runCount_ = 0;
-}
-
-void GLES2Renderer::setJoinEarlierRuns(bool on) {
-    flush();
-    joinEarlierRuns_ = on;
+bool GLES2Renderer::coversTarget(const Quad& q, const Rect& box) const {
+    if (targets_.empty() && wholeSurface_) return false;   // the target is the surface: not worth the care
+    const Size whole = targets_.empty() ? windowPoints_ : targets_.back()->pointSize();
+    // An axis-aligned rectangle fills its bounds; anything else covers less than them.
+    const float boxArea = box.size.width * box.size.height;
+    if (!(std::fabs(quadArea(q) - boxArea) <= 1e-3f * boxArea)) return false;
+    return box.minX() <= 0 && box.minY() <= 0 && box.maxX() >= whole.width && box.maxY() >= whole.height;
 }
 
 void GLES2Renderer::drawTriangles(Texture2D* texture, BlendFunc blend, const Vertex* vertices, size_t vertexCount,
@@ -606,8 +512,34 @@ void GLES2Renderer::drawTriangles(Texture2D* texture, BlendFunc blend, const Ver
     auto base = static_cast<uint16_t>(vertices_.size());
     vertices_.insert(vertices_.end(), vertices, vertices + vertexCount);
     size_t n = indexCount - indexCount % 3;
+    double area = 0;
     for (size_t i = 0; i < n; ++i) triIndices_.push_back(static_cast<uint16_t>(base + indices[i]));
+    for (size_t i = 0; i + 2 < n; i += 3)
+        area += triangleArea(vertices[indices[i]].position, vertices[indices[i + 1]].position,
+                             vertices[indices[i + 2]].position);
     current_.triangles += static_cast<uint32_t>(n / 3);
+    current_.coveredPixels += area * pixelsPerSquarePoint();
+}
+
+void GLES2Renderer::drawQuadIndices(size_t firstQuad) {
+    ensureQuadIndices(firstQuad + batchQuads_);
+    bindIndexBuffer(quadIbo_);
+    const size_t indexBytes = uintIndices_ ? 4 : 2;
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(batchQuads_ * 6), uintIndices_ ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,
+                   reinterpret_cast<const void*>(firstQuad * 6 * indexBytes));
+}
+
+void GLES2Renderer::deleteReleasedTextures() {
+    if (!ready_) return;
+    flush();
+    deletePending();
+}
+
+void GLES2Renderer::noteDrawCall(Texture2D* texture) {
+    ++current_.drawCalls;
+    if (anyDrawn_ && texture != lastDrawnTexture_) ++current_.textureSwitches;
+    anyDrawn_ = true;
+    lastDrawnTexture_ = texture;
 }
 
 void GLES2Renderer::flush() {
@@ -634,13 +566,7 @@ void GLES2Renderer::submitBatch() {
         applyBlend(batchBlend_);
         const size_t first = uploadVertices();
         if (mode_ == Mode::Quads) {
-            const size_t firstQuad = first / 4;
-            ensureQuadIndices(firstQuad + batchQuads_);
-            bindIndexBuffer(quadIbo_);
-            const size_t indexBytes = uintIndices_ ? 4 : 2;
-            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(batchQuads_ * 6),
-                           uintIndices_ ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,
-                           reinterpret_cast<const void*>(firstQuad * 6 * indexBytes));
+            drawQuadIndices(first / 4);
         } else {
             for (uint16_t& i : triIndices_) i = static_cast<uint16_t>(i + first);
             bindIndexBuffer(triIbo_);
@@ -652,111 +578,12 @@ void GLES2Renderer::submitBatch() {
             glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), triIndices_.data());
             glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(triIndices_.size()), GL_UNSIGNED_SHORT, nullptr);
         }
-        ++current_.drawCalls;
-        if (anyDrawn_ && batchTexture_ != lastDrawnTexture_) ++current_.textureSwitches;
-        anyDrawn_ = true;
-        lastDrawnTexture_ = batchTexture_;
+        noteDrawCall(batchTexture_);
     }
     vertices_.clear();
     triIndices_.clear();
     batchQuads_ = 0;
     // The batch state stays, so a following call with the same state appends without a new draw call.
-}
-
-// --- Targets ---
-
-bool GLES2Renderer::ensureTarget(RenderTarget* t) {
-    if (t->backendFramebuffer() != 0 && t->backendGeneration() == generation_ &&
-        !t->texture()->needsUpload(generation_))
-        return true;
-    Texture2D* tex = t->texture();
-    if (!bindTexture(tex)) return false;
-    GLuint fbo = t->backendGeneration() == generation_ ? t->backendFramebuffer() : 0;
-    if (fbo == 0) glGenFramebuffers(1, &fbo);
-    bindFramebuffer(fbo);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, tex->backendHandle(), 0);
-    GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
-    t->setBackendFramebuffer(fbo, generation_);
-    if (status != GL_FRAMEBUFFER_COMPLETE) {
-        logError("RENDER: render target %d x %d incomplete (0x%x)", t->pixelWidth(), t->pixelHeight(), status);
-        return false;
-    }
-    return true;
-}
-
-void GLES2Renderer::pushRenderTarget(RenderTarget* target) {
-    if (!ready_) return;
-    flush();
-    if (!target) {
-        logError("RENDER: pushRenderTarget(null)");
-        return;
-    }
-    ensureTarget(target);
-    targets_.push_back(target);
-    applyTargetState();
-}
-
-void GLES2Renderer::popRenderTarget() {
-    if (!ready_) return;
-    flush();
-    if (targets_.empty()) {
-        logWarning("RENDER: popRenderTarget without a push");
-        return;
-    }
-    targets_.pop_back();
-    applyTargetState();
-}
-
-void GLES2Renderer::clear(Color4F c) {
-    if (!ready_) return;
-    flush();
-    applyTargetState();
-    glClearColor(c.r, c.g, c.b, c.a);
-    glClear(GL_COLOR_BUFFER_BIT);
-}
-
-bool GLES2Renderer::readPixels(std::vector<uint8_t>& rgba, int& width, int& height) {
-    rgba.clear();
-    width = height = 0;
-    if (!ready_) return false;
-    flush();
-    applyTargetState();
-    if (targets_.empty()) {
-        width = surface_->width();
-        height = surface_->height();
-    } else {
-        width = targets_.back()->pixelWidth();
-        height = targets_.back()->pixelHeight();
-    }
-    rgba.resize(static_cast<size_t>(width) * height * 4);
-    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-    if (glGetError() != GL_NO_ERROR) {
-        logError("RENDER: cannot read %d x %d pixels", width, height);
-        rgba.clear();
-        width = height = 0;
-        return false;
-    }
-    return true;
-}
-
-bool GLES2Renderer::screenshot(Image& out) {
-    if (!ready_) return false;
-    flush();
-    std::vector<uint8_t> rgba;
-    int w = surface_->width(), h = surface_->height();
-    bindFramebuffer(surface_->framebuffer());
-    rgba.resize(static_cast<size_t>(w) * h * 4);
-    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-    applyTargetState();
-    if (glGetError() != GL_NO_ERROR) {
-        logError("RENDER: cannot read the frame for a screenshot");
-        return false;
-    }
-    // The frame is shown opaque whatever alpha the drawing left in it.
-    for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
-    out = Image(w, h, std::move(rgba), false);
-    out.flipVertical();
-    return true;
 }
 
 }  // namespace stage

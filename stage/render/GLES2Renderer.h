@@ -43,9 +43,13 @@ public:
     void setViewport(int surfaceWidth, int surfaceHeight, Rect viewportPixels, Size windowPoints) override;
     void setWholeSurface(bool on) override;  // reset by beginFrame
     void drawQuads(Texture2D* texture, BlendFunc blend, const Quad* quads, size_t count) override;
+    // A draw call of its own with the masked program, the mask on texture unit 1 (GLES2RendererMask.cpp).
+    void drawMaskedQuads(Texture2D* texture, BlendFunc blend, const Quad* quads, size_t count, Texture2D* mask,
+                         const Quad& maskQuad) override;
     void drawTriangles(Texture2D* texture, BlendFunc blend, const Vertex* vertices, size_t vertexCount,
                        const uint16_t* indices, size_t indexCount) override;
     void flush() override;
+    void deleteReleasedTextures() override;
     RenderStats stats() const override { return last_; }
     RenderStats current() const { return current_; }   // since the last frame ended
 
@@ -69,7 +73,11 @@ public:
 
     Rect viewport() const { return viewportPixels_; }
 
+    // A cached GL binding or value not known (after set-up or a context change).
+    static constexpr uint32_t kUnknown = 0xffffffffu;
+
 private:
+    static constexpr size_t kMaxQuads16 = 16383;   // 65,532 vertices addressable by 16-bit indices
     enum class Mode { None, Quads, Triangles };
 
     bool createObjects();
@@ -78,6 +86,13 @@ private:
     void emitRuns();     // the queued runs, in order, into batches
     void dropQueuedRuns();  // forgets them, drawing nothing (context lost, renderer gone)
     void submitBatch();  // the batch being built, as one draw call
+    void drawQuadIndices(size_t firstQuad);   // the batch's quads, from that quad of the stream buffer
+    void noteDrawCall(Texture2D* texture);   // in the stats
+    double pixelsPerSquarePoint() const;     // of the current target
+    // The blend a quad is drawn with: none for an opaque quad (an opaque picture or colour at full opacity)
+    // under a blend that would give the same (over: the source replaces what it covers).
+    static BlendFunc effectiveBlend(Texture2D* texture, BlendFunc blend, const Quad& quad);
+    bool coversTarget(const Quad& quad, const Rect& box) const;   // the whole current target, axis-aligned
     bool bindTexture(Texture2D* texture);
     void bindIndexBuffer(uint32_t ibo);
     void bindFramebuffer(uint32_t fbo);
@@ -98,7 +113,7 @@ private:
     int maxTextureSize_ = 2048;
     uint32_t generation_;
 
-    ShaderProgram textured_, coloured_;
+    ShaderProgram textured_, coloured_, masked_;
     // One stream buffer for the vertices, bound once with its attribute pointers: every batch goes in after
     // the previous ones (glBufferSubData at its offset, never over data an earlier draw call reads) and is
     // drawn from there, quads by starting the shared quad indices at the batch's first quad, so draw calls
@@ -124,6 +139,7 @@ private:
         std::vector<Vertex> vertices;   // four a quad
         std::vector<Rect> boxes;        // each quad's bounds, in the target's points
         Rect bounds;                    // all of them
+        double area = 0;                // of its quads, in the target's pixels
     };
     std::vector<QueuedRun> runs_;   // the first runCount_ are in use; the rest keep their storage
     size_t runCount_ = 0;
@@ -144,6 +160,7 @@ private:
     uint32_t boundIbo_ = 0;
     bool blendKnown_ = false;
     bool blendOn_ = false;
+    bool blendFuncKnown_ = false;
     BlendFunc blend_;
     int vp_[4] = {0, 0, 0, 0};
     float projection_[16] = {};

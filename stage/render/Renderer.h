@@ -13,6 +13,9 @@
 #include "stage/base/Color.h"
 #include "stage/base/Geometry.h"
 
+// Renderer::drawMaskedQuads exists (for code built against older trees too, such as the benchmarks).
+#define STAGE_RENDERER_MASKED_QUADS 1
+
 namespace stage {
 
 class Texture2D;
@@ -62,7 +65,16 @@ struct RenderStats {
     uint32_t quads = 0;
     uint32_t triangles = 0;          // triangles submitted through drawTriangles
     uint32_t textureSwitches = 0;
+    // Pixels covered by what was drawn (the areas of the quads and triangles sent to the GPU, render targets
+    // included, in their target's pixels), and the pixels of the main frame: their ratio is the overdraw.
+    double coveredPixels = 0;
+    double framePixels = 0;
+    double overdraw() const { return framePixels > 0 ? coveredPixels / framePixels : 0; }
 };
+
+// The area of a quad (its two triangles) and of a triangle, in the units of their positions.
+float quadArea(const Quad& q);
+float triangleArea(Vec2 a, Vec2 b, Vec2 c);
 
 class Renderer {
 public:
@@ -82,11 +94,20 @@ public:
 
     // Textured quads (texture null: solid colour) in window points.
     virtual void drawQuads(Texture2D* texture, BlendFunc blend, const Quad* quads, size_t count) = 0;
+    // Textured quads seen through a mask: every pixel they cover is drawn with its colour (alpha included)
+    // times the alpha of the mask picture at that point, where the mask's quad (window points, with its own
+    // texture coordinates, as a sprite of the mask would be drawn) covers it, and not at all elsewhere. A
+    // picture that shows only through another one's shape, in the same pass as the frame.
+    virtual void drawMaskedQuads(Texture2D* texture, BlendFunc blend, const Quad* quads, size_t count,
+                                 Texture2D* mask, const Quad& maskQuad) = 0;
     // Indexed triangles, for meshes (grid effects) and anything not made of quads.
     virtual void drawTriangles(Texture2D* texture, BlendFunc blend, const Vertex* vertices, size_t vertexCount,
                                const uint16_t* indices, size_t indexCount) = 0;
     // Sends whatever is batched.
     virtual void flush() = 0;
+    // Sends whatever is batched and deletes the GL objects of textures destroyed or given back since (which
+    // otherwise goes at the next frame's start), so their memory is free for what is drawn next.
+    virtual void deleteReleasedTextures() { flush(); }
 
     virtual RenderStats stats() const = 0;   // of the last finished frame
 
@@ -126,15 +147,25 @@ class NullRenderer : public Renderer {
 public:
     void beginFrame(Color4F) override { flush(); }
     void endFrame() override {
+        current_.framePixels = static_cast<double>(window_.width) * window_.height;
         last_ = current_;
         current_ = {};
         hasLast_ = false;
         anyDrawn_ = false;
     }
-    void setViewport(int, int, Rect, Size) override {}
-    void drawQuads(Texture2D* texture, BlendFunc b, const Quad*, size_t count) override {
+    // Areas are counted in window points, and the frame is the window.
+    void setViewport(int, int, Rect, Size windowPoints) override { window_ = windowPoints; }
+    void drawQuads(Texture2D* texture, BlendFunc b, const Quad* quads, size_t count) override {
         note(texture, b);
         current_.quads += static_cast<uint32_t>(count);
+        for (size_t i = 0; quads && i < count; ++i) current_.coveredPixels += quadArea(quads[i]);
+    }
+    void drawMaskedQuads(Texture2D* texture, BlendFunc b, const Quad* quads, size_t count, Texture2D*,
+                         const Quad&) override {
+        // A draw call of its own, like the GLES2 backend's.
+        flush();
+        drawQuads(texture, b, quads, count);
+        flush();
     }
     void drawTriangles(Texture2D* texture, BlendFunc b, const Vertex*, size_t, const uint16_t*,
                        size_t indexCount) override {
@@ -174,6 +205,7 @@ private:
     Texture2D* lastDrawn_ = nullptr;  // of the latest draw call this frame (anyDrawn_)
     bool anyDrawn_ = false;
     std::vector<RenderTarget*> targets_;
+    Size window_{320, 480};
 };
 
 }  // namespace stage

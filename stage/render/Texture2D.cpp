@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "stage/base/Log.h"
+#include "stage/render/GlContexts.h"
 
 namespace stage {
 
@@ -181,6 +182,29 @@ void Texture2D::dropBackendHandle() {
     noteResident(false);
     if (atlas_) atlas_->dropBackendHandle();
     if (loose_) loose_->dropBackendHandle();
+}
+
+bool Texture2D::releaseGpuCopy() {
+    if (handle_ == 0 || generation_ == 0 || atlas_ || renderTarget_ || path_.empty() || dirty_) return false;
+    {
+        std::lock_guard<std::mutex> lock(gDeleteMutex);
+        gPendingDeletes.push_back({handle_, generation_});
+    }
+    handle_ = 0;
+    noteResident(false);
+    return true;
+}
+
+bool Texture2D::dropLostBackendHandle() {
+    bool dropped = false;
+    if (handle_ != 0 && !isLiveContextGeneration(generation_)) {
+        handle_ = 0;
+        noteResident(false);
+        dropped = true;
+    }
+    if (atlas_) dropped = atlas_->dropLostBackendHandle() || dropped;
+    if (loose_) dropped = loose_->dropLostBackendHandle() || dropped;
+    return dropped;
 }
 
 Texture2D* Texture2D::textureForDrawing(Vertex* vertices, size_t count) {

@@ -99,6 +99,14 @@ class Texture2D : public Ref {
     }
     // Forgets the GL object without deleting it (its context is gone); a view forgets its atlas's.
     void dropBackendHandle();
+    // After a surface may have been re-created: forgets the GL object only when the context that made it is
+    // no longer live (a name of a live context stays in use, and is deleted when the texture goes). A view
+    // does the same for its atlas and its loose file. Returns whether a name was forgotten.
+    bool dropLostBackendHandle();
+    // Gives the GL copy of a picture file back (its name is deleted with the destroyed textures' ones) and
+    // keeps the texture: drawn again, it decodes its file and uploads again. Only for a texture of its own
+    // loaded from a file (not a view, a render target or pixels made in memory); false when nothing was given.
+    bool releaseGpuCopy();
     // GL names of destroyed textures, with their generation, for the renderer to delete on the GL thread.
     struct PendingDelete {
         uint32_t handle, generation;

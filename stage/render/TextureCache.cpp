@@ -117,10 +117,13 @@ void TextureCache::removeTextureForKey(const std::string& key) {
 }
 
 void TextureCache::reloadAllTextures() {
-    // The renderer's new context generation already makes every texture upload again; dropping the old
-    // handles as well keeps a stale name from ever being bound, whatever generation a texture carries.
-    for (auto& [name, t] : textures_) t->dropBackendHandle();
-    logInfo("TEXTURE: %zu textures will reload", textures_.size());
+    // A texture of a lost context uploads again when next drawn (its pixels decoded again from its file);
+    // one of the live context is still valid and stays as it is: forgetting its name would leave its storage
+    // in the driver for good.
+    size_t again = 0;
+    for (auto& [name, t] : textures_)
+        if (t->dropLostBackendHandle()) ++again;
+    logInfo("TEXTURE: %zu textures will reload, %zu stay valid", again, textures_.size() - again);
 }
 
 size_t TextureCache::totalBytes() const {

@@ -30,8 +30,10 @@ public:
     void removeUnusedTextures();
     void removeTexture(Texture2D* texture);
     void removeTextureForKey(const std::string& key);
-    // After a re-created surface: every texture is marked for upload again (its pixels decoded again from
-    // its file when they were dropped). Drawing then works as before.
+    // After a re-created surface: every texture whose GL object belonged to the lost context is marked for
+    // upload again (its pixels decoded again from its file when they were dropped); a texture of the live
+    // context is kept as it is (the studio's home button reloads on a live context). Drawing then works as
+    // before.
     void reloadAllTextures();
     // Logs one line per texture ("TEXTURE: \"name\" rc=2 id=3 768 x 1024 @ 32 bpp => 3072 KB") and a total;
     // returns the total bytes.

@@ -66,8 +66,8 @@ class XrayView : public TreatmentFrame {
     void xray_start(float dt = 0);  // the machine slides in
     void xray_open(float dt = 0);   // the skeleton shows; xray_view every frame
     void xray_view(float dt = 0);
-    void clear_texture();  // xrayTexture: opaque black, then the background, the monster, blanket and hand
-    void draw_taxture();   // the screen stamped into xrayTexture: the hole
+    void clear_texture();  // the reveal: the skeleton shown through the screen's picture (its mask)
+    void draw_taxture();   // nothing more to draw: the reveal is part of the frame
     void xray_set(float dt = 0);  // the close button and a new pick work again
     void xray_end(float dt = 0);
     void joy_in();

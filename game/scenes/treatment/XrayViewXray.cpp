@@ -32,7 +32,6 @@ using zav::designScale;
 
 namespace {
 
-constexpr stage::Color4F kOpaqueBlack{0, 0, 0, 1};
 constexpr stage::Color4F kTransparent{0, 0, 0, 0};
 constexpr float kStep = 5;  // velocity component; the machine moves twice that per tick
 
@@ -149,21 +148,14 @@ void XrayView::xray_view(float) {
     draw_taxture();
 }
 
+// The reveal is drawn in the frame itself, in one pass: the skeleton (z 1, after the screen that blackens what
+// lies under it) shows only through the screen's picture, its mask, wherever the screen is. The scene is no
+// longer drawn a second time into xrayTexture every frame; the texture stays transparent and draws nothing.
 void XrayView::clear_texture() {
-    if (!xrayTexture) return;
-    stage::RenderTexture::Scope drawing(xrayTexture);
-    xrayTexture->clear(kOpaqueBlack);
-    for (stage::Node* node : {static_cast<stage::Node*>(background), static_cast<stage::Node*>(bodyLayer),
-                              static_cast<stage::Node*>(faceLayer), static_cast<stage::Node*>(blanket),
-                              static_cast<stage::Node*>(hand)}) {
-        xrayTexture->drawNode(node);
-    }
+    if (skeleton && xrayScreen) skeleton->setMask(xrayScreen);
 }
 
-void XrayView::draw_taxture() {
-    if (!xrayTexture) return;
-    xrayTexture->drawNode(xrayScreen);
-}
+void XrayView::draw_taxture() {}
 
 // --- Joystick ----------------------------------------------------------------------------------------------
 

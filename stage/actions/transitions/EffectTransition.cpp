@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 
 #include "stage/core/Director.h"
 #include "stage/render/RenderTarget.h"
+#include "stage/render/Texture2D.h"
 
 namespace stage {
 
@@ -22,6 +24,52 @@ float in(float t) {
     return t * t;
 }
 }  // namespace ease
+
+namespace {
+
+// Draws nothing; notes the textures a scene would draw with (atlas sheets for their pictures).
+class TextureCollector : public Renderer {
+public:
+    std::set<Texture2D*> textures;
+    void beginFrame(Color4F) override {}
+    void endFrame() override {}
+    void setViewport(int, int, Rect, Size) override {}
+    void drawQuads(Texture2D* t, BlendFunc, const Quad*, size_t) override { note(t); }
+    void drawMaskedQuads(Texture2D* t, BlendFunc, const Quad*, size_t, Texture2D* mask, const Quad&) override {
+        note(t);
+        note(mask);
+    }
+    void drawTriangles(Texture2D* t, BlendFunc, const Vertex*, size_t, const uint16_t*, size_t) override { note(t); }
+    void flush() override {}
+    RenderStats stats() const override { return {}; }
+    void pushRenderTarget(RenderTarget*) override {}
+    void popRenderTarget() override {}
+    void clear(Color4F) override {}
+    bool readPixels(std::vector<uint8_t>& rgba, int& w, int& h) override {
+        rgba.clear();
+        w = h = 0;
+        return false;
+    }
+    bool screenshot(Image&) override { return false; }
+
+private:
+    void note(Texture2D* t) {
+        if (t) textures.insert(batchTextureOf(t));
+    }
+};
+
+}  // namespace
+
+void EffectTransition::releaseOutgoingPictures(Renderer& renderer, const AffineTransform& nodeToWorld) {
+    if (!getOutScene()) return;
+    TextureCollector out, in;
+    getOutScene()->visit(out, nodeToWorld);
+    getInScene()->visit(in, nodeToWorld);
+    size_t released = 0;
+    for (Texture2D* t : out.textures)
+        if (!in.textures.count(t) && t->releaseGpuCopy()) ++released;
+    if (released > 0) renderer.deleteReleasedTextures();
+}
 
 EffectTransition::~EffectTransition() {
     for (RenderTarget*& t : targets_)

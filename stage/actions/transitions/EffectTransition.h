@@ -36,6 +36,10 @@ protected:
     RenderTarget* capture(Renderer& renderer, Scene* scene, const AffineTransform& nodeToWorld, int slot = 0);
     // Draws a captured picture over the whole window with an opacity 0..1.
     static void drawPicture(Renderer& renderer, RenderTarget* target, float alpha);
+    // Once the outgoing scene is captured for good: the picture files only it draws give their GPU copies
+    // back now, before the incoming scene's pictures are uploaded, so the two scenes' pictures are not on the
+    // GPU together (drawn again, they load again). Pictures the incoming scene draws as well stay.
+    void releaseOutgoingPictures(Renderer& renderer, const AffineTransform& nodeToWorld);
     // A solid colour (straight alpha 0..1) over the whole window.
     static void drawColour(Renderer& renderer, Color4F colour);
     Size windowSize() const;

@@ -2,6 +2,9 @@
 
 #include "stage/actions/grid/Grid.h"
 #include "stage/base/Random.h"
+#include "stage/render/GlContexts.h"
+#include "stage/render/RenderTarget.h"
+#include "stage/render/Texture2D.h"
 
 namespace stage {
 
@@ -38,14 +41,29 @@ TiledGrid3D* TiledTransition::grid() {
         grid_ = TiledGrid3D::create(size_, windowSize());
         if (!grid_) return nullptr;
         grid_->retain();
-        grid_->setActive(true);
-        getOutScene()->setGrid(grid_);
     }
     return grid_;
 }
 
+void TiledTransition::draw(Renderer& renderer, const AffineTransform& nodeToWorld) {
+    TiledGrid3D* g = grid();
+    if (!g || !g->getTarget()) {
+        TransitionScene::draw(renderer, nodeToWorld);
+        return;
+    }
+    // Again when the picture went with a lost surface.
+    if (!captured_ || !isLiveContextGeneration(g->getTarget()->texture()->backendGeneration())) {
+        g->beforeDraw(renderer);   // into the grid's picture, cleared
+        drawOutScene(renderer, nodeToWorld);
+        renderer.popRenderTarget();
+        captured_ = true;
+        releaseOutgoingPictures(renderer, nodeToWorld);
+    }
+    drawInScene(renderer, nodeToWorld);
+    g->blit(renderer);
+}
+
 void TiledTransition::onExit() {
-    if (grid_) grid_->setActive(false);
     EffectTransition::onExit();
 }
 

@@ -16,8 +16,15 @@ namespace stage {
 
 class TiledGrid3D;
 
-// Tiles of the outgoing scene on top of the incoming one. The grid is made when the transition starts.
+// Tiles of the outgoing scene on top of the incoming one. The grid is made when the transition starts. The
+// outgoing scene is captured into the grid's picture once, on the transition's first frame, and the
+// pictures only it shows leave the GPU before the incoming scene's are uploaded; the tiles then show that
+// picture while the incoming scene is drawn under them every frame (a lost surface takes the picture with it:
+// the next frame captures the outgoing scene again).
 class TiledTransition : public EffectTransition {
+public:
+    void draw(Renderer& renderer, const AffineTransform& nodeToWorld) override;
+
 protected:
     TiledTransition() = default;
     ~TiledTransition() override;
@@ -28,6 +35,7 @@ protected:
 private:
     TiledGrid3D* grid_ = nullptr;   // retained
     GridSize size_;
+    bool captured_ = false;
 };
 
 class TransitionTilesFade : public TiledTransition {

@@ -1,0 +1,108 @@
+// GLES2Renderer: render targets, clearing and reading pixels back.
+#include <GLES2/gl2.h>
+
+#include "stage/base/Log.h"
+#include "stage/platform/gl/Surface.h"
+#include "stage/render/GLES2Renderer.h"
+#include "stage/render/RenderTarget.h"
+#include "stage/render/Texture2D.h"
+
+namespace stage {
+
+// --- Targets ---
+
+bool GLES2Renderer::ensureTarget(RenderTarget* t) {
+    if (t->backendFramebuffer() != 0 && t->backendGeneration() == generation_ &&
+        !t->texture()->needsUpload(generation_))
+        return true;
+    Texture2D* tex = t->texture();
+    if (!bindTexture(tex)) return false;
+    GLuint fbo = t->backendGeneration() == generation_ ? t->backendFramebuffer() : 0;
+    if (fbo == 0) glGenFramebuffers(1, &fbo);
+    bindFramebuffer(fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, tex->backendHandle(), 0);
+    GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+    t->setBackendFramebuffer(fbo, generation_);
+    if (status != GL_FRAMEBUFFER_COMPLETE) {
+        logError("RENDER: render target %d x %d incomplete (0x%x)", t->pixelWidth(), t->pixelHeight(), status);
+        return false;
+    }
+    return true;
+}
+
+void GLES2Renderer::pushRenderTarget(RenderTarget* target) {
+    if (!ready_) return;
+    flush();
+    if (!target) {
+        logError("RENDER: pushRenderTarget(null)");
+        return;
+    }
+    ensureTarget(target);
+    targets_.push_back(target);
+    applyTargetState();
+}
+
+void GLES2Renderer::popRenderTarget() {
+    if (!ready_) return;
+    flush();
+    if (targets_.empty()) {
+        logWarning("RENDER: popRenderTarget without a push");
+        return;
+    }
+    targets_.pop_back();
+    applyTargetState();
+}
+
+void GLES2Renderer::clear(Color4F c) {
+    if (!ready_) return;
+    flush();
+    applyTargetState();
+    glClearColor(c.r, c.g, c.b, c.a);
+    glClear(GL_COLOR_BUFFER_BIT);
+}
+
+bool GLES2Renderer::readPixels(std::vector<uint8_t>& rgba, int& width, int& height) {
+    rgba.clear();
+    width = height = 0;
+    if (!ready_) return false;
+    flush();
+    applyTargetState();
+    if (targets_.empty()) {
+        width = surface_->width();
+        height = surface_->height();
+    } else {
+        width = targets_.back()->pixelWidth();
+        height = targets_.back()->pixelHeight();
+    }
+    rgba.resize(static_cast<size_t>(width) * height * 4);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    if (glGetError() != GL_NO_ERROR) {
+        logError("RENDER: cannot read %d x %d pixels", width, height);
+        rgba.clear();
+        width = height = 0;
+        return false;
+    }
+    return true;
+}
+
+bool GLES2Renderer::screenshot(Image& out) {
+    if (!ready_) return false;
+    flush();
+    std::vector<uint8_t> rgba;
+    int w = surface_->width(), h = surface_->height();
+    bindFramebuffer(surface_->framebuffer());
+    rgba.resize(static_cast<size_t>(w) * h * 4);
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    applyTargetState();
+    if (glGetError() != GL_NO_ERROR) {
+        logError("RENDER: cannot read the frame for a screenshot");
+        return false;
+    }
+    // The frame is shown opaque whatever alpha the drawing left in it.
+    for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
+    out = Image(w, h, std::move(rgba), false);
+    out.flipVertical();
+    return true;
+}
+
+}  // namespace stage

@@ -1,0 +1,108 @@
+// Ten rounds of the whole game in one process, as a child plays on and on: title, selection, the three
+// treatment phases, the studio and home. What GL holds for textures, counted by the
+// test's own wrapper over the GL calls, and the process's anonymous memory are the same after the tenth
+// round as after the second.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "hosts/headless/Runner.h"
+#include "stage/render/Texture2D.h"
+#include "tests/memory/GlCounter.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// kB of a /proc/self/status line.
+long procStatus(const char* key) {
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    const size_t n = std::strlen(key);
+    while (std::getline(in, line))
+        if (line.compare(0, n, key) == 0 && line.size() > n && line[n] == ':') return std::atol(line.c_str() + n + 1);
+    return -1;
+}
+
+// One round from the title back to the title, through every scene: play, a monster, phase 1, the pop-up
+// menu's next to phase 2 and on to phase 3, the paint button (the snapshot), a pencil and a stroke in the
+// studio, and its home button (which reloads the texture cache on the live context).
+constexpr const char* kRound =
+    "wait 1\n"
+    "tap 360 225\n"
+    "wait 1.5\n"
+    "tap 620 630\n"
+    "wait 1.5\n"
+    "tap 630 880\n"
+    "wait 2\n"
+    "tap 630 70\n"
+    "wait 1\n"
+    "tap 650 300\n"
+    "wait 1.5\n"
+    "tap 630 70\n"
+    "wait 1\n"
+    "tap 650 300\n"
+    "wait 2\n"
+    "tap 620 870\n"
+    "wait 1\n"
+    "tap 459.2 190\n"
+    "drag 144 704 600 300 0.5\n"
+    "wait 0.5\n"
+    "tap 630 750\n"
+    "wait 1.5\n";
+
+struct Reading {
+    memtest::GlTextures gl;
+    stage::Texture2D::Residency counted;
+    long anonKb = 0;
+};
+
+TEST(MemoryRounds, TenRoundsOfPlayHoldTheSameTexturesAndMemoryAsTwo) {
+    const fs::path data = fs::temp_directory_path() / ("memory-rounds-" + std::to_string(::getpid()));
+    fs::create_directories(data);
+    memtest::resetGlTextures();
+    Reading second, tenth;
+    {
+        hosts::RunnerOptions options;
+        options.settings.frameWidth = 320;
+        options.settings.frameHeight = 480;
+        options.settings.seed = 1;
+        options.settings.mute = true;
+        options.settings.dataDir = data.string();
+        options.settings.promoUrl = "http://127.0.0.1:9/TolvanService.aspx";   // nothing answers
+        options.outputDir = data.string();
+        hosts::Runner runner(options);
+        ASSERT_TRUE(runner.start()) << runner.error();
+        for (int r = 1; r <= 10; ++r) {
+            ASSERT_TRUE(runner.runScript(kRound)) << "round " << r << ": " << runner.error();
+            ASSERT_EQ(runner.dump()["scene"], "MainView") << "round " << r;
+            if (r == 2 || r == 10) {
+                Reading& now = r == 2 ? second : tenth;
+                now.gl = memtest::liveGlTextures();
+                now.counted = stage::Texture2D::resident();
+                now.anonKb = procStatus("RssAnon");
+            }
+        }
+    }
+    fs::remove_all(data);
+    std::printf("GL textures after round 2: %zu, %zu bytes (counted by the renderer: %zu, %zu); after round 10: %zu, "
+                "%zu bytes; anonymous memory %ld kB and %ld kB\n",
+                second.gl.count, second.gl.bytes, second.counted.count, second.counted.bytes, tenth.gl.count,
+                tenth.gl.bytes, second.anonKb, tenth.anonKb);
+    // The renderer's own account is what GL holds.
+    EXPECT_EQ(second.counted.count, second.gl.count);
+    EXPECT_EQ(second.counted.bytes, second.gl.bytes);
+    EXPECT_GT(second.gl.count, 0u);
+    EXPECT_EQ(tenth.gl.count, second.gl.count);
+    EXPECT_EQ(tenth.gl.bytes, second.gl.bytes);
+    ASSERT_GT(second.anonKb, 0);
+    EXPECT_LE(tenth.anonKb - second.anonKb, 2 * 1024)
+        << "anonymous memory " << second.anonKb << " kB after round 2, " << tenth.anonKb << " kB after round 10";
+}
+
+}  // namespace
