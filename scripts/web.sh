@@ -110,7 +110,10 @@ for f in "$site"/*; do
   gzip -9 -n -c "$f" >"$f.gz"
   brotli -q 11 -f -o "$f.br" "$f"
   for c in "$f.gz" "$f.br"; do
-    if [ $(($(stat -c %s "$c") * 20)) -gt $((size * 19)) ]; then rm -f "$c"; fi
+    if [ $(($(stat -c %s "$c") * 20)) -gt $((size * 19)) ]; then rm -f "$c"; continue; fi
+    # brotli stamps its copy with the original's time cut to whole seconds, which a server that skips copies
+    # older than their original takes for a stale copy; both copies carry the original's exact time.
+    touch -r "$f" "$c"
   done
 done
 echo "web: built $site (version $version; fezzy.wasm $(du -k "$out/site/fezzy.wasm" | cut -f1) KiB," \
