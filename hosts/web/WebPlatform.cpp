@@ -2,6 +2,10 @@
 
 #include <emscripten/emscripten.h>
 
+#include <cstdio>
+#include <string>
+#include <vector>
+
 #include "stage/base/Log.h"
 #include "stage/platform/DesktopPlatform.h"
 
@@ -28,10 +32,52 @@ bool openInBrowser(const std::string& url) {
     return opened != 0;
 }
 
+// Offers the file as a download; false when the browser refused it.
+bool downloadFile(const std::string& path) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) {
+        stage::logError("PLATFORM: cannot read %s to download it", path.c_str());
+        return false;
+    }
+    std::vector<unsigned char> bytes;
+    unsigned char buffer[65536];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;) bytes.insert(bytes.end(), buffer, buffer + n);
+    std::fclose(file);
+    const size_t slash = path.find_last_of('/');
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    const int done = EM_ASM_INT(
+        {
+            try {
+                const bytes = HEAPU8.slice($0, $0 + $1);
+                const url = URL.createObjectURL(new Blob([bytes], {type : "image/png"}));
+                const link = document.createElement("a");
+                link.href = url;
+                link.download = UTF8ToString($2);
+                link.style.display = "none";
+                document.body.appendChild(link);
+                link.click();
+                link.remove();
+                setTimeout(function() { URL.revokeObjectURL(url); }, 60000);
+                return 1;
+            } catch (e) {
+                return 0;
+            }
+        },
+        bytes.data(), bytes.size(), name.c_str());
+    if (!done) stage::logWarning("PLATFORM: the browser refused to download %s", name.c_str());
+    return done != 0;
+}
+
 }  // namespace
 
 bool WebPlatform::launchURL(const std::string& url) {
     return openInBrowser(url);
+}
+
+bool WebPlatform::deliverImage(const std::string& path) {
+    if (!downloadFile(path)) return false;
+    stage::logInfo("PLATFORM: picture %s offered as a download", path.c_str());
+    return true;
 }
 
 }  // namespace hosts
@@ -51,6 +97,14 @@ void DesktopPlatform::reapFinished() {}
 
 bool DesktopPlatform::launchURL(const std::string& url) {
     return hosts::openInBrowser(url);
+}
+
+bool DesktopPlatform::deliverImage(const std::string& path) {
+    return hosts::downloadFile(path);
+}
+
+std::string DesktopPlatform::picturesFolder() {
+    return {};
 }
 
 }  // namespace stage

@@ -1,5 +1,5 @@
 #pragma once
-// The headless bridge: opens nothing, records every URL and static call (Platform keeps the records) and logs
+// The headless bridge: opens nothing, records every URL, static call and shared picture (Platform keeps the records) and logs
 // each one, so state dumps and tests can see what the game asked for.
 
 #include "stage/platform/Platform.h"
@@ -13,6 +13,7 @@ class RecordingPlatform : public Platform {
 
   protected:
     bool launchURL(const std::string& url) override;  // logs "PLATFORM: open URL ... (recorded)"; true
+    bool deliverImage(const std::string& path) override;  // logs "PLATFORM: share ... (recorded)"; true
 };
 
 }  // namespace stage
