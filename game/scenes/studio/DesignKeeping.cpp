@@ -21,7 +21,7 @@
 namespace {
 
 constexpr const char* kSharePicture = "gallery_share.png";
-constexpr float kShareX = 96, kShareY = 950;  // design units: the top left corner, away from the home button
+constexpr float kShareX = 110, kShareY = 870;  // design units: top left, across from the home button
 constexpr float kShareScale = 0.8f;
 constexpr float kShareZ = 10;
 
