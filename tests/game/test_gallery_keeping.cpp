@@ -18,7 +18,7 @@ class GalleryKeeping : public GalleryTest {};
 TEST_F(GalleryKeeping, AStrokeIsKeptAtTheFramesPixelSizeAndSavedAgainInPlace) {
     openStudio(true);
     if (IsSkipped() || HasFatalFailure()) return;
-    choosePaint(11);  // pencil 9: black, on the light default drawing
+    choosePaint(3);  // pencil 1: red, on the light default drawing
     frames(2);
     EXPECT_TRUE(keptNames().empty()) << "kept before anything was painted";
 
@@ -32,7 +32,7 @@ TEST_F(GalleryKeeping, AStrokeIsKeptAtTheFramesPixelSizeAndSavedAgainInPlace) {
     EXPECT_EQ(first.width(), 640);  // the 640 x 960 frame's pixels, not the window's points
     EXPECT_EQ(first.height(), 960);
     const auto painted = colourAt(first, {160, 300});
-    EXPECT_LT(painted[0] + painted[1] + painted[2], 150) << "no black stroke in the kept picture";
+    EXPECT_TRUE(gallerytest::isRed(painted)) << "no red stroke in the kept picture";
     const auto elsewhere = colourAt(first, {160, 380});
     EXPECT_GT(elsewhere[0] + elsewhere[1] + elsewhere[2], 500) << "the background is missing";
 
@@ -42,7 +42,7 @@ TEST_F(GalleryKeeping, AStrokeIsKeptAtTheFramesPixelSizeAndSavedAgainInPlace) {
     stage::Image second;
     ASSERT_TRUE(second.initWithFile(file.string()));
     const auto crossed = colourAt(second, {160, 380});
-    EXPECT_LT(crossed[0] + crossed[1] + crossed[2], 150) << "the second stroke was not saved in place";
+    EXPECT_TRUE(gallerytest::isRed(crossed)) << "the second stroke was not saved in place";
     goHome();
     EXPECT_EQ(keptNames().size(), 1u);
 }

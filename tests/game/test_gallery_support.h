@@ -44,6 +44,11 @@ class FileSizeLimit {
     void (*previous_)(int) = nullptr;
 };
 
+// Pencil 1's red (235, 0, 0), give or take the brush's soft rim.
+inline bool isRed(const std::array<int, 3>& c) {
+    return c[0] > 180 && c[1] < 90 && c[2] < 90;
+}
+
 class GalleryTest : public studiotest::StudioTest {
   protected:
     fs::path galleryDir() const { return out_ / "data" / GalleryStore::kFolder; }

@@ -74,7 +74,7 @@ TEST_F(GalleryScene, ATapOpensADrawingInTheStudioThatSavesBackIntoItsFile) {
     EXPECT_TRUE(studio()->openedKeptDrawing);
     EXPECT_EQ(studio()->drawingPath, (galleryDir() / picked).string());
 
-    choosePaint(11);
+    choosePaint(3);
     stroke({40, 440}, {280, 440});
     goHome();
     EXPECT_EQ(keptNames().size(), 2u);
@@ -82,7 +82,7 @@ TEST_F(GalleryScene, ATapOpensADrawingInTheStudioThatSavesBackIntoItsFile) {
     ASSERT_TRUE(kept.initWithFile((galleryDir() / picked).string()));
     ASSERT_EQ(kept.width(), 640);
     const auto stroked = colourAt(kept, {160, 440});
-    EXPECT_LT(stroked[0] + stroked[1] + stroked[2], 150) << "the new stroke is not in the file";
+    EXPECT_TRUE(gallerytest::isRed(stroked)) << "the new stroke is not in the file";
     const auto meadow = colourAt(kept, {20, 40});
     EXPECT_EQ(meadow, (std::array<int, 3>{90, 190, 80})) << "the drawing it was opened on is gone";
 }
@@ -122,7 +122,7 @@ TEST_F(GalleryScene, GoldensWithNoneOneAndTwelveDrawings) {
 TEST_F(GalleryScene, ShareHandsThePictureToThePlatformPastTheGate) {
     openStudio(true);
     if (IsSkipped() || HasFatalFailure()) return;
-    choosePaint(11);
+    choosePaint(3);
     stroke({60, 300}, {260, 300});
     stage::Platform& platform = stage::Platform::instance();
     platform.clearRecords();
@@ -163,7 +163,7 @@ TEST_F(GalleryScene, ShareHandsThePictureToThePlatformPastTheGate) {
     EXPECT_EQ(shared.width(), 640);
     EXPECT_EQ(shared.height(), 960);
     const auto stroked = colourAt(shared, {160, 300});
-    EXPECT_LT(stroked[0] + stroked[1] + stroked[2], 150);
+    EXPECT_TRUE(gallerytest::isRed(stroked));
     EXPECT_EQ(keptNames().size(), 1u) << "sharing made another drawing";
 }
 
