@@ -2,10 +2,8 @@
 // Shared set-up of the kept-drawing tests: the studio fixture, plus the gallery folder's files, drawings
 // written into it as a family's earlier visits left them, strokes, and the way home.
 
+#include "tests/game/test_file_size_limit.h"
 #include "tests/game/test_studio_support.h"
-
-#include <signal.h>
-#include <sys/resource.h>
 
 #include <array>
 #include <cstdio>
@@ -21,28 +19,7 @@
 namespace gallerytest {
 
 namespace fs = std::filesystem;
-
-// Files of this process may not grow past `bytes` while it lives (a full disk, as a write sees it).
-class FileSizeLimit {
-  public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &saved_);
-        previous_ = signal(SIGXFSZ, SIG_IGN);  // the write fails with EFBIG instead of killing the process
-        rlimit limit = saved_;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &saved_);
-        signal(SIGXFSZ, previous_);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-  private:
-    rlimit saved_{};
-    void (*previous_)(int) = nullptr;
-};
+using gametest::FileSizeLimit;
 
 // Pencil 1's red (235, 0, 0), give or take the brush's soft rim.
 inline bool isRed(const std::array<int, 3>& c) {

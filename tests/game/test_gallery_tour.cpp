@@ -9,6 +9,7 @@
 
 #include "game/scenes/title/MainView.h"
 #include "tests/game/test_gallery_support.h"
+#include "tests/game/test_tour_replay.h"
 
 namespace {
 
@@ -118,24 +119,7 @@ class GalleryTour : public gallerytest::GalleryTest {
         SCOPED_TRACE("seed " + std::to_string(seed));
         startSeeded(seed);
         if (HasFatalFailure()) return 0;
-        std::istringstream in(script);
-        std::string text, part;
-        int checked = 0;
-        while (std::getline(in, text)) {
-            if (text.rfind("dump ", 0) == 0) continue;
-            if (text.rfind("shot ", 0) != 0) {
-                part += text + "\n";
-                continue;
-            }
-            if (!runner_->runScript(part)) {
-                ADD_FAILURE() << runner_->error() << " (before " << text << ")";
-                return checked;
-            }
-            part.clear();
-            check(text.substr(5));
-            ++checked;
-        }
-        EXPECT_TRUE(runner_->runScript(part)) << runner_->error();
+        const int checked = tourtest::replayTour(*runner_, script, [this](const std::string& shot) { check(shot); });
         EXPECT_EQ(keptNames(), std::vector<std::string>{kept_}) << "the drawing was not saved back in place";
         return checked;
     }
