@@ -22,9 +22,13 @@ TEST_F(GalleryKeeping, AStrokeIsKeptAtTheFramesPixelSizeAndSavedAgainInPlace) {
     frames(2);
     EXPECT_TRUE(keptNames().empty()) << "kept before anything was painted";
 
-    const stage::Vec2 a{60, 300}, b{260, 300};
-    stroke(a, b);
+    // Strokes in quick succession are kept once the fingers rest.
+    quickStroke({60, 300}, {260, 300});
+    quickStroke({60, 200}, {260, 200});
+    EXPECT_TRUE(keptNames().empty()) << "kept before the fingers rested";
+    wait(Design::kRestSeconds + 0.1);
     ASSERT_EQ(keptNames().size(), 1u);
+    EXPECT_EQ(studio()->keptSaves, 1);
     const fs::path file = galleryDir() / keptNames()[0];
     EXPECT_EQ(studio()->drawingPath, file.string());
     stage::Image first;

@@ -72,13 +72,18 @@ class GalleryTest : public studiotest::StudioTest {
         return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     }
 
-    // A stroke with the chosen paint from a to b (window points), the finger lifted at the end.
-    void stroke(stage::Vec2 a, stage::Vec2 b) {
+    // A stroke with the chosen paint from a to b (window points), the finger lifted at the end; stroke()
+    // then lets the fingers rest until the studio keeps the drawing.
+    void quickStroke(stage::Vec2 a, stage::Vec2 b) {
         down(a);
         frames(1);
         slide(a, b);
         up(b);
         frames(1);
+    }
+    void stroke(stage::Vec2 a, stage::Vec2 b) {
+        quickStroke(a, b);
+        wait(Design::kRestSeconds + 0.1);
     }
     // The home button, and the title running after it.
     void goHome() {

@@ -31,9 +31,9 @@
 //
 // Keeping (DesignKeeping.cpp): the picture (background, paint and stickers, without the panels and
 // buttons, at the frame's full pixel size) is kept in the gallery (GalleryStore) from the first stroke or
-// sticker on, and saved again in place whenever it settles: every finger lifted after painting or handling
-// a sticker, a placed sticker arrived, the game going to the background or quitting, and the studio being
-// left. A new drawing with nothing painted or placed is never kept (emptied by the clear tab, its file goes
+// sticker on, and saved again in place whenever it settles: every finger lifted for kRestSeconds after
+// painting or handling a sticker, a placed sticker arrived, the game going to the background or quitting,
+// and the studio being left. A new drawing with nothing painted or placed is never kept (emptied by the clear tab, its file goes
 // again). A studio opened on a kept drawing (sceneWithDrawing) starts from that picture and saves back into
 // its file. The share button (top left) hands the picture out of the game past the grown-up gate.
 //
@@ -112,6 +112,7 @@ class Design : public stage::Layer {
     bool makePicture(stage::Image& out);
     void leaveStudio();
     static constexpr const char* kShareFolder = "shared";  // of the writable folder: pictures handed out
+    static constexpr float kRestSeconds = 1;  // fingers up this long after painting: the drawing is kept
 
     static constexpr int kFirstStickerTag = 999999;
     static constexpr int kPencils = 22;
@@ -171,7 +172,8 @@ class Design : public stage::Layer {
     bool loadKeptDrawing();  // the background from the drawing sceneWithDrawing named; false when unreadable
     bool hasSomething() const;
     void changed();          // something is new since the last save
-    void settle();           // every finger is up: keep what changed
+    void settle();           // every finger is up: keep what changed once they rest kRestSeconds
+    void keepAfterRest(float dt);
     void stickerArrived(float dt);
     void drawingCleared();
     bool overShareButton(stage::Vec2 p) const;

@@ -93,7 +93,16 @@ void Design::changed() {
 }
 
 void Design::settle() {
-    keepDrawing();
+    // Saving a picture takes a while (encoding alone is a good part of a frame budget at phone sizes): a child
+    // scribbling many short strokes is not held up after each one; the drawing is kept once the fingers
+    // have rested for a moment, and at once when the game goes to the background, quits or leaves the
+    // studio.
+    unschedule(schedule_selector(Design::keepAfterRest));
+    scheduleOnce(schedule_selector(Design::keepAfterRest), kRestSeconds);
+}
+
+void Design::keepAfterRest(float) {
+    if (fingers_.empty()) keepDrawing();
 }
 
 void Design::stickerArrived(float) {
@@ -146,6 +155,7 @@ void Design::leaveStudio() {
     left_ = true;
     stage::NotificationCenter::instance().removeAllObservers(this);
     unschedule(schedule_selector(Design::stickerArrived));
+    unschedule(schedule_selector(Design::keepAfterRest));
 }
 
 bool Design::makePicture(stage::Image& out) {

@@ -80,6 +80,7 @@ Play buildPlay() {
         }
         add("up " + std::to_string(s[2]) + " " + std::to_string(s[3]));
         add("frames 1");
+        for (int k = 0; k < 7; ++k) add("frames 10");  // the fingers rest: the drawing is kept
     }
     add("tap 384 65");  // the first sticker tab
     add("frames 3");
