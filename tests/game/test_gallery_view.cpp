@@ -2,6 +2,8 @@
 // files left out with a log line, a tap opening a drawing in the studio that saves back into its file;
 // goldens with 0, 1 and 12 drawings. And sharing: past the grown-up gate (at once without it), a PNG of the
 // picture at the frame's pixel size handed to the platform.
+#include <chrono>
+
 #include "tests/game/test_gallery_support.h"
 
 #include "game/scenes/title/MainView.h"
@@ -58,6 +60,33 @@ TEST_F(GalleryScene, ShowsTheDrawingsNewestFirstAndLeavesOutWhatCannotBeRead) {
     EXPECT_TRUE(loggedSince(mark, "drawing-20260101-000000-003.png cannot be read"));
     EXPECT_TRUE(loggedSince(mark, "drawing-20260101-000000-005.png cannot be read"));
     EXPECT_FALSE(loggedSince(mark, "notes.png"));
+}
+
+// The thumbnails are kept beside the gallery, made again when their drawing changed, and go with it.
+TEST_F(GalleryScene, ThumbnailsAreKeptRemadeWhenTheirDrawingChangesAndGoWithIt) {
+    startRunner(false);
+    if (HasFatalFailure()) return;
+    const std::string name = writeDrawing(1);
+    const fs::path thumb = out_ / "data" / GalleryStore::kThumbnailFolder / name;
+    openGallery();
+    if (HasFatalFailure()) return;
+    stage::Image first;
+    ASSERT_TRUE(first.initWithFile(thumb.string())) << "no thumbnail kept";
+    EXPECT_EQ(first.pixel(2, 2)[2], 240) << "the sky's blue";
+
+    // The drawing saved again later (all red now): the next gallery shows it, not the old thumbnail.
+    stage::Image red(640, 960);
+    red.fillRect(0, 0, 640, 960, 230, 20, 20, 255);
+    fs::last_write_time(thumb, fs::last_write_time(thumb) - std::chrono::seconds(5));
+    ASSERT_TRUE(red.saveToPng((galleryDir() / name).string(), false));
+    openGallery();
+    if (HasFatalFailure()) return;
+    stage::Image second;
+    ASSERT_TRUE(second.initWithFile(thumb.string()));
+    EXPECT_EQ(second.pixel(2, 2)[0], 230) << "the thumbnail was not made again";
+
+    EXPECT_TRUE(GalleryStore::remove((galleryDir() / name).string()));
+    EXPECT_FALSE(fs::exists(thumb)) << "the thumbnail outlived its drawing";
 }
 
 TEST_F(GalleryScene, ATapOpensADrawingInTheStudioThatSavesBackIntoItsFile) {

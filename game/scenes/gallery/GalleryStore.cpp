@@ -39,6 +39,10 @@ bool isLeftover(const std::string& name) {
            name.compare(kNameLength, 4, ".tmp") == 0;
 }
 
+std::string thumbnailPath(const std::string& name) {
+    return stage::FileUtils::getInstance()->getWritablePath() + GalleryStore::kThumbnailFolder + "/" + name;
+}
+
 }  // namespace
 
 bool GalleryStore::isDrawingName(const std::string& name) {
@@ -134,14 +138,18 @@ int GalleryStore::trim(const std::string& keep, int maxCount, uint64_t maxBytes)
         }
         if (remove(e.path)) ++dropped;
     }
-    // Temporary files of saves that a killed process never finished.
-    std::error_code ec;
+    // Temporary files of saves that a killed process never finished, and thumbnails of drawings gone.
     const std::string dir = folder();
-    for (fs::directory_iterator it(dir, ec), end; !dir.empty() && !ec && it != end; it.increment(ec)) {
-        const std::string name = it->path().filename().string();
-        std::error_code removeError;
-        if (isLeftover(name) && fs::remove(it->path(), removeError))
-            stage::logInfo("GALLERY: removed %s, left by an unfinished save", name.c_str());
+    const std::string thumbs = fs::path(thumbnailPath("x")).parent_path().string();
+    for (const std::string& where : {dir, thumbs}) {
+        std::error_code ec;
+        for (fs::directory_iterator it(where, ec), end; !where.empty() && !ec && it != end; it.increment(ec)) {
+            const std::string name = it->path().filename().string();
+            std::error_code existsError, removeError;
+            const bool orphan = where == thumbs && isDrawingName(name) && !fs::exists(dir + name, existsError);
+            if ((isLeftover(name) || orphan) && fs::remove(it->path(), removeError))
+                stage::logInfo("GALLERY: removed %s, left by an unfinished save or a drawing gone", name.c_str());
+        }
     }
     if (dropped > 0) stage::logInfo("GALLERY: %d oldest drawing(s) made room", dropped);
     return dropped;
@@ -151,7 +159,30 @@ bool GalleryStore::remove(const std::string& path) {
     std::error_code ec;
     const bool gone = fs::remove(path, ec);
     if (ec) stage::logWarning("GALLERY: cannot remove %s: %s", path.c_str(), ec.message().c_str());
+    std::error_code thumbError;
+    fs::remove(thumbnailPath(fs::path(path).filename().string()), thumbError);
     return gone;
+}
+
+stage::Image GalleryStore::thumbnail(const Entry& drawing, int width, int height) {
+    const std::string thumb = thumbnailPath(drawing.name);
+    std::error_code ec, thumbError;
+    const auto drawn = fs::last_write_time(drawing.path, ec);
+    const auto made = fs::last_write_time(thumb, thumbError);
+    if (!ec && !thumbError && made > drawn) {
+        stage::Image kept;
+        std::string failure;
+        if (kept.decodeFile(thumb, failure) && kept.width() == width && kept.height() == height) return kept;
+    }
+    stage::Image picture;
+    if (!load(drawing.path, picture)) return {};
+    stage::Image small = shrink(picture, width, height);
+    std::error_code dirError;
+    fs::create_directories(fs::path(thumb).parent_path(), dirError);
+    // Without room for it the thumbnail is only made again next time.
+    if (dirError || !small.saveToPng(thumb, false))
+        stage::logWarning("GALLERY: the thumbnail of %s was not kept", drawing.name.c_str());
+    return small;
 }
 
 bool GalleryStore::load(const std::string& path, stage::Image& out) {

@@ -8,6 +8,10 @@
 // a file of the folder is always a whole picture, the latest or the one before it. Temporary files left
 // by an interrupted save, and anything else not named as above, are not drawings.
 //
+// Thumbnails are kept beside the gallery, in "gallery-thumbnails", under the drawing's name: one is made
+// again whenever its drawing was saved after it or it has another size, so a gallery opens without decoding
+// every picture. They go with their drawings.
+//
 // The folder holds at most kMaxDrawings drawings and kMaxBytes bytes: after each successful save the
 // oldest go until both hold, never the one just saved. A save that fails (a full disk) removes nothing.
 // Main thread only.
@@ -23,6 +27,7 @@ class Image;
 class GalleryStore {
   public:
     static constexpr const char* kFolder = "gallery";
+    static constexpr const char* kThumbnailFolder = "gallery-thumbnails";
     static constexpr int kMaxDrawings = 30;
     static constexpr uint64_t kMaxBytes = 96ull << 20;
 
@@ -52,6 +57,9 @@ class GalleryStore {
 
     // Reads a kept drawing; false (logged "GALLERY: ... skipped") for a missing or unreadable file.
     static bool load(const std::string& path, stage::Image& out);
+    // The drawing's thumbnail of width x height pixels, from its kept thumbnail when that is up to date, else
+    // made from the drawing (and kept); empty (logged) when the drawing cannot be read.
+    static stage::Image thumbnail(const Entry& drawing, int width, int height);
     // picture shrunk (area average) to width x height pixels; empty for an empty picture.
     static stage::Image shrink(const stage::Image& picture, int width, int height);
 };

@@ -45,13 +45,12 @@ void designUnitScale(stage::Node* node) {
 
 // The thumbnail of a kept drawing, as many pixels as its place on the screen has; null when the file
 // cannot be read (logged by GalleryStore).
-stage::Texture2D* thumbnailOf(const std::string& path) {
-    stage::Image picture;
-    if (!GalleryStore::load(path, picture)) return nullptr;
+stage::Texture2D* thumbnailOf(const GalleryStore::Entry& drawing) {
     const float scale = std::max(1.0f, stage::Director::getInstance()->getContentScale());
     const int w = static_cast<int>(std::lround(zav::designScaleX(kOpeningW) * scale));
     const int h = static_cast<int>(std::lround(zav::designScaleY(kOpeningH) * scale));
-    return stage::Texture2D::createWithImage(GalleryStore::shrink(picture, w, h));
+    const stage::Image thumbnail = GalleryStore::thumbnail(drawing, w, h);
+    return thumbnail.empty() ? nullptr : stage::Texture2D::createWithImage(thumbnail);
 }
 
 }  // namespace
@@ -75,7 +74,7 @@ bool GalleryView::init() {
 
     ZavArray* items = ZavArray::create();
     for (const GalleryStore::Entry& entry : GalleryStore::list()) {
-        stage::Texture2D* thumbnail = thumbnailOf(entry.path);
+        stage::Texture2D* thumbnail = thumbnailOf(entry);
         if (!thumbnail) continue;
         ZavButtonImage* item =
             ZavButtonImage::imageAdd(kFrame, kFrame, this, menu_selector(GalleryView::Drawing_Touch));
