@@ -90,7 +90,7 @@ Play buildPlay() {
     add("down 630 750");  // home
     add("frames 1");
     add("up 630 750");
-    for (int k = 0; k < 5; ++k) add("frames 4");
+    for (int k = 0; k < 12; ++k) add("frames 2");
     return p;
 }
 
@@ -197,6 +197,8 @@ TEST_F(KillWhilePainting, AfterEachOfFortyKillsTheDrawingIsTheLastWholePictureOr
     std::vector<size_t> painting, leaving;
     for (size_t i = play.paintingStart; i < play.leavingStart; ++i) painting.push_back(i);
     for (size_t i = play.leavingStart; i <= play.lines.size(); ++i) leaving.push_back(i);
+    ASSERT_GE(painting.size(), static_cast<size_t>(kMoments - kLeavingMoments));
+    ASSERT_GE(leaving.size(), static_cast<size_t>(kLeavingMoments));
     std::shuffle(painting.begin(), painting.end(), random);
     std::shuffle(leaving.begin(), leaving.end(), random);
     std::vector<size_t> moments(painting.begin(), painting.begin() + (kMoments - kLeavingMoments));
