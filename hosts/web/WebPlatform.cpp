@@ -41,7 +41,8 @@ bool downloadFile(const std::string& path) {
     }
     std::vector<unsigned char> bytes;
     unsigned char buffer[65536];
-    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;) bytes.insert(bytes.end(), buffer, buffer + n);
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;)
+        bytes.insert(bytes.end(), buffer, buffer + n);
     std::fclose(file);
     const size_t slash = path.find_last_of('/');
     const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
@@ -49,7 +50,10 @@ bool downloadFile(const std::string& path) {
         {
             try {
                 const bytes = HEAPU8.slice($0, $0 + $1);
-                const url = URL.createObjectURL(new Blob([bytes], {type : "image/png"}));
+                const url = URL.createObjectURL(new Blob([bytes], {
+                    type:
+                        "image/png"
+                }));
                 const link = document.createElement("a");
                 link.href = url;
                 link.download = UTF8ToString($2);
@@ -57,7 +61,8 @@ bool downloadFile(const std::string& path) {
                 document.body.appendChild(link);
                 link.click();
                 link.remove();
-                setTimeout(function() { URL.revokeObjectURL(url); }, 60000);
+                setTimeout(
+                    function() { URL.revokeObjectURL(url); }, 60000);
                 return 1;
             } catch (e) {
                 return 0;

@@ -70,7 +70,9 @@ class Platform {
     const std::vector<UrlRecord>& urlRecords() const { return urls_; }
     std::vector<std::string> openedUrls() const;  // every URL handed to openURL, whatever its outcome
     const std::vector<StaticCall>& staticCalls() const { return calls_; }
-    const std::vector<std::string>& sharedImages() const { return shared_; }  // every path handed to shareImage
+    const std::vector<std::string>& sharedImages() const {
+        return shared_;
+    }  // every path handed to shareImage
     void clearRecords();
 
     // Why a URL is refused ("" when it may be opened): http, https and market only, no spaces or control

@@ -1,6 +1,7 @@
 #pragma once
-// A full disk, as a write sees it (tests/game/test_full_disk.cpp has its own copy for the snapshot): while a FileSizeLimit lives, files of this process may not grow past
-// `bytes` (the write fails with EFBIG instead of the process being killed by SIGXFSZ).
+// A full disk, as a write sees it (tests/game/test_full_disk.cpp has its own copy for the snapshot): while a
+// FileSizeLimit lives, files of this process may not grow past `bytes` (the write fails with EFBIG instead of
+// the process being killed by SIGXFSZ).
 
 #include <signal.h>
 #include <sys/resource.h>

@@ -47,8 +47,8 @@ class GalleryTest : public studiotest::StudioTest {
         picture.fillRect(0, 0, 640, 600, 120, 200, 240, 255);
         picture.fillRect(0, 600, 640, 360, 90, 190, 80, 255);
         const int x = 60 + (n * 97) % 440, y = 80 + (n * 53) % 360;
-        picture.fillRect(x, y, 140, 140, static_cast<uint8_t>(250 - n * 15 % 120), static_cast<uint8_t>(60 + n * 40 % 180),
-                         static_cast<uint8_t>(n * 70 % 200), 255);
+        picture.fillRect(x, y, 140, 140, static_cast<uint8_t>(250 - n * 15 % 120),
+                         static_cast<uint8_t>(60 + n * 40 % 180), static_cast<uint8_t>(n * 70 % 200), 255);
         EXPECT_TRUE(picture.saveToPng((galleryDir() / name).string(), false));
         return name;
     }
@@ -64,7 +64,8 @@ class GalleryTest : public studiotest::StudioTest {
         picture.fillRect(0, 0, 640, 960, 200, 80, 40, 255);
         std::vector<uint8_t> bytes;
         ASSERT_TRUE(picture.encodePng(bytes, false));
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size() / 2));
+        out.write(reinterpret_cast<const char*>(bytes.data()),
+                  static_cast<std::streamsize>(bytes.size() / 2));
     }
 
     static std::string fileBytes(const fs::path& file) {

@@ -19,8 +19,10 @@ const std::string kGalleryTour = std::string(FEZZY_TEST_SOURCE_DIR) + "/../scrip
 
 const char* const kHeader =
     "# The gallery visit of the headless tour (scripts/play.sh runs it after scripts/tour.txt, in the same\n"
-    "# writable folder, so the drawing that tour kept is there), written by tests/game/test_gallery_tour.cpp\n"
-    "# from the scenario helpers' own play: the title's gallery button, the newest kept drawing opened in the\n"
+    "# writable folder, so the drawing that tour kept is there), written by "
+    "tests/game/test_gallery_tour.cpp\n"
+    "# from the scenario helpers' own play: the title's gallery button, the newest kept drawing opened in "
+    "the\n"
     "# studio, a stroke on it, home, and the gallery again, with a screenshot of every step.\n"
     "# Coordinates are design units of the 768 x 1024 frame, origin bottom-left.\n";
 
@@ -52,7 +54,8 @@ class GalleryTour : public gallerytest::GalleryTest {
         wait(1.5);
         script += "shot tour-gallery-1-title.png\n";
         note("title: the gallery button");
-        auto* title = dynamic_cast<MainView*>(stage::Director::getInstance()->getRunningScene()->getChildren().front());
+        auto* title =
+            dynamic_cast<MainView*>(stage::Director::getInstance()->getRunningScene()->getChildren().front());
         if (!title || !title->galleryButton) {
             ADD_FAILURE() << "no gallery button on the title";
             return {};
@@ -90,7 +93,8 @@ class GalleryTour : public gallerytest::GalleryTest {
     }
 
     static MainView* title_() {
-        return dynamic_cast<MainView*>(stage::Director::getInstance()->getRunningScene()->getChildren().front());
+        return dynamic_cast<MainView*>(
+            stage::Director::getInstance()->getRunningScene()->getChildren().front());
     }
 
     // The scene where the script takes each shot.
@@ -119,7 +123,8 @@ class GalleryTour : public gallerytest::GalleryTest {
         SCOPED_TRACE("seed " + std::to_string(seed));
         startSeeded(seed);
         if (HasFatalFailure()) return 0;
-        const int checked = tourtest::replayTour(*runner_, script, [this](const std::string& shot) { check(shot); });
+        const int checked =
+            tourtest::replayTour(*runner_, script, [this](const std::string& shot) { check(shot); });
         EXPECT_EQ(keptNames(), std::vector<std::string>{kept_}) << "the drawing was not saved back in place";
         return checked;
     }

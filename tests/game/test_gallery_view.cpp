@@ -29,7 +29,8 @@ TEST_F(GalleryScene, TheTitlesButtonOpensItAndTheBackArrowLeadsHome) {
     startRunner(false);
     if (HasFatalFailure()) return;
     wait(1.5);
-    auto* title = dynamic_cast<MainView*>(stage::Director::getInstance()->getRunningScene()->getChildren().front());
+    auto* title =
+        dynamic_cast<MainView*>(stage::Director::getInstance()->getRunningScene()->getChildren().front());
     ASSERT_NE(title, nullptr);
     ASSERT_NE(title->galleryButton, nullptr);
     tap(centreOf(title->galleryButton));

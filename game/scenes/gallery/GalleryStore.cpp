@@ -108,7 +108,8 @@ bool GalleryStore::save(const stage::Image& picture, const std::string& path) {
         return false;
     }
     if (!picture.saveToPng(path, false)) {
-        stage::logError("GALLERY: the drawing %s could not be kept; the gallery stays as it was", path.c_str());
+        stage::logError("GALLERY: the drawing %s could not be kept; the gallery stays as it was",
+                        path.c_str());
         return false;
     }
     trim(path);
@@ -143,12 +144,15 @@ int GalleryStore::trim(const std::string& keep, int maxCount, uint64_t maxBytes)
     const std::string thumbs = fs::path(thumbnailPath("x")).parent_path().string();
     for (const std::string& where : {dir, thumbs}) {
         std::error_code ec;
-        for (fs::directory_iterator it(where, ec), end; !where.empty() && !ec && it != end; it.increment(ec)) {
+        for (fs::directory_iterator it(where, ec), end; !where.empty() && !ec && it != end;
+             it.increment(ec)) {
             const std::string name = it->path().filename().string();
             std::error_code existsError, removeError;
-            const bool orphan = where == thumbs && isDrawingName(name) && !fs::exists(dir + name, existsError);
+            const bool orphan =
+                where == thumbs && isDrawingName(name) && !fs::exists(dir + name, existsError);
             if ((isLeftover(name) || orphan) && fs::remove(it->path(), removeError))
-                stage::logInfo("GALLERY: removed %s, left by an unfinished save or a drawing gone", name.c_str());
+                stage::logInfo("GALLERY: removed %s, left by an unfinished save or a drawing gone",
+                               name.c_str());
         }
     }
     if (dropped > 0) stage::logInfo("GALLERY: %d oldest drawing(s) made room", dropped);

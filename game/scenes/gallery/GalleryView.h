@@ -36,8 +36,8 @@ class GalleryView : public stage::Layer {
     // Scene state, read by tests and state dumps.
     ZavImage* background = nullptr;
     ZavImage* backButton = nullptr;
-    ZavImage* emptyEasel = nullptr;   // shown when nothing is kept
-    ZavScroll* strip = nullptr;       // null when nothing is kept
+    ZavImage* emptyEasel = nullptr;  // shown when nothing is kept
+    ZavScroll* strip = nullptr;      // null when nothing is kept
     std::vector<std::string> shown;  // full paths of the thumbnails, in strip order
 
   protected:

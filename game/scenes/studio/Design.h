@@ -33,9 +33,10 @@
 // buttons, at the frame's full pixel size) is kept in the gallery (GalleryStore) from the first stroke or
 // sticker on, and saved again in place whenever it settles: every finger lifted for kRestSeconds after
 // painting or handling a sticker, a placed sticker arrived, the game going to the background or quitting,
-// and the studio being left. A new drawing with nothing painted or placed is never kept (emptied by the clear tab, its file goes
-// again). A studio opened on a kept drawing (sceneWithDrawing) starts from that picture and saves back into
-// its file. The share button (top left) hands the picture out of the game past the grown-up gate.
+// and the studio being left. A new drawing with nothing painted or placed is never kept (emptied by the clear
+// tab, its file goes again). A studio opened on a kept drawing (sceneWithDrawing) starts from that picture
+// and saves back into its file. The share button (top left) hands the picture out of the game past the
+// grown-up gate.
 //
 // Units: window points (y up) unless a name says design; times in seconds; colours 0..255. Nodes are owned by
 // the scene graph; the studio keeps plain references for its life.
@@ -148,9 +149,9 @@ class Design : public stage::Layer {
     int stampCount = 0;                   // stamps made since the studio opened
     std::vector<stage::Vec2> lastStamps;  // where the latest touch event (or stamp call) stamped, in order
     ZavImage* shareButton = nullptr;
-    std::string drawingPath;       // the gallery file this drawing is kept in; "" until it is first kept
+    std::string drawingPath;         // the gallery file this drawing is kept in; "" until it is first kept
     bool openedKeptDrawing = false;  // the background is a kept drawing (which always has something on it)
-    int keptSaves = 0;             // saves of this visit
+    int keptSaves = 0;               // saves of this visit
 
   protected:
     Design() = default;
@@ -171,17 +172,17 @@ class Design : public stage::Layer {
     void buildKeeping();     // the share button and the background / quit observers
     bool loadKeptDrawing();  // the background from the drawing sceneWithDrawing named; false when unreadable
     bool hasSomething() const;
-    void changed();          // something is new since the last save
-    void settle();           // every finger is up: keep what changed once they rest kRestSeconds
+    void changed();  // something is new since the last save
+    void settle();   // every finger is up: keep what changed once they rest kRestSeconds
     void keepAfterRest(float dt);
     void stickerArrived(float dt);
     void drawingCleared();
     bool overShareButton(stage::Vec2 p) const;
 
     bool changed_ = false;
-    int stampsKept_ = 0;      // stampCount when the paint was last counted
-    bool painted_ = false;    // paint on the canvas since it was last cleared
-    bool left_ = false;       // leaveStudio ran: nothing more is saved
+    int stampsKept_ = 0;    // stampCount when the paint was last counted
+    bool painted_ = false;  // paint on the canvas since it was last cleared
+    bool left_ = false;     // leaveStudio ran: nothing more is saved
 
     std::set<int> fingers_;  // ids of the touches down on the studio layer
 };

@@ -93,8 +93,8 @@ void Design::changed() {
 }
 
 void Design::settle() {
-    // Saving a picture takes a while (encoding alone is a good part of a frame budget at phone sizes): a child
-    // scribbling many short strokes is not held up after each one; the drawing is kept once the fingers
+    // Saving a picture takes a while (encoding alone is a good part of a frame budget at phone sizes): a
+    // child scribbling many short strokes is not held up after each one; the drawing is kept once the fingers
     // have rested for a moment, and at once when the game goes to the background, quits or leaves the
     // studio.
     unschedule(schedule_selector(Design::keepAfterRest));
@@ -160,9 +160,8 @@ void Design::leaveStudio() {
 
 bool Design::makePicture(stage::Image& out) {
     const float scale = stage::Director::getInstance()->getContentScale();
-    stage::RenderTexture* target =
-        stage::RenderTexture::create(static_cast<int>(windowSize.width), static_cast<int>(windowSize.height),
-                                     scale > 1 ? scale : 1.0f);
+    stage::RenderTexture* target = stage::RenderTexture::create(
+        static_cast<int>(windowSize.width), static_cast<int>(windowSize.height), scale > 1 ? scale : 1.0f);
     if (!target) return false;
     target->beginWithClear({1, 1, 1, 1});
     if (background) target->drawNode(background);

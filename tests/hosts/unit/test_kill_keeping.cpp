@@ -75,7 +75,8 @@ Play buildPlay() {
         add("frames 1");
         for (int k = 1; k <= 12; ++k) {
             const double t = k / 12.0;
-            add("move " + std::to_string(s[0] + (s[2] - s[0]) * t) + " " + std::to_string(s[1] + (s[3] - s[1]) * t));
+            add("move " + std::to_string(s[0] + (s[2] - s[0]) * t) + " " +
+                std::to_string(s[1] + (s[3] - s[1]) * t));
             add("frames 1");
         }
         add("up " + std::to_string(s[2]) + " " + std::to_string(s[3]));
@@ -123,10 +124,13 @@ class KillWhilePainting : public ::testing::Test {
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        std::vector<std::string> args = {FEZZY_HEADLESS_PROGRAM, "--data-dir", data.string(), "--frame", "320x480",
-                                         "--promo-url", "http://127.0.0.1:9/none", script.string()};
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0644);
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0644);
+        std::vector<std::string> args = {
+            FEZZY_HEADLESS_PROGRAM,    "--data-dir",   data.string(), "--frame", "320x480", "--promo-url",
+            "http://127.0.0.1:9/none", script.string()};
         std::vector<char*> argv;
         for (std::string& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
@@ -257,7 +261,8 @@ TEST_F(KillWhilePainting, AfterEachOfFortyKillsTheDrawingIsTheLastWholePictureOr
             const fs::path fifo = dir_ / (tag + ".fifo");
             k.fd = openMoment(fifo);
             ASSERT_GE(k.fd, 0);
-            std::vector<std::string> lines(play.lines.begin(), play.lines.begin() + static_cast<long>(k.moment));
+            std::vector<std::string> lines(play.lines.begin(),
+                                           play.lines.begin() + static_cast<long>(k.moment));
             lines.push_back("dump " + fifo.string());
             k.script = dir_ / (tag + ".txt");
             writeScript(k.script, lines);
@@ -279,8 +284,8 @@ TEST_F(KillWhilePainting, AfterEachOfFortyKillsTheDrawingIsTheLastWholePictureOr
             // The drawing is a whole picture: this moment's, or the version before it.
             const std::string kept = readFile(k.data / "gallery" / kDrawing);
             stage::Image picture;
-            EXPECT_TRUE(
-                picture.initWithPngData(reinterpret_cast<const uint8_t*>(kept.data()), kept.size(), kDrawing));
+            EXPECT_TRUE(picture.initWithPngData(reinterpret_cast<const uint8_t*>(kept.data()), kept.size(),
+                                                kDrawing));
             std::string before;
             for (const auto& [line, bytes] : reference) {
                 if (line >= k.moment) break;
@@ -291,7 +296,8 @@ TEST_F(KillWhilePainting, AfterEachOfFortyKillsTheDrawingIsTheLastWholePictureOr
                 << " bytes; expected " << reference[k.moment].size() << ")";
             for (const auto& e : fs::directory_iterator(k.data / "gallery")) {
                 const std::string name = e.path().filename().string();
-                EXPECT_TRUE(name == kDrawing || name.find(".tmp") != std::string::npos) << "unexpected " << name;
+                EXPECT_TRUE(name == kDrawing || name.find(".tmp") != std::string::npos)
+                    << "unexpected " << name;
             }
             // Restarted, the game lists it in its gallery and reads it.
             k.again = k.script.string() + ".restart";
@@ -303,7 +309,8 @@ TEST_F(KillWhilePainting, AfterEachOfFortyKillsTheDrawingIsTheLastWholePictureOr
             SCOPED_TRACE("restarted after the kill at script line " + std::to_string(k.moment + 1));
             const int status = waitExit(k.pid);
             ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << readFile(k.again.string() + ".err");
-            const nlohmann::json dump = nlohmann::json::parse(readFile(k.again.string() + ".out"), nullptr, false);
+            const nlohmann::json dump =
+                nlohmann::json::parse(readFile(k.again.string() + ".out"), nullptr, false);
             ASSERT_FALSE(dump.is_discarded());
             EXPECT_EQ(dump["scene"], "GalleryView");
             const std::string log = dump["log"].dump();
