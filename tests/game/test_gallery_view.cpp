@@ -4,11 +4,14 @@
 // picture at the frame's pixel size handed to the platform.
 #include <chrono>
 
+#include <nlohmann/json.hpp>
+
 #include "tests/game/test_gallery_support.h"
 
 #include "game/scenes/title/MainView.h"
 #include "game/toolkit/ZavParentalGate.h"
 #include "stage/platform/Platform.h"
+#include "stage/platform/Services.h"
 #include "tests/stage/Golden.h"
 
 namespace {
@@ -195,6 +198,8 @@ TEST_F(GalleryScene, ShareHandsThePictureToThePlatformPastTheGate) {
     const auto stroked = colourAt(shared, {160, 300});
     EXPECT_TRUE(gallerytest::isRed(stroked));
     EXPECT_EQ(keptNames().size(), 1u) << "sharing made another drawing";
+    // The state dump's platform object lists what was shared.
+    EXPECT_EQ(stage::dumpPlatformState()["shared_images"], nlohmann::json(platform.sharedImages()));
 }
 
 }  // namespace
