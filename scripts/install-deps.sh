@@ -17,8 +17,10 @@ packages=(
   libegl-dev libgles-dev libegl1-mesa-dev libgl1-mesa-dri libgbm1
   libpng-dev zlib1g-dev libfreetype-dev
   libpugixml-dev nlohmann-json3-dev libcli11-dev
-  libcurl4-openssl-dev libcpp-httplib-dev
+  libcurl4-openssl-dev libssl-dev
   libcairo2-dev espeak-ng libvorbis-dev libogg-dev sox
+  festival festvox-us-slt-hts
+  pocketsphinx pocketsphinx-en-us
   fonts-comic-neue fonts-dejavu-core
   xvfb xauth
   desktop-file-utils appstream

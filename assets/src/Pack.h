@@ -25,15 +25,20 @@ public:
     void picture(const std::string& name, int width, int height, DrawFn draw);
     // Any other file (sounds, particle definitions, font alias table).
     void file(const std::string& name, FileFn make);
+    // Notes the words a sound file says aloud, for the intelligibility check (fezzy-assets --spoken).
+    void spoken(const std::string& name, const std::string& words);
 
     struct PictureEntry { std::string name; int width; int height; DrawFn draw; };
     struct FileEntry { std::string name; FileFn make; };
+    struct SpokenEntry { std::string name; std::string words; };
     const std::vector<PictureEntry>& pictures() const { return pictures_; }
     const std::vector<FileEntry>& files() const { return files_; }
+    const std::vector<SpokenEntry>& spokenLines() const { return spoken_; }
 
 private:
     std::vector<PictureEntry> pictures_;
     std::vector<FileEntry> files_;
+    std::vector<SpokenEntry> spoken_;
 };
 
 // Deterministic random numbers for drawing (speckles, fur, stars), seeded per picture.

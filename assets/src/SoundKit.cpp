@@ -5,17 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <fstream>
-#include <iterator>
-
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-extern char** environ;
 
 namespace assets::sound {
 
@@ -201,80 +190,6 @@ Buffer voice(double pitch0, double pitch1, const Vowel& from, const Vowel& to, d
         b[i] = static_cast<float>(tilt.run(static_cast<float>(y)) * env);
     }
     return b;
-}
-
-// ---- espeak-ng -------------------------------------------------------------------------------
-
-namespace {
-
-uint32_t le32(const uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24); }
-uint16_t le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-
-bool parseWav(const std::vector<uint8_t>& data, Buffer& out, int& rate) {
-    if (data.size() < 44 || std::memcmp(data.data(), "RIFF", 4) != 0 || std::memcmp(data.data() + 8, "WAVE", 4) != 0)
-        return false;
-    int channels = 0, bits = 0;
-    size_t pos = 12;
-    while (pos + 8 <= data.size()) {
-        const uint32_t size = le32(&data[pos + 4]);
-        const uint8_t* body = &data[pos + 8];
-        // espeak-ng streams its output and may leave the data size unset; take what is there.
-        const size_t avail = std::min<size_t>(size, data.size() - pos - 8);
-        if (std::memcmp(&data[pos], "fmt ", 4) == 0 && avail >= 16) {
-            channels = le16(body + 2);
-            rate = static_cast<int>(le32(body + 4));
-            bits = le16(body + 14);
-        } else if (std::memcmp(&data[pos], "data", 4) == 0) {
-            if (channels < 1 || bits != 16 || rate <= 0) return false;
-            const size_t frames = avail / (2 * channels);
-            out.resize(frames);
-            for (size_t i = 0; i < frames; ++i)
-                out[i] = static_cast<int16_t>(le16(body + i * 2 * channels)) / 32768.0f;
-            return true;
-        }
-        pos += 8 + size + (size & 1);
-    }
-    return false;
-}
-
-}  // namespace
-
-bool speak(const std::string& text, Buffer& out, int& rate) {
-    const char* dir = std::getenv("TMPDIR");
-    std::string path = std::string(dir && *dir ? dir : "/tmp") + "/fezzy-voice-XXXXXX.wav";
-    std::vector<char> name(path.begin(), path.end());
-    name.push_back('\0');
-    const int fd = mkstemps(name.data(), 4);
-    if (fd < 0) {
-        std::fprintf(stderr, "SOUNDS: cannot create a temporary file for \"%s\"\n", text.c_str());
-        return false;
-    }
-    ::close(fd);
-    // A bright female voice, slow and clearly articulated, with a gap between words.
-    std::vector<std::string> args = {"espeak-ng", "-v", "en-us+f3", "-s", "120", "-p", "68", "-a", "150",
-                                     "-g",        "4",  "-w", name.data(), "--", text};
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    const int spawned = posix_spawnp(&pid, "espeak-ng", &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    int status = 0;
-    bool ok = spawned == 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    if (!ok) {
-        std::fprintf(stderr, "SOUNDS: espeak-ng failed for \"%s\" (install the Debian package espeak-ng)\n",
-                     text.c_str());
-    } else {
-        std::ifstream in(name.data(), std::ios::binary);
-        std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        ok = parseWav(bytes, out, rate) && !out.empty();
-        if (!ok) std::fprintf(stderr, "SOUNDS: cannot read espeak-ng's output for \"%s\"\n", text.c_str());
-    }
-    std::remove(name.data());
-    return ok;
 }
 
 // ---- Ogg Vorbis ------------------------------------------------------------------------------

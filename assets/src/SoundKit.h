@@ -1,11 +1,12 @@
 #pragma once
 // Building blocks for the pack's sounds: mono float buffers, oscillators, envelopes and filters,
-// a small formant voice for the monster's noises, seamless loops, espeak-ng voice lines and Ogg
-// Vorbis encoding. Everything is deterministic: noise comes from seeded generators, and the Vorbis
-// stream serial is fixed per sound.
+// a small formant voice for the monster's noises, seamless loops, the spoken lines (festival's HTS
+// voice, shaped and brought to one loudness) and Ogg Vorbis encoding. Everything is deterministic:
+// noise comes from seeded generators, and the Vorbis stream serial is fixed per sound.
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace assets::sound {
@@ -84,9 +85,32 @@ extern const Vowel kVowelA, kVowelE, kVowelI, kVowelO, kVowelU, kVowelM;
 Buffer voice(double pitch0, double pitch1, const Vowel& from, const Vowel& to, double seconds, double attack,
              double release, double breath = 0.1, double vibratoHz = 0, double vibratoDepth = 0, uint32_t seed = 1);
 
-// Speaks text with espeak-ng (run as a program, no shell) and returns the samples at 22050 Hz;
-// false (with a log line) when the program is missing or fails.
-bool speak(const std::string& text, Buffer& out, int& rate);
+// ---- speech (SoundVoice.cpp) ----
+
+constexpr int kVoiceRate = 22050;         // samples per second of the spoken lines
+constexpr double kVoiceLoudness = -16.0;  // every spoken line's integrated loudness, LUFS
+constexpr double kVoicePeak = 0.85;       // and the ceiling its peaks are held under
+constexpr double kVoiceLift = 3.0;        // semitones the voice is raised by, its formants kept
+
+// How a line is spoken.
+struct Speech {
+    Speech(std::string words, std::string phrase = {}) : text(std::move(words)), within(std::move(phrase)) {}
+    std::string text;    // the words
+    std::string within;  // when set, a phrase holding the words: they are said in its flow and cut out
+};
+// Speaks with festival's HTS voice cmu_us_slt_arctic_hts (festival run as a program, no shell) and
+// returns the samples at the voice's own rate; false (with a log line) when festival or the voice is
+// missing or fails.
+bool speak(const Speech& speech, Buffer& out, int& rate);
+// The pack's voice from festival's samples: trimmed, a little warmth, resampled to rate, lead and tail
+// seconds of silence around it, at kVoiceLoudness with its peaks under kVoicePeak.
+Buffer shapeVoice(const Buffer& raw, int rawRate, int rate, double lead = 0, double tail = 0);
+// Raises the pitch by semitones and keeps the length and the formants (pitch-synchronous overlap-add).
+Buffer liftPitch(const Buffer& b, int rate, double semitones);
+// Band-limited resampling (windowed sinc).
+Buffer resample(const Buffer& in, int from, int to);
+// Brings b to lufs (integrated loudness, Loudness.h), holding its peaks under ceiling with a smooth limiter.
+void setLoudness(Buffer& b, int rate, double lufs, double ceiling);
 
 // Encodes mono float samples as Ogg Vorbis; serial fixes the stream serial number.
 bool encodeOgg(const Buffer& samples, int rate, uint32_t serial, const std::string& title, std::vector<uint8_t>& out);

@@ -59,7 +59,10 @@ void registerFonts(Pack& pack) {
     pack.file("LICENSES.txt", [](std::vector<uint8_t>& out) {
         std::string text =
             "Every picture, sound and particle definition in this folder was made by the fezzy-assets\n"
-            "generator from code; none was copied from anywhere. The voice lines were spoken by espeak-ng.\n\n"
+            "generator from code; none was copied from anywhere. The spoken lines were spoken by the\n"
+            "festival speech synthesis system (University of Edinburgh) with the HTS voice\n"
+            "cmu_us_slt_arctic_hts (Carnegie Mellon University; Nagoya Institute of Technology), from\n"
+            "Debian's packages festival and festvox-us-slt-hts, then shaped by the generator.\n\n"
             "The fonts come from Debian packages and keep their own licences:\n\n";
         for (const FontSource& source : sources())
             text += std::string("  ") + source.file + "  from the package " + source.package + ", " + source.licence +

@@ -125,23 +125,21 @@ uint32_t gateSerial(int index) {
     return 0x67a7e000u + static_cast<uint32_t>(index);
 }
 
-// A spoken part of the gate, cut to no more than `slot` seconds of sound (the gate starts the next part
-// after the slot); a longer one is kept whole and reported, so it only overlaps what follows.
-void addSpoken(Pack& pack, int index, const std::string& stem, const std::string& text, double slot) {
+// A spoken part of the gate, meant to fit in `slot` seconds (the gate starts the next part after the
+// slot); a longer one is kept whole and reported, so it only overlaps what follows.
+void addSpoken(Pack& pack, int index, const std::string& stem, const Speech& speech, double slot) {
     const std::string name = stem + ".ogg";
-    pack.file(name, [index, name, text, slot](std::vector<uint8_t>& out) {
-        Buffer b;
+    pack.spoken(name, speech.text);
+    pack.file(name, [index, name, speech, slot](std::vector<uint8_t>& out) {
+        Buffer raw;
         int rate = 0;
-        if (!speak(text, b, rate)) return false;
-        trimSilence(b);
-        normalize(b, 0.85);
-        fade(b, 0.005, 0.03);
-        const double seconds = static_cast<double>(b.size()) / rate;
+        if (!speak(speech, raw, rate)) return false;
+        const Buffer b = shapeVoice(raw, rate, kVoiceRate, 0.02, 0);
+        const double seconds = static_cast<double>(b.size()) / kVoiceRate - 0.02;
         if (slot > 0 && seconds > slot)
             std::fprintf(stderr, "SOUNDS: %s runs %.2f s, over its %.2f s slot\n", name.c_str(), seconds,
                          slot);
-        b.insert(b.begin(), static_cast<size_t>(rate * 0.02), 0.0f);
-        return encodeOgg(b, rate, gateSerial(index), name, out);
+        return encodeOgg(b, kVoiceRate, gateSerial(index), name, out);
     });
 }
 
@@ -212,13 +210,19 @@ void registerGate(Pack& pack) {
     });
     glyph(pack, "gate_question.png", "?", kPurple);
 
+    // The sum's parts are said in the flow of a question ("What is four plus five?") and cut out of it,
+    // so they run on like one sentence when the gate plays them one after another. "eight" is said on
+    // its own: before "plus" festival leaves its final t unreleased and it sounds like "a".
     int index = 0;
-    addSpoken(pack, index++, "gate_ask", "Ask a grown-up!", 0);
-    addSpoken(pack, index++, "gate_say_what_is", "What is", 0.9);
-    addSpoken(pack, index++, "gate_say_plus", "plus", 0.6);
+    addSpoken(pack, index++, "gate_ask", {"Please, ask a grown-up!"}, 0);
+    addSpoken(pack, index++, "gate_say_what_is", {"What is", "What is five plus five?"}, 0.9);
+    addSpoken(pack, index++, "gate_say_plus", {"plus", "What is five plus five?"}, 0.6);
     const char* const words[] = {"two", "three", "four", "five", "six", "seven", "eight", "nine"};
-    for (int n = 2; n <= 9; ++n)
-        addSpoken(pack, index++, "gate_say_" + std::to_string(n), words[n - 2], 0.85);
+    for (int n = 2; n <= 9; ++n) {
+        const std::string word = words[n - 2];
+        const std::string question = n == 8 ? "" : "What is " + word + " plus five?";
+        addSpoken(pack, index++, "gate_say_" + std::to_string(n), {word, question}, 0.85);
+    }
     addGateEffect(pack, index++, "gate_press", pressSound);
     addGateEffect(pack, index++, "gate_step", stepSound);
     addGateEffect(pack, index++, "gate_pass", passSound);

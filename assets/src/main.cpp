@@ -2,6 +2,7 @@
 //
 //   fezzy-assets OUTDIR [--only NAME|PREFIX*[,...]] [--jobs N]   write the pack (or a part of it)
 //   fezzy-assets --list                                   print every registered name, one a line
+//   fezzy-assets --spoken                                 every spoken sound and its words, "NAME<tab>WORDS"
 //   fezzy-assets --contact-sheet FILE [--only ...]        one PNG of every picture with its name
 //   fezzy-assets --icons DIR                              the desktop icon, fezzy-doctor-N.png and .svg
 // Exit status 0 on success, 1 when anything could not be made, 2 for a bad command line.
@@ -24,6 +25,7 @@ int usage() {
     std::fprintf(stderr,
                  "usage: fezzy-assets OUTDIR [--only NAME|PREFIX*[,...]] [--jobs N]\n"
                  "       fezzy-assets --list\n"
+                 "       fezzy-assets --spoken\n"
                  "       fezzy-assets --contact-sheet FILE [--only NAME|PREFIX*[,...]] [--jobs N]\n"
                  "       fezzy-assets --icons DIR\n");
     return 2;
@@ -35,7 +37,7 @@ int main(int argc, char** argv) {
     assets::OutputOptions options;
     std::string sheet;
     std::string iconDir;
-    bool list = false;
+    bool list = false, spoken = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         auto value = [&](std::string& out) {
@@ -58,13 +60,15 @@ int main(int argc, char** argv) {
             options.jobs = static_cast<int>(jobs);
         } else if (arg == "--list") {
             list = true;
+        } else if (arg == "--spoken") {
+            spoken = true;
         } else if (!arg.empty() && arg[0] != '-' && options.outDir.empty()) {
             options.outDir = arg;
         } else {
             return usage();
         }
     }
-    if (!list && sheet.empty() && options.outDir.empty() && iconDir.empty()) return usage();
+    if (!list && !spoken && sheet.empty() && options.outDir.empty() && iconDir.empty()) return usage();
 
     assets::Pack pack;
     assets::registerScreens(pack);
@@ -90,6 +94,10 @@ int main(int argc, char** argv) {
         for (const auto& p : pack.pictures()) std::printf("%s\n", p.name.c_str());
         for (const auto& f : pack.files()) std::printf("%s\n", f.name.c_str());
         return duplicates ? 1 : 0;
+    }
+    if (spoken) {
+        for (const auto& line : pack.spokenLines()) std::printf("%s\t%s\n", line.name.c_str(), line.words.c_str());
+        return 0;
     }
     // Duplicates fail only the listing (the tests read it), so one slip never blocks everyone's build.
     int status = 0;

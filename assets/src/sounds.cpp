@@ -1,4 +1,4 @@
-// Every sound of the game: the spoken lines (espeak-ng), the effects and the monster's noises
+// Every sound of the game: the spoken lines (festival), the effects and the monster's noises
 // (synthesised here), the background tune and the title jingles, all encoded as Ogg Vorbis under
 // the stem the game asks for ("X.m4a" is served from "X.ogg").
 #include "Pack.h"
@@ -53,22 +53,17 @@ void addLoop(Pack& pack, const std::string& m4a, double loopSeconds, double peak
     });
 }
 
-void addVoice(Pack& pack, const std::string& m4a, const std::string& text) {
+// A spoken line: festival's voice shaped to the pack's one loudness, with a little air before and after.
+// The words are noted for the intelligibility check.
+void addVoice(Pack& pack, const std::string& m4a, const Speech& speech) {
     const std::string name = oggName(m4a);
-    pack.file(name, [name, text](std::vector<uint8_t>& out) {
-        Buffer b;
+    pack.spoken(name, speech.text);
+    pack.file(name, [name, speech](std::vector<uint8_t>& out) {
+        Buffer raw;
         int rate = 0;
-        if (!speak(text, b, rate)) return false;
-        trimSilence(b);
-        // A little warmth under the synthetic voice: a gentle low-pass takes the edge off the hiss.
-        Biquad soft = Biquad::lowPass(rate * 0.4, 0.6);
-        for (float& s : b) s = soft.run(s);
-        normalize(b, 0.85);
-        fade(b, 0.005, 0.03);
-        Buffer padded(static_cast<size_t>(rate * 0.05), 0.0f);
-        padded.insert(padded.end(), b.begin(), b.end());
-        padded.resize(padded.size() + static_cast<size_t>(rate * 0.1), 0.0f);
-        return encodeOgg(padded, rate, serialFor(name), name, out);
+        if (!speak(speech, raw, rate)) return false;
+        const Buffer b = shapeVoice(raw, rate, kVoiceRate, 0.05, 0.1);
+        return encodeOgg(b, kVoiceRate, serialFor(name), name, out);
     });
 }
 
@@ -95,21 +90,22 @@ Buffer rubbing(uint32_t seed, double seconds, double lo, double hi, double q, do
     return b;
 }
 
+// The monster's lines. Some file names are not English as written; the lines say what was meant.
 void registerVoiceLines(Pack& pack) {
-    addVoice(pack, "apply the soap.m4a", "Apply the soap!");
-    addVoice(pack, "apply the ice its birning.m4a", "Apply the ice. It's burning!");
-    addVoice(pack, "turn of eyedrop.m4a", "Turn for the eye drops!");
-    addVoice(pack, "i need to get my teeth clean.m4a", "I need to get my teeth clean!");
-    addVoice(pack, "cut the nails.m4a", "Cut the nails!");
-    addVoice(pack, "you need to remove the arrow.m4a", "You need to remove the arrows!");
-    addVoice(pack, "time for oxygen.m4a", "Time for oxygen!");
-    addVoice(pack, "its time for bandage.m4a", "It's time for a bandage!");
-    addVoice(pack, "check my heartbeat ecg moniter.m4a", "Check my heartbeat, with the E C G monitor!");
-    addVoice(pack, "hhhmmmm better.m4a", "Hmmmm. Better!");
-    addVoice(pack, "its feel good now.m4a", "It feels good now!");
-    addVoice(pack, "apply the ointment.m4a", "Apply the ointment!");
-    addVoice(pack, "injection.m4a", "Injection time!");
-    addVoice(pack, "stetoscop.m4a", "Stethoscope!");
+    addVoice(pack, "apply the soap.m4a", {"Now apply the soap!"});
+    addVoice(pack, "apply the ice its birning.m4a", {"Apply the ice, it's burning!"});
+    addVoice(pack, "turn of eyedrop.m4a", {"Use the eye drops!"});
+    addVoice(pack, "i need to get my teeth clean.m4a", {"I need my teeth cleaned!"});
+    addVoice(pack, "cut the nails.m4a", {"Cut the nails!"});
+    addVoice(pack, "you need to remove the arrow.m4a", {"You need to remove the arrows!"});
+    addVoice(pack, "time for oxygen.m4a", {"Time for oxygen!"});
+    addVoice(pack, "its time for bandage.m4a", {"It's time for the bandage!"});
+    addVoice(pack, "check my heartbeat ecg moniter.m4a", {"Check my heart beat on the monitor!"});
+    addVoice(pack, "hhhmmmm better.m4a", {"That's much better!"});
+    addVoice(pack, "its feel good now.m4a", {"It feels good now!"});
+    addVoice(pack, "apply the ointment.m4a", {"Apply the ointment!"});
+    addVoice(pack, "injection.m4a", {"Time for the injection!"});
+    addVoice(pack, "stetoscop.m4a", {"Listen with the stethoscope!"});
 }
 
 void registerMonsterNoises(Pack& pack) {
@@ -337,26 +333,18 @@ void registerSounds(Pack& pack) {
     addSynth(pack, "Fezzy_BG.m4a", backgroundTune);
     addEffect(pack, "1Title.m4a", 0.8, titleJingle);
     // The title's own voice: the game's name spoken over a short chime, kept within 1.3 s.
-    pack.file("title.ogg", [](std::vector<uint8_t>& out) {
-        Buffer spoken;
+    const Speech title{"Fezzy Doctor!"};
+    pack.spoken("title.ogg", title.text);
+    pack.file("title.ogg", [title](std::vector<uint8_t>& out) {
+        Buffer raw;
         int rate = 0;
-        if (!speak("Fezzy Doctor!", spoken, rate)) return false;
-        trimSilence(spoken);
-        normalize(spoken, 0.8);
-        // Up-sample the 22050 Hz voice to the effect rate by linear interpolation.
-        Buffer voiceAt(static_cast<size_t>(spoken.size() * static_cast<double>(kRate) / rate));
-        for (size_t i = 0; i < voiceAt.size(); ++i) {
-            const double src = i * static_cast<double>(rate) / kRate;
-            const size_t j = static_cast<size_t>(src);
-            const double f = src - j;
-            voiceAt[i] = static_cast<float>(spoken[j] * (1 - f) + spoken[std::min(j + 1, spoken.size() - 1)] * f);
-        }
+        if (!speak(title, raw, rate)) return false;
         Buffer b = bell(midi(91), 1.2);
-        normalize(b, 0.25);
-        mix(b, voiceAt, samples(0.05), 1.0);
+        normalize(b, 0.06);
+        mix(b, shapeVoice(raw, rate, kRate), samples(0.05), 1.0);
         if (b.size() > samples(1.25)) b.resize(samples(1.25));
-        normalize(b, 0.85);
         fade(b, 0.003, 0.08);
+        setLoudness(b, kRate, kVoiceLoudness, kVoicePeak);
         return encodeOgg(b, kRate, serialFor("title.ogg"), "title.ogg", out);
     });
 }

@@ -1,6 +1,8 @@
 #include "game/toolkit/ZavTimer.h"
 
 #include "stage/base/Log.h"
+#include "stage/core/Director.h"
+#include "stage/core/Scheduler.h"
 
 namespace {
 
@@ -39,6 +41,17 @@ void ZavTimer::ZavSchedule(stage::Node* node, stage::SEL_SCHEDULE callback, floa
 
 void ZavTimer::ZavScheduleOnce(stage::Node* node, stage::SEL_SCHEDULE callback, float delay) {
     if (usable(node, callback, "schedule once")) node->scheduleOnce(callback, delay);
+}
+
+void ZavTimer::ZavScheduleOnce(stage::Node* node, const std::string& key, std::function<void()> callback,
+                               float delay) {
+    if (!usable(node, "schedule once")) return;
+    if (!callback) {
+        stage::logWarning("ZavTimer: schedule once with a null callback");
+        return;
+    }
+    stage::Director::getInstance()->getScheduler()->schedule([call = std::move(callback)](float) { call(); },
+                                                             node, key, 0, 0, delay, !node->isRunning());
 }
 
 void ZavTimer::ZavUnschedule(stage::Node* node, stage::SEL_SCHEDULE callback) {

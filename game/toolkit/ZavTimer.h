@@ -7,6 +7,8 @@
 // Intervals and delays in seconds. A null node is refused with a log line.
 
 #include <cstdint>
+#include <functional>
+#include <string>
 
 #include "stage/nodes/Node.h"
 
@@ -19,6 +21,10 @@ class ZavTimer {
     static void ZavSchedule(stage::Node* node, stage::SEL_SCHEDULE callback, float interval, uint32_t repeat,
                             float delay);
     static void ZavScheduleOnce(stage::Node* node, stage::SEL_SCHEDULE callback, float delay);
+    // A function called once after delay, known on the node by key: like a member callback, a request for a
+    // key still pending changes nothing, while other keys run on timers of their own.
+    static void ZavScheduleOnce(stage::Node* node, const std::string& key, std::function<void()> callback,
+                                float delay);
     static void ZavUnschedule(stage::Node* node, stage::SEL_SCHEDULE callback);
     static void ZavUnscheduleAllSelectors(stage::Node* node);
     static void ZavPauseSchedulerAndActions(stage::Node* node);  // callbacks and actions stand still

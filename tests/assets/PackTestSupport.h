@@ -25,6 +25,13 @@ namespace packtest {
 inline std::string packDir() { return FEZZY_TEST_PACK_DIR; }
 inline std::string packPath(const std::string& name) { return packDir() + "/" + name; }
 
+// The generator that made the pack; empty when this build uses a pack it did not generate.
+#ifdef FEZZY_TEST_GENERATOR
+inline const std::string kGenerator = FEZZY_TEST_GENERATOR;
+#else
+inline const std::string kGenerator;
+#endif
+
 // The names in the list file, without comments and blank lines.
 inline std::vector<std::string> listedNames() {
     std::vector<std::string> names;

@@ -11,12 +11,6 @@ using namespace packtest;
 
 namespace {
 
-#ifdef FEZZY_TEST_GENERATOR
-const std::string kGenerator = FEZZY_TEST_GENERATOR;
-#else
-const std::string kGenerator;
-#endif
-
 // A sample across every area: buttons, a large picture, a monster part, a particle definition and
 // its texture, an effect, a voice line, a loop and the font table.
 const std::string kSample =

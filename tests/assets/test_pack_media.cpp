@@ -54,6 +54,17 @@ TEST(PackSounds, DurationsFitHowTheScenesUseThem) {
         {"Fezzy_BG.ogg", 10.0, 60.0},
         {"apply the soap.ogg", 0.6, 4.0},
         {"check my heartbeat ecg moniter.ogg", 1.0, 6.0},
+        // The gate plays the parts of its sum one slot apart (0.9, 0.85 and 0.6 s), 20 ms of air included.
+        {"gate_say_what_is.ogg", 0.15, 0.92},
+        {"gate_say_plus.ogg", 0.15, 0.62},
+        {"gate_say_2.ogg", 0.1, 0.87},
+        {"gate_say_3.ogg", 0.1, 0.87},
+        {"gate_say_4.ogg", 0.1, 0.87},
+        {"gate_say_5.ogg", 0.1, 0.87},
+        {"gate_say_6.ogg", 0.1, 0.87},
+        {"gate_say_7.ogg", 0.1, 0.87},
+        {"gate_say_8.ogg", 0.1, 0.87},
+        {"gate_say_9.ogg", 0.1, 0.87},
     };
     for (const auto& limit : limits) {
         const Sound s = decodeOgg(packPath(limit.name));

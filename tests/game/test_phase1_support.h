@@ -19,6 +19,8 @@
 #include <vector>
 
 #include "game/app/Globals.h"
+#include "game/scenes/title/MainView.h"
+#include "game/scenes/title/SelectView.h"
 #include "game/scenes/treatment/HelloWorld.h"
 #include "game/toolkit/ZavDesign.h"
 #include "game/toolkit/ZavImage.h"
@@ -131,6 +133,49 @@ class Phase1Test : public ::testing::Test {
         std::snprintf(line, sizeof line, "%s %.1f %.1f\n", word, x, y);
         *record_ += line;
     }
+    // The running scene's game layer as T, or null.
+    template <class T>
+    static T* runningAs() {
+        stage::Scene* s = stage::Director::getInstance()->getRunningScene();
+        if (!s || s->getChildren().empty()) return nullptr;
+        return dynamic_cast<T*>(s->getChildren().front());
+    }
+    // A script line tapping the centre of a node as it stands at rest (its position, anchor and scale, not
+    // a passing wiggle), in design units with the script's one decimal. A tap on a picture's edge may miss
+    // on a surface of another shape.
+    static std::string tapLine(const stage::Node* node) {
+        if (!node || !node->getParent()) {
+            ADD_FAILURE() << "nothing to tap";
+            return "";
+        }
+        const stage::Size size = node->getContentSize();
+        const stage::Vec2 anchor = node->getAnchorPoint();
+        const stage::Vec2 offset{size.width * (0.5f - anchor.x) * node->getScaleX(),
+                                 size.height * (0.5f - anchor.y) * node->getScaleY()};
+        const stage::Vec2 p = node->getParent()->convertToWorldSpace(node->getPosition() + offset);
+        char line[64];
+        std::snprintf(line, sizeof line, "tap %.1f %.1f\n", std::round(dx(p.x) * 10) / 10,
+                      std::round(dy(p.y) * 10) / 10);
+        return line;
+    }
+    // The Cancel button of the title's offer, when a promotion service answers (without an offer the touch
+    // lands on nothing): its centre where the alert puts it.
+    static constexpr const char* kCancelOffer = "tap 520 348\n";
+    // The title's play button, the selection's button of monster 1..4 and its next button, on the running
+    // scene (null when another one runs).
+    static const stage::Node* playButton() {
+        const MainView* title = runningAs<MainView>();
+        return title ? title->playButton : nullptr;
+    }
+    static const stage::Node* monsterButton(int monster) {
+        const SelectView* selection = runningAs<SelectView>();
+        return selection && monster >= 1 && monster <= 4 ? selection->characterButtons[monster] : nullptr;
+    }
+    static const stage::Node* selectionNext() {
+        const SelectView* selection = runningAs<SelectView>();
+        return selection ? selection->nextButton : nullptr;
+    }
+
     // A tap at a window point: down, one frame, up, one frame.
     void tap(stage::Vec2 p) {
         down(p);

@@ -20,41 +20,31 @@ const char* const kHeader =
     "# phase-3 tool until six gold stars show. The last lines tap the paint button: the studio.\n"
     "#   fezzy-headless scripts/phase3-tour.txt\n";
 
-// Title, selection (monster button at x 620), next, phase 1's and phase 2's next items.
-std::string toPhase3(int monster) {
-    const int buttonY[5] = {0, 830, 630, 430, 230};
-    return "# title: close the offer if one came, then play\n"
-           "wait-http 3\n"
-           "wait 2\n"
-           "tap 520 348\n"
-           "wait 0.5\n"
-           "tap 360 225\n"
-           "wait 2.5\n"
-           "# selection: the monster, then next\n"
-           "tap 620 " +
-           std::to_string(buttonY[monster]) +
-           "\n"
-           "wait 1.5\n"
-           "tap 630 880\n"
-           "wait 4.5\n"
-           "# phases 1 and 2: their next item\n"
-           "tap 630 190\n"
-           "wait 4.5\n"
-           "tap 630 190\n"
-           "wait 4.5\n";
-}
-
 class Phase3Tour : public Phase3Test, public ::testing::WithParamInterface<int> {
   protected:
     // The whole script for the monster, recorded from the helpers' own play.
     std::string record(int monster) {
-        const std::string prefix = toPhase3(monster);
-        if (!runner_->runScript(prefix)) {
+        std::string script = kHeader;
+        // Title, selection, phase 1's and phase 2's next items, each tap at the centre of what it means.
+        auto lead = [&](const std::string& lines) {
+            script += lines;
+            if (runner_->runScript(lines)) return true;
             ADD_FAILURE() << runner_->error();
+            return false;
+        };
+        if (!lead(std::string("# title: close the offer if one came, then play\nwait-http 3\nwait 2\n") +
+                  kCancelOffer + "wait 0.5\n") ||
+            !lead(tapLine(playButton()) + "wait 2.5\n# selection: the monster, then next\n") ||
+            !lead(tapLine(monsterButton(monster)) + "wait 1.5\n") ||
+            !lead(tapLine(selectionNext()) + "wait 4.5\n# phases 1 and 2: their next item\n")) {
             return "";
         }
+        const HelloWorld* phase1 = scene();
+        if (!phase1 || !lead(tapLine(phase1->menuItems[3]) + "wait 4.5\n")) return "";
+        const auto* phase2 = runningAs<TreatmentFrame>();
+        if (!phase2 || runningLayer() != "BandageView" || !lead(tapLine(phase2->menuItems[3]) + "wait 4.5\n"))
+            return "";
         if (!xray()) return "";
-        std::string script = std::string(kHeader) + prefix;
         pad_ = 30;
         recordTo(&script);
         playAll();

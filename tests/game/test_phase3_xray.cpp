@@ -1,6 +1,7 @@
 // The x-ray of phase 3: the triangle test, the joystick's zones, grabbing and steering, the travel limits per
 // monster, the close button's lock, the plaster choice and a second x-ray after the bone has healed.
 #include <cmath>
+#include <vector>
 
 #include "stage/render/TextureCache.h"
 #include "test_phase3_support.h"
@@ -180,6 +181,43 @@ TEST_F(Phase3Xray, ClosedWithAFingerOnTheKnobTheJoystickLetsGo) {
     EXPECT_EQ(s->toolState, 51);
     EXPECT_EQ(s->xrayScreen->getPosition(), zav::designPoint(512, 584)) << "the machine flew by itself";
     up(icon(3));
+    frames(1);
+}
+
+TEST_F(Phase3Xray, SteeringBeforeTheScreenArrivesMovesNothingAndTestsNothing) {
+    XrayView* s = xray();
+    const Vec2 arrival = zav::designPoint(512, 584);
+    // The slide-in left alone, frame by frame until the screen has arrived (the skeleton shows); then the
+    // x-ray closed and put away.
+    std::vector<Vec2> alone;
+    tap(icon(3));
+    while (!s->skeleton->isVisible() && alone.size() < 120) {
+        frames(1);
+        alone.push_back(s->xrayScreen->getPosition());
+    }
+    ASSERT_EQ(alone.back(), arrival);
+    wait(0.3);
+    tap(s->xrayCloseButton->getPosition());
+    wait(1.6);
+    ASSERT_EQ(s->toolState, 0);
+    // Again, the knob held up from 0.4 s on, while the screen slides in across monster 1's marker.
+    const Vec2 c = s->joystickCentre;
+    tap(icon(3));
+    for (size_t i = 0; i < alone.size(); ++i) {
+        if (i == 22) down(c);
+        if (i == 23) move(c + Vec2{0, 30});
+        frames(1);
+        EXPECT_EQ(s->toolState, 51) << "frame " << i;
+        EXPECT_EQ(s->xrayScreen->getPosition(), alone[i]) << "frame " << i;
+    }
+    ASSERT_TRUE(s->joystickGrabbed);
+    ASSERT_TRUE(s->skeleton->isVisible());
+    // Arrived, the held knob steers up from the arrival point.
+    frames(2);
+    EXPECT_EQ(s->xrayScreen->getPosition().x, arrival.x);
+    EXPECT_NEAR(s->xrayScreen->getPosition().y, arrival.y + 20, 0.01);
+    EXPECT_EQ(s->toolState, 51);
+    up(c + Vec2{0, 30});
     frames(1);
 }
 

@@ -34,28 +34,6 @@ const char* const kHeader =
     "the\n"
     "# offer with Cancel (without an offer that touch lands on nothing).\n";
 
-std::string toPhase1(int monster) {
-    const int buttonY[5] = {0, 830, 630, 430, 230};
-    return "wait-http 3\n"
-           "wait 2\n"
-           "shot tour-01-title.png\n"
-           "tap 520 348\n"
-           "wait 0.5\n"
-           "# title: play\n"
-           "tap 360 225\n"
-           "wait 2.5\n"
-           "shot tour-02-selection.png\n"
-           "# selection: the monster, then next\n"
-           "tap 620 " +
-           std::to_string(buttonY[monster]) +
-           "\n"
-           "wait 1.5\n"
-           "shot tour-03-monster.png\n"
-           "tap 630 880\n"
-           "wait 4.5\n"
-           "shot tour-04-phase1.png\n";
-}
-
 // The script without its shots and dumps, for runners without a GL surface.
 std::string withoutShots(const std::string& script) {
     std::istringstream in(script);
@@ -127,6 +105,13 @@ class StudioTour : public studiotest::StudioTest, public ::testing::WithParamInt
         ASSERT_TRUE(runner_->start()) << runner_->error();
     }
     void line(const std::string& text) { script_ += text + "\n"; }
+    // Script lines run on the runner (without their shots) and kept in the script; false on a failure.
+    bool lead(const std::string& lines) {
+        script_ += lines;
+        if (runner_->runScript(withoutShots(lines))) return true;
+        ADD_FAILURE() << runner_->error();
+        return false;
+    }
     // Both fingers in one event, recorded as one line.
     void pair(TouchPhase phase, Vec2 a, Vec2 b) {
         const double x1 = std::round(dx(a.x) * 10) / 10, y1 = std::round(dy(a.y) * 10) / 10;
@@ -223,9 +208,14 @@ class StudioTour : public studiotest::StudioTest, public ::testing::WithParamInt
     std::string record(int monster) {
         startSeeded(1);
         if (HasFatalFailure()) return "";
-        script_ = std::string(kHeader) + toPhase1(monster);
-        if (!runner_->runScript(withoutShots(toPhase1(monster)))) {
-            ADD_FAILURE() << runner_->error();
+        script_ = kHeader;
+        // From launch into phase 1, each tap at the centre of what the scene shows for it.
+        if (!lead(std::string("wait-http 3\nwait 2\nshot tour-01-title.png\n") + kCancelOffer +
+                  "wait 0.5\n") ||
+            !lead("# title: play\n" + tapLine(playButton()) + "wait 2.5\nshot tour-02-selection.png\n") ||
+            !lead("# selection: the monster, then next\n" + tapLine(monsterButton(monster)) +
+                  "wait 1.5\nshot tour-03-monster.png\n") ||
+            !lead(tapLine(selectionNext()) + "wait 4.5\nshot tour-04-phase1.png\n")) {
             return "";
         }
         if (!scene()) {

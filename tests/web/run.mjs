@@ -27,7 +27,8 @@ const kMeanTolerance = 3.0;
 // ... and the share of pixels that may differ by more than 48 on some channel.
 const kOutlierTolerance = 0.03;
 
-// The visit: the title with the offer, play, the second monster, into phase 1 and a few frames of it.
+// The visit: the title with the offer, play, the second monster, into phase 1 and a few frames of it. Each
+// tap is at the centre of its button (the monster buttons hang from their top edge at y 830, 630, ...).
 const script = `wait-http 3
 wait 2
 shot web-01-title.png
@@ -36,7 +37,7 @@ wait 0.5
 tap 360 225
 wait 2.5
 shot web-02-selection.png
-tap 620 630
+tap 620 538
 wait 1.5
 tap 630 880
 wait 4.5

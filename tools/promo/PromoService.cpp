@@ -1,8 +1,12 @@
 #include "tools/promo/PromoService.h"
 
-#include <fstream>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 namespace promo {
 
@@ -12,16 +16,48 @@ std::string checkOfferBody(const std::string& body) {
     return {};
 }
 
+namespace {
+
+// The whole settings file, or why not: only a regular file (a FIFO or device is never waited on) and at most
+// kMaxSettingsBytes.
+std::string readSettingsText(const std::string& path, std::string& text) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return std::strerror(errno);
+    std::string why;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        why = std::strerror(errno);
+    } else if (!S_ISREG(st.st_mode)) {
+        why = "not a regular file";
+    } else if (static_cast<unsigned long long>(st.st_size) > kMaxSettingsBytes) {
+        why = "larger than " + std::to_string(kMaxSettingsBytes) + " bytes";
+    } else {
+        char buffer[16 * 1024];
+        ssize_t n = 0;
+        while (text.size() <= kMaxSettingsBytes && (n = ::read(fd, buffer, sizeof buffer)) != 0) {
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) break;
+            text.append(buffer, static_cast<size_t>(n));
+        }
+        if (n < 0)
+            why = std::strerror(errno);
+        else if (text.size() > kMaxSettingsBytes)
+            why = "larger than " + std::to_string(kMaxSettingsBytes) + " bytes";
+    }
+    ::close(fd);
+    return why;
+}
+
+}  // namespace
+
 bool loadPromoSettings(const std::string& path, PromoSettings& settings, std::vector<std::string>& errors) {
     const size_t before = errors.size();
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        errors.push_back("PROMO: cannot read settings file " + path);
+    std::string text;
+    if (const std::string why = readSettingsText(path, text); !why.empty()) {
+        errors.push_back("PROMO: cannot read settings file " + path + ": " + why);
         return false;
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    const nlohmann::json root = nlohmann::json::parse(text.str(), nullptr, false);
+    const nlohmann::json root = nlohmann::json::parse(text, nullptr, false);
     if (root.is_discarded() || !root.is_object()) {
         errors.push_back("PROMO: " + path + " is not valid JSON with an object at the top");
         return false;

@@ -52,6 +52,7 @@ const char* SiteFolder::contentType(const fs::path& file) {
         {".mjs", "text/javascript; charset=utf-8"},
         {".css", "text/css; charset=utf-8"},
         {".json", "application/json"},
+        {".webmanifest", "application/manifest+json"},
         {".txt", "text/plain; charset=utf-8"},
         {".wasm", "application/wasm"},
         {".data", "application/octet-stream"},
@@ -62,6 +63,22 @@ const char* SiteFolder::contentType(const fs::path& file) {
     for (const Type& t : kTypes)
         if (ext == t.ext) return t.type;
     return "application/octet-stream";
+}
+
+bool SiteFolder::hasContentHash(const std::string& name) {
+    const size_t extDot = name.rfind('.');
+    if (extDot == std::string::npos || extDot == 0 || extDot + 1 == name.size()) return false;
+    const size_t hashDot = name.rfind('.', extDot - 1);
+    if (hashDot == std::string::npos || hashDot == 0) return false;
+    const size_t digits = extDot - hashDot - 1;
+    if (digits < 8 || digits > 64) return false;
+    return std::all_of(name.begin() + static_cast<std::ptrdiff_t>(hashDot) + 1,
+                       name.begin() + static_cast<std::ptrdiff_t>(extDot),
+                       [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+}
+
+const char* SiteFolder::cacheControl(const fs::path& file) {
+    return hasContentHash(file.filename().string()) ? "public, max-age=31536000, immutable" : "no-cache";
 }
 
 }  // namespace promo

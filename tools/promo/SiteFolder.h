@@ -5,6 +5,10 @@
 // Refused (no file): paths with "..", "." or empty segments, backslashes or control bytes, hidden names
 // (a segment starting with "."), anything that is not a regular file, and links that lead out of the
 // folder.
+//
+// Caching: a name that carries its content's hash before the extension (NAME.HEX.EXT with 8 to 64 lower-case
+// hex digits, "fezzy.3fa2b1c9.wasm") never changes its bytes and may be kept for a year without asking again;
+// every other name is kept only while its ETag still matches ("no-cache").
 
 #include <filesystem>
 #include <string>
@@ -20,6 +24,10 @@ class SiteFolder {
     std::filesystem::path resolve(const std::string& requestPath) const;
     // The Content-Type for a file by its extension (application/octet-stream when unknown).
     static const char* contentType(const std::filesystem::path& file);
+    // Whether a file name (no folder) has the form NAME.HEX.EXT above.
+    static bool hasContentHash(const std::string& name);
+    // The Cache-Control of a file by its name.
+    static const char* cacheControl(const std::filesystem::path& file);
 
     const std::filesystem::path& folder() const { return folder_; }
 

@@ -1,28 +1,26 @@
 // fezzy-promo: serves the promotion offer on 127.0.0.1 until SIGINT or SIGTERM.
 //
-//   fezzy-promo [--settings FILE] [--port N]
+//   fezzy-promo [--settings FILE] [--port N] [--site DIR]
 //
 // Once listening it prints "PROMO: serving http://127.0.0.1:PORT/TolvanService.aspx" on standard output,
 // so a script can wait for that line (and learn the port picked for --port 0).
+// Exit status: 0 after a clean stop, 1 when the port cannot be taken, 2 for any usage error (a bad flag,
+// a settings file or site folder that cannot be used).
 
-#include <httplib.h>
 #include <signal.h>
 
 #include <CLI/CLI.hpp>
-#include <atomic>
-#include <chrono>
-#include <condition_variable>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <thread>
 
+#include "tools/promo/ContentHashes.h"
+#include "tools/promo/HttpServer.h"
 #include "tools/promo/PromoService.h"
 #include "tools/promo/SiteFolder.h"
+#include "tools/promo/SiteResponder.h"
 
 #ifndef FEZZY_PROMO_DEFAULT_SETTINGS
 #define FEZZY_PROMO_DEFAULT_SETTINGS "promo.json"
@@ -34,9 +32,7 @@
 
 namespace {
 
-// How long a stop waits for the requests in hand before it cuts their connections.
-constexpr std::chrono::milliseconds kStopGrace{250};
-constexpr time_t kReadTimeoutSeconds = 1;
+constexpr int kUsageError = 2;
 
 // The settings installed beside the program, else the source tree's.
 std::string defaultSettingsFile() {
@@ -47,35 +43,6 @@ std::string defaultSettingsFile() {
         if (std::filesystem::is_regular_file(installed, ec)) return installed.lexically_normal().string();
     }
     return FEZZY_PROMO_DEFAULT_SETTINGS;
-}
-
-// Answers a request for one of the site's files, whole and as it is: the page is a few MB sent over
-// loopback, where compressing it (the library would, for a browser, on every request) costs seconds.
-// The body goes through a provider of known length, which the library sends without compressing.
-void serveFile(const promo::SiteFolder& site, const httplib::Request& req, httplib::Response& res) {
-    const std::filesystem::path file = site.resolve(req.path);
-    std::ifstream in(file, std::ios::binary | std::ios::ate);
-    if (file.empty() || !in) {
-        res.status = 404;
-        res.set_content("not found\n", "text/plain; charset=utf-8");
-        return;
-    }
-    auto body = std::make_shared<std::string>(static_cast<size_t>(in.tellg()), '\0');
-    in.seekg(0);
-    if (!in.read(body->data(), static_cast<std::streamsize>(body->size()))) {
-        std::fprintf(stderr, "PROMO: cannot read %s\n", file.c_str());
-        res.status = 500;
-        return;
-    }
-    const char* type = promo::SiteFolder::contentType(file);
-    if (body->empty()) {
-        res.set_content("", type);
-        return;
-    }
-    res.set_content_provider(body->size(), type,
-                             [body](size_t offset, size_t length, httplib::DataSink& sink) {
-                                 return sink.write(body->data() + offset, length);
-                             });
 }
 
 }  // namespace
@@ -91,13 +58,20 @@ int main(int argc, char** argv) {
     app.add_option("--site", site,
                    "Also serve this folder's files (the web build's page) from the same origin")
         ->check(CLI::ExistingDirectory);
-    CLI11_PARSE(app, argc, argv);
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp& e) {
+        return app.exit(e);
+    } catch (const CLI::ParseError& e) {
+        std::fprintf(stderr, "PROMO: %s\nRun with --help for the options.\n", e.what());
+        return kUsageError;
+    }
 
     promo::PromoSettings settings;
     std::vector<std::string> errors;
     if (!promo::loadPromoSettings(settingsFile, settings, errors)) {
         for (const std::string& e : errors) std::fprintf(stderr, "%s\n", e.c_str());
-        return 2;
+        return kUsageError;
     }
     if (port) settings.port = *port;
 
@@ -108,70 +82,43 @@ int main(int argc, char** argv) {
     sigaddset(&stopSignals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
-    httplib::Server server;
-    const std::string body = settings.body;
-    server.Get(promo::kServicePath, [&body](const httplib::Request&, httplib::Response& res) {
-        res.set_content(body, "text/plain; charset=utf-8");
-    });
     // The web build's page from the offer's origin, so the page needs no cross-origin rules.
     std::optional<promo::SiteFolder> siteFolder;
-    if (!site.empty()) {
-        siteFolder.emplace(site);
-        server.Get(R"(/.*)", [&siteFolder](const httplib::Request& req, httplib::Response& res) {
-            serveFile(*siteFolder, req, res);
-        });
-    }
-    // Headers and body leave at once instead of the body waiting for the headers' acknowledgement.
-    server.set_tcp_nodelay(true);
-    // One request per connection: the game sends one request and a stop never waits on an idle client.
-    server.set_keep_alive_max_count(1);
-    // A loopback client sends its request at once; one that stays silent gives its worker back soon.
-    server.set_read_timeout(kReadTimeoutSeconds, 0);
-    server.set_logger([](const httplib::Request& req, const httplib::Response& res) {
-        std::fprintf(stderr, "PROMO: %s %s -> %d\n", req.method.c_str(), req.path.c_str(), res.status);
+    if (!site.empty()) siteFolder.emplace(site);
+    std::optional<promo::SiteResponder> siteResponder;
+    const std::string body = settings.body;
+    promo::HttpServer server([&](const promo::HttpRequest& request) {
+        if (request.path == promo::kServicePath) {
+            if (request.method == "GET" || request.method == "HEAD")
+                return promo::HttpResponse::text(200, body);
+            promo::HttpResponse refused = promo::HttpResponse::text(405, "only GET and HEAD\n");
+            refused.headers.emplace_back("Allow", "GET, HEAD");
+            return refused;
+        }
+        if (siteResponder) return siteResponder->answer(request);
+        return promo::HttpResponse::text(404, "not found\n");
     });
+    // Declared after the server, so its hashing thread has stopped before the server it wakes goes.
+    std::optional<promo::ContentHashes> hashes;
+    if (siteFolder) {
+        hashes.emplace([&server] { server.wake(); });
+        siteResponder.emplace(*siteFolder, *hashes);
+    }
 
     const char* host = "127.0.0.1";
-    int bound = settings.port;
-    if (settings.port == 0) {
-        bound = server.bind_to_any_port(host);
-    } else if (!server.bind_to_port(host, settings.port)) {
-        bound = -1;
-    }
-    if (bound <= 0) {
-        std::fprintf(stderr, "PROMO: cannot listen on %s:%d\n", host, settings.port);
-        return 1;
-    }
+    if (!server.listen(host, settings.port)) return 1;
 
-    std::atomic<bool> signalled{false};
-    std::mutex doneMutex;
-    std::condition_variable doneCv;
-    bool done = false;
     std::thread stopper([&] {
         int signal = 0;
         sigwait(&stopSignals, &signal);
-        signalled = true;
         server.stop();
-        // The stop waits for the connections in hand; one a client keeps silent would hold it for the read
-        // timeout. After a short grace such connections are cut.
-        std::unique_lock<std::mutex> lock(doneMutex);
-        if (!doneCv.wait_for(lock, kStopGrace, [&] { return done; })) {
-            std::fprintf(stderr, "PROMO: stopped (open connections cut)\n");
-            std::fflush(nullptr);
-            std::_Exit(0);
-        }
     });
-    std::printf("PROMO: serving http://%s:%d%s\n", host, bound, promo::kServicePath);
-    if (!site.empty()) std::printf("PROMO: page http://%s:%d/ from %s\n", host, bound, site.c_str());
+    std::printf("PROMO: serving http://%s:%d%s\n", host, server.port(), promo::kServicePath);
+    if (siteFolder) std::printf("PROMO: page http://%s:%d/ from %s\n", host, server.port(), site.c_str());
     std::fflush(stdout);
-    const bool clean = server.listen_after_bind();
-    {
-        std::lock_guard<std::mutex> lock(doneMutex);
-        done = true;
-    }
-    doneCv.notify_all();
-    // A listen that ended by itself leaves the stopper waiting: wake it.
-    if (!signalled) pthread_kill(stopper.native_handle(), SIGTERM);
+    const bool clean = server.run();
+    // A loop that ended by itself leaves the stopper waiting: wake it.
+    if (!clean) pthread_kill(stopper.native_handle(), SIGTERM);
     stopper.join();
     std::fprintf(stderr, "PROMO: stopped\n");
     return clean ? 0 : 1;

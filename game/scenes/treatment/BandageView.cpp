@@ -57,6 +57,8 @@ TreatmentTable makeTable() {
         t.indicatorHold[k] = holds[k];
     }
     t.voiceEveryTake = true;
+    t.voiceBeforeClick = true;
+    t.starsUnderBox = true;
     t.takenIcon = "phase1_btn_Back.png";
     // Slots: home, selection, previous, next, (none). Next stays out while the menu is closed.
     t.slots[0] = {
@@ -434,8 +436,7 @@ void BandageView::stopToolSounds() {
 
 void BandageView::sendBackWithStar(int k) {
     button_start();
-    starToGive = k;
-    ZavTimer::ZavScheduleOnce(this, schedule_selector(TreatmentFrame::golden_star_give), 0.3f);
+    giveStarLater(k, 0.3f);
 }
 
 void BandageView::cottonLoop(bool on) {
@@ -504,8 +505,7 @@ void BandageView::bottleMoved() {
 
 void BandageView::blooding(float) {
     flyBack(Bottle, designPoint(707, 701));
-    starToGive = Bottle;
-    ZavTimer::ZavScheduleOnce(this, schedule_selector(TreatmentFrame::golden_star_give), 0.3f);
+    giveStarLater(Bottle, 0.3f);
     // The emptying may end in this very frame, before or after this call: stopped first, it cannot
     // overwrite the full bar with its last step.
     if (bloodLevelBar) {

@@ -232,7 +232,7 @@ void HelloWorld::soapMoved() {
             loop(false, soapLooping, soapSound, nullptr);
             setLife(soapParticle, -1);
             button_start();
-            ZavTimer::ZavScheduleOnce(this, schedule_selector(TreatmentFrame::set_gold), 0.3f);
+            giveStarLater(0, 0.3f);  // the soap's star
             return;
         }
     }

@@ -1,6 +1,7 @@
 #include "game/scenes/treatment/TreatmentFrame.h"
 
 #include <cstdio>
+#include <string>
 
 #include "game/app/Globals.h"
 #include "game/app/ZavNavigation.h"
@@ -115,9 +116,18 @@ void TreatmentFrame::park(stage::Node* node) {
 
 // --- Building -------------------------------------------------------------------------------------------
 
+void TreatmentFrame::buildStars() {
+    for (int k = 0; k < kToolCount; ++k) {
+        star[k] = ZavImage::imageAdd(boxLayer, "Gold-star.png", zav::designX(266), zav::designY(kStarY[k]));
+        star[k]->applyScale(designScale(0.5f));
+        star[k]->applyHidden(true);
+    }
+}
+
 void TreatmentFrame::buildFrame() {
     boxLayer = ZavLayer::layerAdd(this);
     boxLayer->applyAnchorPoint(0, 1);
+    if (table_.starsUnderBox) buildStars();
     boxPicture =
         ZavImage::imageAdd(boxLayer, "phase1_toolbox_Open.png", zav::designX(153), zav::designY(840));
     boxPicture->applyScaleX(zav::designScaleX(1));
@@ -132,11 +142,7 @@ void TreatmentFrame::buildFrame() {
         icons[k]->applyScale(designScale(1));
         icons[k]->applyHidden(true);
     }
-    for (int k = 0; k < kToolCount; ++k) {
-        star[k] = ZavImage::imageAdd(boxLayer, "Gold-star.png", zav::designX(266), zav::designY(kStarY[k]));
-        star[k]->applyScale(designScale(0.5f));
-        star[k]->applyHidden(true);
-    }
+    if (!table_.starsUnderBox) buildStars();
     boxOpenTop = ZavImage::imageAdd(this, "phase1_toolbox_Open1.png", zav::designX(170), zav::designY(875));
     boxClosed = ZavImage::imageAdd(this, "phase1_toolbox_Close.png", zav::designX(170), zav::designY(860));
     for (ZavImage* p : {boxOpenTop, boxClosed}) {
@@ -331,18 +337,22 @@ void TreatmentFrame::takeTool(int k) {
         above_expression1();
     }
     toolState = k + 1;
+    const bool unfinished = toolUnfinished(k);
+    const bool voiced = unfinished || table_.voiceEveryTake;
+    auto voiceLine = [&] {
+        ZavSound::stopEffect(voiceId);
+        const char* voice = table_.voiceLines[k];
+        if (voice && *voice) voiceId = ZavSound::playEffect(voice);
+    };
+    if (voiced && table_.voiceBeforeClick) voiceLine();
+    toolVoice(k);
     ZavSound::playEffect("Tool Selection.m4a");
     icons[k]->stopAllActions();
     icons[k]->imageChange(table_.takenIcon);
     ZavActionEffects::ZavEntryAction(icons[k], 0.2f, 0.1f, Squash);
     icons[k]->applyScale(0);
     if (dragSprite[k]) dragSprite[k]->setPosition(touchPoint);
-    const bool unfinished = toolUnfinished(k);
-    if (unfinished || table_.voiceEveryTake) {
-        ZavSound::stopEffect(voiceId);
-        const char* voice = table_.voiceLines[k];
-        if (voice && *voice) voiceId = ZavSound::playEffect(voice);
-    }
+    if (voiced && !table_.voiceBeforeClick) voiceLine();
     if (unfinished) {
         indicatorArrow[k]->applyAction(
             ZavEaseElasticOut::applyEaseElasticOut(ZavScaleTo::applyScale(0.6f, designScale(0.8f)), 0.6f));
@@ -450,6 +460,16 @@ void TreatmentFrame::awardStar(int k) {
 void TreatmentFrame::golden_star_give(float) {
     if (starToGive >= 0 && starToGive < tools() && !star[starToGive]->isVisible()) awardStar(starToGive);
     if (normalAllowed == 1) happyExpression();
+}
+
+void TreatmentFrame::giveStarLater(int k, float delay) {
+    ZavTimer::ZavScheduleOnce(
+        this, "star " + std::to_string(k),
+        [this, k] {
+            starToGive = k;
+            golden_star_give();
+        },
+        delay);
 }
 
 void TreatmentFrame::set_gold(float) {

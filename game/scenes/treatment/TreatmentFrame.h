@@ -62,6 +62,7 @@ struct TreatmentTable {
     const char* takenIcon = "";                   // the icon of a tool in hand
     const char* voiceLines[kToolCount] = {};      // played when an unfinished tool is taken (null: none)
     bool voiceEveryTake = false;                  // the voice line plays also when a finished tool is taken
+    bool voiceBeforeClick = false;                // the voice line starts before "Tool Selection.m4a"
     float indicatorHold[kToolCount] = {1, 1, 1, 1, 1, 1};  // seconds from a take to indicating_fun
     int lipsFrames[kToolCount] = {};  // lips frame shown when a tool is taken (0: no change)
     MenuSlot slots[kMenuSlots];
@@ -72,6 +73,9 @@ struct TreatmentTable {
     stage::Vec2 burstAt{80, 149};      // design point where a new star burst is created
     float lastIconFall = 1.8f;         // seconds the last icon takes to fall into place in tool_entry
     float boxHop = 1.0f;               // seconds of the box's hop in button_complete
+    // The stars are the box's first pictures, under the falling box, the thread and the icons; otherwise
+    // they come after the icons, over everything in the box.
+    bool starsUnderBox = false;
 };
 
 class TreatmentFrame : public MonsterScene {
@@ -101,6 +105,9 @@ class TreatmentFrame : public MonsterScene {
     // The star award of the later phases: awardStar(starToGive) only while that star is hidden (a finished
     // tool used again earns nothing), then in every case happyExpression while normalAllowed is 1.
     void golden_star_give(float dt = 0);
+    // golden_star_give for tool k, delay seconds from now, on a timer of tool k's own: every finished tool
+    // gets its star, whatever finishes before it is due. A request while tool k's is pending changes nothing.
+    void giveStarLater(int k, float delay);
     // Tool k flies back into the box from a point (window points): currentTool k, toolState 10, its drag
     // sprite parked, its return sprite from `from` to its icon in 0.1 s (touchPoint.x < 200) or 0.3 s, then
     // button_complete. button_start is flyBack(toolState - 1, touchPoint).
@@ -135,6 +142,8 @@ class TreatmentFrame : public MonsterScene {
     virtual void toolBegan() {}                              // touch began while toolState was not 0
     virtual void toolMoved() {}                              // touch moved, after the frame part
     virtual void toolEnded() {}                              // touch ended, after the frame part
+    // The scene's own voice line as it takes tool k, just before the selection click.
+    virtual void toolVoice(int k) {}
     // The scene's own pick of tool k at a touch on its icon: true when it took the tool itself or refused
     // it (nothing happens then), false to let the frame take it.
     virtual bool pickTool(int k) { return false; }
@@ -163,7 +172,7 @@ class TreatmentFrame : public MonsterScene {
     int toolState = 0;  // 0 none, 1..6 tool in hand, 10 flying back, scene values while engaged
     int currentTool = 0;
     int completedCount = 0;
-    int starToGive = 0;  // the tool whose star golden_star_give shows
+    int starToGive = 0;  // the tool whose star golden_star_give shows (set by giveStarLater when it is due)
     unsigned voiceId = 0;
     ZavImage* menuToggle = nullptr;
     ZavImage* menuItems[kMenuSlots + 1] = {};  // [5] the sound item; null for an unknown all_sound
@@ -191,6 +200,7 @@ class TreatmentFrame : public MonsterScene {
     void navigate(int slot);
     void toggleSound();
     void takeTool(int k);
+    void buildStars();  // the six hidden stars in boxLayer
     void runMove(ZavImage* item, const MenuMove& move, bool opening);
     bool slotUsable(int slot) const;
     ZavImage* slotItem(MenuRole role) const;

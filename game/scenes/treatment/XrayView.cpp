@@ -44,7 +44,8 @@ TreatmentTable makeTable() {
         t.returnPictures[k] = back[k];
         t.lipsFrames[k] = lips[k];
     }
-    // Only the ointment's voice depends on its star; the others play on every take (toolTaken).
+    // Only the ointment's voice depends on its star and follows the click; the others play on every take,
+    // before the click (toolVoice).
     t.voiceLines[4] = "apply the ointment.m4a";
     t.takenIcon = "phase1_btn_Back.png";
     t.slots[0] = {
@@ -77,6 +78,7 @@ TreatmentTable makeTable() {
     t.burstAt = {403, 497};
     t.lastIconFall = 1.9f;
     t.boxHop = 1.2f;
+    t.starsUnderBox = true;
     return t;
 }
 

@@ -93,6 +93,7 @@ class XrayView : public TreatmentFrame {
     void addFaceDecorations() override;  // bruise; its hit area, the spoon and the syrup on the scene
     void addBeforeLips() override;       // the plaster on the monster (hidden: the hot bag's target)
     bool pickTool(int k) override;
+    void toolVoice(int k) override;  // injection, stethoscope, hot bag and medicine
     void toolTaken(int k) override;
     void toolBegan() override;
     void toolMoved() override;
@@ -110,11 +111,12 @@ class XrayView : public TreatmentFrame {
     int xrayLock = 0;  // 1 from the x-ray pick until 1.5 s later
     int xraySoundOn = 0;
     bool joystickGrabbed = false;
+    bool xrayArrived = false;  // the screen's slide-in is over (xray_open): till then steering moves nothing
     stage::Vec2 joystickCentre;
     float joystickRadius = 0;
     stage::Vec2 joystickVelocity;  // half a step per tick, points
     unsigned xraySound = 0, squeezeSound = 0, cryingSound = 0, heartbeatSound = 0;
-    // The star the next award shows is the frame's starToGive (the tool just finished).
+    // A finished tool's star comes from the frame's giveStarLater, on a timer of that tool's own.
 
     // --- Pictures ---------------------------------------------------------------------------------------
     ZavImage* background = nullptr;

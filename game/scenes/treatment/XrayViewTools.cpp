@@ -81,11 +81,10 @@ bool XrayView::pickTool(int k) {
     }
 }
 
-void XrayView::toolTaken(int k) {
+void XrayView::toolVoice(int k) {
     switch (k) {
         case Injection:
             ZavSound::playEffect("injection.m4a");
-            if (injectionFluid) injectionFluid->setPercentage(100);
             break;
         case Stethoscope:
             ZavSound::stopEffect(voiceId);
@@ -98,6 +97,10 @@ void XrayView::toolTaken(int k) {
         default:
             break;
     }
+}
+
+void XrayView::toolTaken(int k) {
+    if (k == Injection && injectionFluid) injectionFluid->setPercentage(100);
 }
 
 void XrayView::toolBegan() {
@@ -118,8 +121,7 @@ void XrayView::toolBegan() {
         setLife(tearsLeft, -1);
         setLife(tearsRight, -1);
         ZavTimer::ZavScheduleOnce(this, schedule_selector(XrayView::inj_end), 1.0f);
-        starToGive = Injection;
-        ZavTimer::ZavScheduleOnce(this, schedule_selector(TreatmentFrame::golden_star_give), 1.3f);
+        giveStarLater(Injection, 1.3f);
     }
     if (stethoscopeStep == 1 && chestTarget->boundingBox().containsPoint(touchPoint)) {
         stethoscope->stopAllActions();
@@ -128,8 +130,7 @@ void XrayView::toolBegan() {
         stethoscopeStep = 0;
         ZavSound::stopEffect(heartbeatSound);
         heart_exit();
-        starToGive = Stethoscope;
-        ZavTimer::ZavScheduleOnce(this, schedule_selector(TreatmentFrame::golden_star_give), 0.3f);
+        giveStarLater(Stethoscope, 0.3f);
     }
     if (hotBagStep == 1 && sceneBox(hotBagOnMonster).containsPoint(touchPoint)) {
         ZavSound::playEffect("09 hot bag.m4a");
@@ -139,8 +140,7 @@ void XrayView::toolBegan() {
         hotBagOnMonster->applyHidden(true);
         hotBag->applyHidden(false);
         setLife(hotBagParticle, -1);
-        starToGive = HotBag;
-        ZavTimer::ZavScheduleOnce(this, schedule_selector(TreatmentFrame::golden_star_give), 0.3f);
+        giveStarLater(HotBag, 0.3f);
     }
     if (toolState == 200) {
         plasterTapped();
@@ -305,8 +305,7 @@ void XrayView::tubeMoved() {
     setLife(tubeParticle, -1);
     bruise->applyHidden(true);
     button_start();
-    starToGive = Tube;
-    ZavTimer::ZavScheduleOnce(this, schedule_selector(TreatmentFrame::golden_star_give), 0.3f);
+    giveStarLater(Tube, 0.3f);
     ZavSound::stopAllEffects();
 }
 
@@ -354,8 +353,7 @@ void XrayView::medicine_finish(float) {
     medicine->applyHidden(false);
     medicineStep = 0;
     button_start();
-    starToGive = Medicine;
-    ZavTimer::ZavScheduleOnce(this, schedule_selector(TreatmentFrame::golden_star_give), 0.3f);
+    giveStarLater(Medicine, 0.3f);
 }
 
 // --- The end of the phase

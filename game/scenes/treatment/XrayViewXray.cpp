@@ -78,6 +78,7 @@ void XrayView::pickXray() {
     ZavActionEffects::ZavEntryAction(icon, 0.2f, 0.1f, Squash);
     icon->applyScale(0);
     xrayLock = 1;
+    xrayArrived = false;
     normalAllowed = 0;
     if (dragHidesMenu == 0) {
         dragHidesMenu = 1;
@@ -136,6 +137,7 @@ void XrayView::stretchMachine() {
 }
 
 void XrayView::xray_open(float) {
+    xrayArrived = true;
     skeleton->setVisible(true);
     clear_texture();
     draw_taxture();
@@ -230,6 +232,9 @@ void XrayView::steer() {
 
 void XrayView::flying(float) {
     if (!joystickGrabbed || (joystickVelocity.x == 0 && joystickVelocity.y == 0) || toolState != 51) return;
+    // While the screen slides in, its move sets its place: a step from there, and the fracture test after
+    // it, would open the plaster choice with the screen short of the crack.
+    if (!xrayArrived) return;
     const Vec2 p = xrayScreen->getPosition() + joystickVelocity * 2;
     const stage::Size win = zav::windowSize();
     const bool inWindow = stage::Rect{0, 0, win.width, win.height}.containsPoint(p);
@@ -276,8 +281,7 @@ void XrayView::plasterTapped() {
         fractureTarget->applyScale(0);
         // One-shot requests already pending keep their first time: a second plaster changes only the picture.
         ZavTimer::ZavScheduleOnce(this, schedule_selector(XrayView::plaster_out), 0.5f);
-        starToGive = 3;
-        ZavTimer::ZavScheduleOnce(this, schedule_selector(TreatmentFrame::golden_star_give), 1.2f);
+        giveStarLater(3, 1.2f);
     }
 }
 
