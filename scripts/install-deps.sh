@@ -26,6 +26,7 @@ packages=(
   xvfb xauth
   desktop-file-utils appstream
   default-jdk-headless
+  xdg-user-dirs
 )
 if [ "$web" -eq 1 ]; then
   packages+=(emscripten node-acorn chromium dpkg-dev brotli strace)

@@ -49,6 +49,9 @@ run_tour() {
   mkdir -p "$out"
   echo "play: no display; running the headless tour (scripts/tour.txt)" >&2
   (cd "$out" && "$headless" --data-dir "$out/data" "$root/scripts/tour.txt" >/dev/null 2>"$out/tour.log")
+  # Then the gallery visit, on the drawing the tour's studio kept.
+  (cd "$out" && "$headless" --data-dir "$out/data" "$root/scripts/tour-gallery.txt" >/dev/null \
+    2>"$out/tour-gallery.log")
   echo "play: the tour's screenshots are in $out:"
   ls -1 "$out"/tour-*.png
   echo "play: its last state dump is $out/tour-state.json, its log $out/tour.log"

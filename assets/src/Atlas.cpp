@@ -40,10 +40,13 @@ const std::vector<Group>& groups() {
         {"gate", {"gate_*"}},
         {"studio",
          {"Category*", "Main_Brush_*", "Mainpanel*", "eraser.png", "lock.png", "multicolor.png", "panel_*",
-          "pencil-icon*"}},
-        // Buttons and marks of every treatment scene and the title's sound button.
+          "pencil-icon*", "gallery_share.png"}},
+        // The gallery's thumbnail frame and empty easel.
+        {"gallery", {"gallery_frame.png", "gallery_empty.png"}},
+        // Buttons and marks of every treatment scene and the title's sound and gallery buttons.
         {"buttons",
-         {"set_*", "Gold-star.png", "playarea_*", "paint.png", "particle_*", "phase1_btn_Back.png"}},
+         {"set_*", "Gold-star.png", "playarea_*", "paint.png", "particle_*", "phase1_btn_Back.png",
+          "gallery_button.png"}},
         // The chooser panel of phases 2 and 3 and the plasters phase 3 offers in it.
         {"chooser", {"Xray_Pannle.png", "Xray_Close-Button.png", "plaseter_*", "1plaseter_*"}},
         // The treatment scenes' tool box and blanket.

@@ -49,6 +49,7 @@ void registerScreens(Pack& pack) {
     screens::registerFrame(pack);
     screens::registerStudio(pack);
     screens::registerGate(pack);
+    screens::registerGallery(pack);
 }
 
 }  // namespace assets

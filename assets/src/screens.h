@@ -14,6 +14,7 @@ void registerTitle(Pack& pack);    // title background, logo, play, hand, birds,
 void registerFrame(Pack& pack);    // menu buttons, tool box, star, arrow, overlay, close-up frames
 void registerStudio(Pack& pack);   // panels, tabs, brushes, pencils, eraser, lock, clip art
 void registerGate(Pack& pack);     // the grown-up gate: card, circles, digits, answers and its sounds
+void registerGallery(Pack& pack);  // the kept drawings: gallery button, thumbnail frame, empty easel, share
 
 // Shared pieces.
 // A round glossy button filling a w x h picture, in colour c, with icon drawn in a unit space

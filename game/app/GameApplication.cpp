@@ -39,7 +39,7 @@ constexpr stage::Rect kTouchSafeArea{16.3f, 2.2f, 320 - 16.3f, 436.6f - 2.2f};
 constexpr const char* kFirstFramePictures[] = {
     "mainscreen_main_bg.png", "mainscreen_fezzy-doctor.png", "set_6.png",   "set_7.png",
     "mainscreen_play.png",    "main_screen_hand.png",        "alertbg.png", "alert_body.png",
-    "alert_button1.png"};
+    "alert_button1.png",      "gallery_button.png"};
 
 stage::ResolutionPolicy& fitPolicy() {
     static stage::ResolutionPolicy policy = stage::ResolutionPolicy::Auto;
@@ -149,6 +149,7 @@ void enterBackground() {
     if (GameApplication* app = theApplication().get()) {
         // The platform may take the GL context away while the game is in the background (a phone does):
         // paint that lives only in a render texture is read back while the context is still there.
+        stage::NotificationCenter::instance().postNotification(kBackgroundNotification, nullptr);
         stage::RenderTexture::keepAllContents();
         app->applicationDidEnterBackground();
     } else {
@@ -162,6 +163,10 @@ void enterForeground() {
     } else {
         stage::logWarning("GameApplication: foreground before launch ignored");
     }
+}
+
+void willQuit() {
+    if (theApplication()) stage::NotificationCenter::instance().postNotification(kQuitNotification, nullptr);
 }
 
 GameApplication* application() {

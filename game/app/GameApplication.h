@@ -45,6 +45,14 @@ void prefetchFirstScene();
 // textures that keep their contents (the studio's canvas), so a surface lost meanwhile gives them back.
 void enterBackground();
 void enterForeground();
+// The host is about to end the game (a closed window, a finished script, a stop signal), with its GL context
+// still current: kQuitNotification is posted so that what the player made is kept. Nothing before launch.
+void willQuit();
+
+// Posted on the main thread when the game goes to the background (before anything is paused) and when it is
+// about to end; no object.
+inline constexpr const char* kBackgroundNotification = "event_go_to_background";
+inline constexpr const char* kQuitNotification = "event_will_quit";
 
 // The fit setting ("crop", "show-all" or "auto"), which hosts pass before the first surface; applied at
 // once when the game already runs. False (logged) for another name; the fit then stays as it was.

@@ -186,22 +186,40 @@ bool ZavParentalGate::openLink(const std::string& url, Opened opened) {
         if (opened) opened(ok);
         return ok;
     }
-    if (current()) {
-        logWarning("GATE: a grown-up gate is already up; this link is not opened");
+    if (!showGate(
+            [url, opened](Outcome outcome) {
+                const bool ok = outcome == Outcome::Passed && Platform::instance().openURL(url);
+                if (opened) opened(ok);
+            },
+            "the link is not opened")) {
         if (opened) opened(false);
         return false;
     }
+    return true;
+}
+
+bool ZavParentalGate::runChecked(std::function<void()> action) {
+    if (!action) return false;
+    if (!required()) {
+        action();
+        return true;
+    }
+    return showGate(
+        [action](Outcome outcome) {
+            if (outcome == Outcome::Passed) action();
+        },
+        "nothing is done");
+}
+
+bool ZavParentalGate::showGate(Done done, const char* otherwise) {
+    if (current()) {
+        logWarning("GATE: a grown-up gate is already up; %s", otherwise);
+        return false;
+    }
     Scene* scene = Director::getInstance()->getRunningScene();
-    ZavParentalGate* gate =
-        scene ? create(Task::draw(),
-                       [url, opened](Outcome outcome) {
-                           const bool ok = outcome == Outcome::Passed && Platform::instance().openURL(url);
-                           if (opened) opened(ok);
-                       })
-              : nullptr;
+    ZavParentalGate* gate = scene ? create(Task::draw(), std::move(done)) : nullptr;
     if (!gate) {
-        logWarning("GATE: no scene to show the grown-up gate over; the link is not opened");
-        if (opened) opened(false);
+        logWarning("GATE: no scene to show the grown-up gate over; %s", otherwise);
         return false;
     }
     scene->addChild(gate, kZOrder);

@@ -69,6 +69,10 @@ class ZavParentalGate : public stage::Layer {
     // the link was neither opened at once nor a gate shown (refused by the platform, no running scene, a
     // gate already up).
     static bool openLink(const std::string& url, Opened opened = nullptr);
+    // Runs action (something only a grown-up may do, such as taking a drawing out of the game) at once with
+    // the setting off, otherwise once a gate shown over the running scene is passed. False when it neither
+    // ran nor a gate was shown (no running scene, a gate already up; logged).
+    static bool runChecked(std::function<void()> action);
     // The advertising request (the ad_request setting) through the platform's open-URL operation, which
     // the activity turns into an advertisement; no gate, as nothing leaves the game by it. An empty setting
     // sends nothing at all. Returns whether a request was handed over.
@@ -109,6 +113,8 @@ class ZavParentalGate : public stage::Layer {
     ~ZavParentalGate() override;
     bool init(const Task& task, Done done);
     using stage::Layer::init;
+    // A gate over the running scene; false (logged with `otherwise`) when none can be shown.
+    static bool showGate(Done done, const char* otherwise);
 
   private:
     struct Finger {

@@ -122,6 +122,13 @@ bool AndroidPlatform::launchURL(const std::string& url) {
     return opened;
 }
 
+bool AndroidPlatform::deliverImage(const std::string& path) {
+    bool shared = false;
+    if (!callWithString("shareImage", "(Ljava/lang/String;)Z", path, &shared)) return false;
+    if (!shared) stage::logWarning("PLATFORM: the activity did not share %s", path.c_str());
+    return shared;
+}
+
 void AndroidPlatform::handleAdRequest(const std::string& request) {
     stage::logInfo("PLATFORM: advertising request \"%s\" to the activity", request.c_str());
     callWithString("requestAd", "(Ljava/lang/String;)V", request, nullptr);

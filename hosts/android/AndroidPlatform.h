@@ -6,6 +6,8 @@
 //                     and reported as false, so the game carries on.
 //   openURL           the static "openURL" "(Ljava/lang/String;)Z" of com/drevmark/fezzy/FezzyNative
 //   advertising       the static "requestAd" "(Ljava/lang/String;)V" of the same class
+//   shareImage        the static "shareImage" "(Ljava/lang/String;)Z" of the same class, with the full path
+//                     of the PNG in the writable directory; the activity offers it to the system's sharing
 // The VM handle is the one JNI_OnLoad kept. Calls come from the GL thread; a thread the VM does not know is
 // attached for the call.
 
@@ -31,6 +33,7 @@ class AndroidPlatform : public stage::Platform {
     bool launchURL(const std::string& url) override;
     void handleAdRequest(const std::string& request) override;
     bool invokeStaticMethod(const StaticCall& call) override;
+    bool deliverImage(const std::string& path) override;
 
   private:
     // Calls a static method taking one string; false when it could not be called.

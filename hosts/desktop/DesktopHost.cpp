@@ -53,6 +53,7 @@ DesktopHost::~DesktopHost() {
     if (stage::Director::existingInstance()) stage::HttpClient::getInstance()->shutdown();
     // GL objects go while the window's context is current.
     if (surface_) surface_->makeCurrent();
+    game::willQuit();  // the studio keeps its drawing
     game::destroyApplicationForTests();
     if (stage::Director::existingInstance()) stage::Director::resetForTests();
     stage::TextureCache::getInstance()->removeAllTextures();

@@ -103,6 +103,7 @@ Runner::~Runner() {
 void Runner::resetProcessState() {
     // Textures go while the context that made them is still current.
     if (surface_) surface_->makeCurrent();
+    game::willQuit();  // the studio keeps its drawing
     stage::ImagePrefetch::instance().discardUnclaimed();
     game::destroyApplicationForTests();
     stage::Director::resetForTests();

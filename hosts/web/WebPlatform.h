@@ -3,7 +3,9 @@
 // no opener, so the page that opened it cannot be reached from the store's page. A browser has no opener
 // for market: links, so a store link, "market://details?id=ID", opens the store's web page for the same
 // application id instead (the store_web_url setting, {id} replaced); any other market: link is logged as
-// failed. The advertising request is only recorded and logged, as on the desktop.
+// failed. The advertising request is only recorded and logged, as on the desktop. A shared picture is
+// offered as a download: its bytes, read from the in-memory file system, become a Blob behind a link with
+// the picture's file name, clicked once and let go.
 
 #include <string>
 
@@ -23,6 +25,7 @@ class WebPlatform : public stage::Platform {
 
   protected:
     bool launchURL(const std::string& url) override;
+    bool deliverImage(const std::string& path) override;
 
   private:
     std::string storeWebUrl_;

@@ -1,6 +1,7 @@
 #include "stage/nodes/RenderTexture.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cassert>
 
 #include "stage/base/Log.h"
@@ -21,13 +22,16 @@ std::vector<RenderTexture*>& keepers() {
 }
 }  // namespace
 
-RenderTexture* RenderTexture::create(int widthPoints, int heightPoints) {
-    if (widthPoints <= 0 || heightPoints <= 0 || widthPoints > kMaxSide || heightPoints > kMaxSide) {
-        logError("RENDERTEXTURE: bad size %d x %d", widthPoints, heightPoints);
+RenderTexture* RenderTexture::create(int widthPoints, int heightPoints, float pixelsPerPoint) {
+    const double w = std::round(widthPoints * static_cast<double>(pixelsPerPoint));
+    const double h = std::round(heightPoints * static_cast<double>(pixelsPerPoint));
+    if (widthPoints <= 0 || heightPoints <= 0 || !(w >= 1 && h >= 1 && w <= kMaxSide && h <= kMaxSide)) {
+        logError("RENDERTEXTURE: bad size %d x %d at %g pixels a point", widthPoints, heightPoints,
+                 static_cast<double>(pixelsPerPoint));
         return nullptr;
     }
     auto* rt = new RenderTexture();
-    if (!rt->init() || !rt->initWithSize(widthPoints, heightPoints)) {
+    if (!rt->init() || !rt->initWithSize(widthPoints, heightPoints, static_cast<int>(w), static_cast<int>(h))) {
         rt->release();
         return nullptr;
     }
@@ -42,9 +46,9 @@ RenderTexture::~RenderTexture() {
     if (target_) target_->release();
 }
 
-bool RenderTexture::initWithSize(int width, int height) {
+bool RenderTexture::initWithSize(int width, int height, int pixelWidth, int pixelHeight) {
     const Size points(static_cast<float>(width), static_cast<float>(height));
-    target_ = RenderTarget::create(width, height, points);
+    target_ = RenderTarget::create(pixelWidth, pixelHeight, points);
     if (!target_) return false;
     target_->retain();
     sprite_ = Sprite::createWithTexture(target_->texture());

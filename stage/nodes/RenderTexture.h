@@ -1,8 +1,8 @@
 #pragma once
 // RenderTexture: an off-screen picture that nodes are drawn into, shown on screen through its sprite.
 //
-// Size in window points; the texture has one pixel per point, so an image made from it (and a file saved
-// from it) has the size in points. Inside begin() .. end() the target's point space is the window's: a node
+// Size in window points; the texture has one pixel per point unless made with more, so an image made from
+// it (and a file saved from it) has the size in points times that. Inside begin() .. end() the target's point space is the window's: a node
 // drawn with drawNode() lands where it would on screen (its world transform), with its children. Drawing
 // never clears by itself; clear() and beginWithClear() do. The sprite starts with the usual premultiplied
 // alpha blend; the texture starts transparent. Drawing goes through the Director's renderer.
@@ -23,8 +23,10 @@ class Sprite;
 
 class RenderTexture : public Node {
 public:
-    // Autoreleased; null (logged "RENDERTEXTURE: ...") when a size is not positive or too large.
-    static RenderTexture* create(int widthPoints, int heightPoints);
+    // Autoreleased; null (logged "RENDERTEXTURE: ...") when a size is not positive or too large. With
+    // pixelsPerPoint above 1 the texture holds that many pixels a point (a picture at the frame's full pixel
+    // size); drawing still works in points.
+    static RenderTexture* create(int widthPoints, int heightPoints, float pixelsPerPoint = 1);
 
     void begin();                          // starts drawing into the texture (nests inside other targets)
     void beginWithClear(Color4F color);    // begin() and clear to the colour (0..1, straight alpha)
@@ -82,7 +84,7 @@ public:
 protected:
     RenderTexture() = default;
     ~RenderTexture() override;
-    bool initWithSize(int width, int height);
+    bool initWithSize(int width, int height, int pixelWidth, int pixelHeight);
 
 private:
     Renderer& renderer() const;

@@ -103,6 +103,20 @@ bool Platform::callStaticMethod(const std::string& className, const std::string&
     return invokeStaticMethod(calls_.back());
 }
 
+bool Platform::shareImage(const std::string& path) {
+    shared_.push_back(path);
+    if (path.empty() || !isFileReadable(path)) {
+        logError("PLATFORM: cannot share \"%s\": no such picture", printable(path).c_str());
+        return false;
+    }
+    return deliverImage(path);
+}
+
+bool Platform::deliverImage(const std::string& path) {
+    logWarning("PLATFORM: %s has nowhere to put the picture %s", name(), printable(path).c_str());
+    return false;
+}
+
 void Platform::handleAdRequest(const std::string& request) {
     logInfo(
         "PLATFORM: advertising request \"%s\" recorded; there is no advertising network here, nothing opened",
@@ -148,6 +162,7 @@ std::vector<std::string> Platform::openedUrls() const {
 void Platform::clearRecords() {
     urls_.clear();
     calls_.clear();
+    shared_.clear();
 }
 
 }  // namespace stage

@@ -5,6 +5,9 @@
 //   callStaticMethod   a static method of the platform-side activity class, by JNI class, name and signature
 //   getWritablePath    the application's writable directory, created on demand
 //   isFileReadable     whether a file can be opened for reading
+//   shareImage         a picture the game saved (a PNG in the writable directory) handed out of the game:
+//                      desktop copies it into the pictures folder, the browser downloads it, a phone's
+//                      activity shares it
 //
 // Every call is recorded (for state dumps and tests) before the variant acts on it. The shared policy lives
 // here: only http, https and market: links are passed on to the variant; anything else is logged and refused;
@@ -49,6 +52,10 @@ class Platform {
     bool callStaticMethod(const std::string& className, const std::string& method,
                           const std::string& signature);
 
+    // Hands the PNG at `path` (a full path, normally in the writable directory) to the system for the family
+    // to keep; true when it was handed over. The game asks for it only past the grown-up gate.
+    bool shareImage(const std::string& path);
+
     // The writable directory with a trailing '/', created when first asked for (FileUtils keeps it).
     std::string getWritablePath();
     void setWritablePath(const std::string& directory);  // for the whole process
@@ -63,6 +70,9 @@ class Platform {
     const std::vector<UrlRecord>& urlRecords() const { return urls_; }
     std::vector<std::string> openedUrls() const;  // every URL handed to openURL, whatever its outcome
     const std::vector<StaticCall>& staticCalls() const { return calls_; }
+    const std::vector<std::string>& sharedImages() const {
+        return shared_;
+    }  // every path handed to shareImage
     void clearRecords();
 
     // Why a URL is refused ("" when it may be opened): http, https and market only, no spaces or control
@@ -78,11 +88,14 @@ class Platform {
     virtual void handleAdRequest(const std::string& request);
     // The variant's static call; desktop and headless have no activity and return false.
     virtual bool invokeStaticMethod(const StaticCall& call);
+    // The variant's hand-over of a picture file; the base only logs that there is nowhere to put it.
+    virtual bool deliverImage(const std::string& path);
 
   private:
     std::string adRequest_;
     std::vector<UrlRecord> urls_;
     std::vector<StaticCall> calls_;
+    std::vector<std::string> shared_;
 };
 
 }  // namespace stage

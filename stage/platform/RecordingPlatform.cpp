@@ -10,4 +10,9 @@ bool RecordingPlatform::launchURL(const std::string& url) {
     return true;
 }
 
+bool RecordingPlatform::deliverImage(const std::string& path) {
+    logInfo("PLATFORM: share picture %s (recorded, not handed out)", path.c_str());
+    return true;
+}
+
 }  // namespace stage

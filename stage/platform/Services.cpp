@@ -77,7 +77,9 @@ json dumpPlatformState() {
     json calls = json::array();
     for (const Platform::StaticCall& c : platform.staticCalls())
         calls.push_back({{"class", c.className}, {"method", c.method}, {"signature", c.signature}});
-    return {{"opened_urls", platform.openedUrls()}, {"static_calls", calls}};
+    return {{"opened_urls", platform.openedUrls()},
+            {"static_calls", calls},
+            {"shared_images", platform.sharedImages()}};
 }
 
 json dumpHttpState(const HttpClient* client) {

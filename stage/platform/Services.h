@@ -33,7 +33,7 @@ void setUpServices(const Settings& settings, std::unique_ptr<Platform> hostPlatf
 // "state", "time"}]}; volumes as the game set them (mute aside). Music and effects come from the recording
 // backend; with a real device only the volumes are known and the lists are empty.
 nlohmann::json dumpAudioState();
-// {"opened_urls": [...], "static_calls": [{"class", "method", "signature"}]}
+// {"opened_urls": [...], "static_calls": [{"class", "method", "signature"}], "shared_images": [paths]}
 nlohmann::json dumpPlatformState();
 // [{"url", "tag", "state"}], oldest first; the process-wide client when `client` is null.
 nlohmann::json dumpHttpState(const HttpClient* client = nullptr);

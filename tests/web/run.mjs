@@ -17,6 +17,7 @@ import path from "node:path";
 import os from "node:os";
 import { startPromo, waitFirstFrame, fingers } from "./harness.mjs";
 import { checkApp } from "./app.mjs";
+import exportCheck from "./export.mjs";
 
 const [siteArg, nativeArg, outArg] = process.argv.slice(2);
 if (!siteArg || !nativeArg) {
@@ -188,6 +189,13 @@ try {
   await waitFirstFrame(page);
   const kept = await page.evaluate(() => { try { return Module.FS.readFile("/data/web-test.txt", { encoding: "utf8" }); } catch (e) { return ""; } });
   if (kept !== "kept") fail("the writable folder did not survive a reload");
+
+  // A kept drawing, opened from the title's gallery, leaves the page as a PNG download.
+  try {
+    await exportCheck(page);
+  } catch (e) {
+    fail(String(e.message || e));
+  }
 
   // The title before the rest of the pack has come: it plays with its own files alone, and play waits,
   // showing the rest's progress, until the rest is in.

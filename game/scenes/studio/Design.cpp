@@ -21,6 +21,7 @@
 #include "stage/core/Director.h"
 #include "stage/core/FileIO.h"
 #include "stage/core/FileUtils.h"
+#include "stage/core/NotificationCenter.h"
 #include "stage/input/Touch.h"
 #include "stage/nodes/MenuItem.h"
 #include "stage/nodes/RenderTexture.h"
@@ -152,6 +153,7 @@ Design::~Design() {
             *global == clipArtStrip1 || *global == clipArtStrip2)
             *global = nullptr;
     }
+    stage::NotificationCenter::instance().removeAllObservers(this);
 }
 
 bool Design::init() {
@@ -174,13 +176,15 @@ bool Design::init() {
     touchMode = 1;
 
     const stage::Vec2 centre{windowSize.width / 2, windowSize.height / 2};
-    if (stage::Texture2D* snapshot = snapshotTexture()) {
+    if (loadKeptDrawing()) {
+        // The kept drawing is the background.
+    } else if (stage::Texture2D* snapshot = snapshotTexture()) {
         background = ZavImage::imageAdd(
             this, stage::FileUtils::getInstance()->getWritablePath().append(kSnapshot).c_str(), centre.x,
             centre.y);
         backgroundIsSnapshot = background && background->getTexture() == snapshot;
     }
-    if (!backgroundIsSnapshot) {
+    if (!backgroundIsSnapshot && !openedKeptDrawing) {
         if (background) background->removeFromParent();
         background = ZavImage::imageAdd(this, kDefaultDrawing, centre.x, centre.y);
     }
@@ -248,6 +252,7 @@ bool Design::init() {
     Hide_All_Panel();
     showStrip(paintStrip2);
     showStrip(paintStrip1);
+    buildKeeping();
     return true;
 }
 
@@ -356,24 +361,23 @@ void Design::clearDrawing() {
     for (int k = 0; k < stickerCount; ++k) {
         if (ZavImage* sticker = stickerWithTag(kFirstStickerTag + k)) sticker->removeFromParent();
     }
+    drawingCleared();
 }
 
 void Design::Settings(stage::Ref* item) {
     (void)tagOf(item);
 }
 
-void Design::function_share() {}
-
-void Design::function_share_action() {}
-
 void Design::keyBackClicked() {
     stage::logInfo("Back Key Click");
     ZavSound::stopAllEffects();
+    leaveStudio();
     ZavNavigation::presentView(MainView::scene());
 }
 
 void Design::goHome() {
     playButtonSound();
+    leaveStudio();
     stage::TextureCache::getInstance()->reloadAllTextures();
     ZavNavigation::presentView(MainView::scene());
 }
@@ -459,6 +463,8 @@ void Design::placeSticker(const char* format, int index) {
     sticker->applyAction(ZavMoveTo::applyMove(kStickerSeconds, windowSize.width / 768 * kStickerTargetX,
                                               windowSize.height / 1024 * kStickerTargetY));
     ++stickerCount;
+    changed();
+    scheduleOnce(schedule_selector(Design::stickerArrived), kStickerSeconds + 0.1f);  // once it arrived
 }
 
 ZavImage* Design::stickerWithTag(int tag) const {
@@ -538,6 +544,10 @@ void Design::touchesBegan(const stage::TouchSet& touches, stage::Event*) {
     touchPoint = convertToNodeSpace(touches.front()->getLocation());
 
     if (homeButton && homeButton->boundingBox().containsPoint(touchPoint)) goHome();
+    if (overShareButton(touchPoint)) {
+        function_share();
+        return;
+    }
 
     for (int k = 0; k < stickerCount; ++k) {
         ZavImage* sticker = stickerWithTag(kFirstStickerTag + k);
@@ -599,8 +609,10 @@ void Design::touchesEnded(const stage::TouchSet& touches, stage::Event*) {
     for (stage::Touch* t : touches) fingers_.erase(t->getId());
     // A pinch stays a pinch until every finger is up: the finger left behind neither drags nor paints.
     if (!fingers_.empty()) return;
+    if (selectedSticker != 0) changed();
     selectedSticker = 0;
     touchMode = 1;
+    settle();
 }
 
 void Design::touchesCancelled(const stage::TouchSet& touches, stage::Event* event) {

@@ -29,6 +29,15 @@
 // every finger has lifted. The clear tab empties the canvas and removes the stickers (they are released; the
 // next one still gets the next tag).
 //
+// Keeping (DesignKeeping.cpp): the picture (background, paint and stickers, without the panels and
+// buttons, at the frame's full pixel size) is kept in the gallery (GalleryStore) from the first stroke or
+// sticker on, and saved again in place whenever it settles: every finger lifted for kRestSeconds after
+// painting or handling a sticker, a placed sticker arrived, the game going to the background or quitting,
+// and the studio being left. A new drawing with nothing painted or placed is never kept (emptied by the clear
+// tab, its file goes again). A studio opened on a kept drawing (sceneWithDrawing) starts from that picture
+// and saves back into its file. The share button (top left) hands the picture out of the game past the
+// grown-up gate.
+//
 // Units: window points (y up) unless a name says design; times in seconds; colours 0..255. Nodes are owned by
 // the scene graph; the studio keeps plain references for its life.
 
@@ -44,6 +53,7 @@
 #include "stage/render/Renderer.h"
 
 namespace stage {
+class Image;
 class MenuItem;
 class RenderTexture;
 class Scene;
@@ -61,6 +71,9 @@ extern ZavScroll* Stickers_Button_Panel_Menu;
 class Design : public stage::Layer {
   public:
     static stage::Scene* scene();  // a new autoreleased scene holding one Design; null on failure
+    // The studio on a kept drawing (a full path in the gallery), saving back into it; null on failure. An
+    // unreadable file is logged and the studio opens on a new drawing instead.
+    static stage::Scene* sceneWithDrawing(const std::string& path);
     STAGE_CREATE_FUNC(Design)
     bool init() override;  // the whole assembly, the advertising request
     std::string className() const override { return "Design"; }
@@ -69,8 +82,8 @@ class Design : public stage::Layer {
     void Hide_All_Panel();                        // every strip hidden, its items off, back at its start
     void Scrolling_Menu_Touch(stage::Ref* item);  // tabs 101..104 show a strip; 105 clears
     void Settings(stage::Ref* item);              // reads the tag; nothing else
-    void function_share();                        // does nothing
-    void function_share_action();                 // does nothing
+    void function_share();         // the share button: the grown-up gate (when on), then the action
+    void function_share_action();  // the picture saved for sharing and handed to the platform
 
     // Strip callbacks (the tapped item; tags as in the tables of Design.cpp).
     void Paint1_Menu_Touch(stage::Ref* item);    // 2001 eraser, 2002 multicolour, 2003..2024 pencils
@@ -92,6 +105,15 @@ class Design : public stage::Layer {
     int stampLine(stage::Vec2 from, stage::Vec2 to);
     // The sticker of tag, or null (not placed yet, or released by the clear tab).
     ZavImage* stickerWithTag(int tag) const;
+
+    // Keeping. keepDrawing saves the picture now when it changed since the last save (true when it is kept
+    // or nothing needed keeping); makePicture draws it at the frame's full pixel size (opaque, top row
+    // first); leaveStudio is the last keep before the studio goes.
+    bool keepDrawing();
+    bool makePicture(stage::Image& out);
+    void leaveStudio();
+    static constexpr const char* kShareFolder = "shared";  // of the writable folder: pictures handed out
+    static constexpr float kRestSeconds = 1;  // fingers up this long after painting: the drawing is kept
 
     static constexpr int kFirstStickerTag = 999999;
     static constexpr int kPencils = 22;
@@ -126,6 +148,10 @@ class Design : public stage::Layer {
     ZavScrollingMenu* tabBar = nullptr;
     int stampCount = 0;                   // stamps made since the studio opened
     std::vector<stage::Vec2> lastStamps;  // where the latest touch event (or stamp call) stamped, in order
+    ZavImage* shareButton = nullptr;
+    std::string drawingPath;         // the gallery file this drawing is kept in; "" until it is first kept
+    bool openedKeptDrawing = false;  // the background is a kept drawing (which always has something on it)
+    int keptSaves = 0;               // saves of this visit
 
   protected:
     Design() = default;
@@ -142,6 +168,21 @@ class Design : public stage::Layer {
     void pinch(ZavImage* sticker, const stage::TouchSet& touches);
     void stamp(stage::Vec2 p);  // between the canvas's begin and end
     void playButtonSound() const;
+    // Keeping.
+    void buildKeeping();     // the share button and the background / quit observers
+    bool loadKeptDrawing();  // the background from the drawing sceneWithDrawing named; false when unreadable
+    bool hasSomething() const;
+    void changed();  // something is new since the last save
+    void settle();   // every finger is up: keep what changed once they rest kRestSeconds
+    void keepAfterRest(float dt);
+    void stickerArrived(float dt);
+    void drawingCleared();
+    bool overShareButton(stage::Vec2 p) const;
+
+    bool changed_ = false;
+    int stampsKept_ = 0;    // stampCount when the paint was last counted
+    bool painted_ = false;  // paint on the canvas since it was last cleared
+    bool left_ = false;     // leaveStudio ran: nothing more is saved
 
     std::set<int> fingers_;  // ids of the touches down on the studio layer
 };

@@ -2,6 +2,7 @@
 
 #include "game/app/Globals.h"
 #include "game/app/ZavNavigation.h"
+#include "game/scenes/gallery/GalleryView.h"
 #include "game/scenes/title/SelectView.h"
 #include "game/toolkit/ZavActionEffects.h"
 #include "game/toolkit/ZavActionInstants.h"
@@ -115,6 +116,10 @@ bool MainView::init() {
         jumpMarker->applyScaleY(zav::designScaleY(1));
         jumpMarker->applyHidden(true);
     }
+
+    // The kept drawings, across from the speaker.
+    galleryButton = designImage(this, "gallery_button.png", 628, 870);
+    if (galleryButton) galleryButton->applyScale(zav::designScale(0.8f));
 
     title_entry();
 
@@ -343,10 +348,24 @@ void MainView::pressPlay() {
     ZavTimer::ZavScheduleOnce(this, schedule_selector(MainView::play_game), 0.4f);
 }
 
+void MainView::pressGallery() {
+    ZavSound::playEffect("Fezzy_Button.m4a");
+    galleryButton->stopAllActions();
+    ZavActionEffects::ZavEntryAction(galleryButton, 0.2f, 0.1f, Squash);
+    galleryButton->applyScale(0.3f);
+    ZavTimer::ZavScheduleOnce(this, schedule_selector(MainView::open_gallery), 0.4f);
+}
+
+void MainView::open_gallery(float) {
+    ZavNavigation::presentView(GalleryView::scene());
+}
+
 void MainView::xtTouchesBegan(const stage::TouchSet& touches, stage::Event*) {
     if (!readTouch(touches)) return;
     if (hits(soundButton, lastTouchPoint)) {
         toggleSound();
+    } else if (hits(galleryButton, lastTouchPoint)) {
+        pressGallery();
     } else if (titleReady == 1 && hits(titleLogo, lastTouchPoint)) {
         touchLogo();
     } else if (hits(playButton, lastTouchPoint)) {

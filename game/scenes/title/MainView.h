@@ -44,6 +44,7 @@ class MainView : public XTLayer {
     void button2_action(float dt);      // idle: the speaker jumps in place
     void play_button_effect(float dt);  // idle: the play button and the hand jump in place
     void play_game(float dt);           // one-shot after play: the selection, at once
+    void open_gallery(float dt);        // one-shot after the gallery button: the kept drawings, at once
 
     // Touches (window points) and the back key.
     void xtTouchesBegan(const stage::TouchSet& touches, stage::Event* event) override;
@@ -78,6 +79,7 @@ class MainView : public XTLayer {
     ZavImage* playButton = nullptr;
     ZavImage* hand = nullptr;
     ZavImage* jumpMarker = nullptr;
+    ZavImage* galleryButton = nullptr;  // top right: the kept drawings (GalleryView)
     int titleVoicePlaying = 0;
     int jumpLocked = 0;
     int titleReady = 0;
@@ -101,6 +103,7 @@ class MainView : public XTLayer {
     void touchLogo();                                // the logo's voice and bounce
     void pressPlay();                                // the selection follows 0.4 s later
     void dropPromotionInterest();                    // a request out answers nobody instead of this title
+    void pressGallery();                             // the gallery follows 0.4 s later
 
     stage::Vec2 soundButtonHome_;  // where set-up placed the speaker (140 or 90 by the sound state)
 };

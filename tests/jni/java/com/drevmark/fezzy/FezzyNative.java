@@ -22,10 +22,17 @@ public final class FezzyNative {
 
     public static final java.util.List<String> openedUrls = new java.util.ArrayList<>();
     public static final java.util.List<String> adRequests = new java.util.ArrayList<>();
+    public static final java.util.List<String> sharedImages = new java.util.ArrayList<>();
 
     /** The application's open-URL operation; this test opens nothing. */
     public static boolean openURL(String url) {
         openedUrls.add(url);
+        return true;
+    }
+
+    /** A picture the game hands out (a PNG in its writable folder); this test only records it. */
+    public static boolean shareImage(String path) {
+        sharedImages.add(path);
         return true;
     }
 

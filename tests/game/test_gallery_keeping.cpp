@@ -1,0 +1,203 @@
+// The studio keeps the child's drawing: in the gallery folder from the first stroke or sticker on, saved
+// again in place as it settles, when the game goes to the background or quits; a drawing with nothing on
+// it is never kept; the gallery holds the newest 30 (and a byte budget), never dropping the current one;
+// a full disk leaves the old gallery whole.
+#include "tests/game/test_gallery_support.h"
+
+#include "game/app/GameApplication.h"
+#include "stage/core/FileUtils.h"
+
+namespace {
+
+using gallerytest::FileSizeLimit;
+using gallerytest::GalleryTest;
+namespace fs = std::filesystem;
+
+class GalleryKeeping : public GalleryTest {};
+
+TEST_F(GalleryKeeping, AStrokeIsKeptAtTheFramesPixelSizeAndSavedAgainInPlace) {
+    openStudio(true);
+    if (IsSkipped() || HasFatalFailure()) return;
+    choosePaint(3);  // pencil 1: red, on the light default drawing
+    frames(2);
+    EXPECT_TRUE(keptNames().empty()) << "kept before anything was painted";
+
+    // Strokes in quick succession are kept once the fingers rest.
+    quickStroke({60, 300}, {260, 300});
+    quickStroke({60, 200}, {260, 200});
+    EXPECT_TRUE(keptNames().empty()) << "kept before the fingers rested";
+    wait(Design::kRestSeconds + 0.1);
+    ASSERT_EQ(keptNames().size(), 1u);
+    EXPECT_EQ(studio()->keptSaves, 1);
+    const fs::path file = galleryDir() / keptNames()[0];
+    EXPECT_EQ(studio()->drawingPath, file.string());
+    stage::Image first;
+    ASSERT_TRUE(first.initWithFile(file.string()));
+    EXPECT_EQ(first.width(), 640);  // the 640 x 960 frame's pixels, not the window's points
+    EXPECT_EQ(first.height(), 960);
+    const auto painted = colourAt(first, {160, 300});
+    EXPECT_TRUE(gallerytest::isRed(painted)) << "no red stroke in the kept picture";
+    const auto elsewhere = colourAt(first, {160, 380});
+    EXPECT_GT(elsewhere[0] + elsewhere[1] + elsewhere[2], 500) << "the background is missing";
+
+    // A second stroke goes into the same file; leaving keeps it there.
+    stroke({160, 250}, {160, 420});
+    ASSERT_EQ(keptNames().size(), 1u);
+    stage::Image second;
+    ASSERT_TRUE(second.initWithFile(file.string()));
+    const auto crossed = colourAt(second, {160, 380});
+    EXPECT_TRUE(gallerytest::isRed(crossed)) << "the second stroke was not saved in place";
+    goHome();
+    EXPECT_EQ(keptNames().size(), 1u);
+}
+
+TEST_F(GalleryKeeping, ADrawingWithNothingOnItIsNotKept) {
+    struct Case {
+        const char* what;
+        bool paint;
+        bool sticker;
+        bool clear;
+    };
+    const Case cases[] = {
+        {"opened and left", false, false, false},
+        {"painted, then cleared", true, false, true},
+        {"a sticker, then cleared", false, true, true},
+    };
+    openStudio(true);
+    if (IsSkipped() || HasFatalFailure()) return;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        stage::Director::getInstance()->replaceScene(Design::scene());
+        frames(1);
+        ASSERT_NE(studio(), nullptr);
+        if (c.paint) stroke({80, 300}, {240, 320});
+        if (c.sticker) placeSticker(1, 0);
+        if (c.paint || c.sticker) {
+            EXPECT_EQ(keptNames().size(), 1u) << "not kept while it had something";
+        }
+        if (c.clear) {
+            tapTab(5);
+            frames(2);
+        }
+        goHome();
+        EXPECT_TRUE(keptNames().empty()) << keptNames().size() << " kept";
+    }
+}
+
+TEST_F(GalleryKeeping, AStickerIsKeptOnceItArrives) {
+    openStudio(true);
+    if (IsSkipped() || HasFatalFailure()) return;
+    tapTab(3);
+    frames(2);
+    tapItem(studio()->clipArtStrip1, 2);
+    frames(3);
+    EXPECT_TRUE(keptNames().empty()) << "kept while the sticker was still flying";
+    wait(0.7);
+    ASSERT_EQ(keptNames().size(), 1u);
+    EXPECT_EQ(studio()->keptSaves, 1);
+}
+
+// A finger still down when the game goes to the background or quits: what is on the canvas is kept.
+TEST_F(GalleryKeeping, TheBackgroundAndQuittingKeepAStrokeInProgress) {
+    for (const bool quit : {false, true}) {
+        SCOPED_TRACE(quit ? "quit" : "background");
+        openStudio(true);
+        if (IsSkipped() || HasFatalFailure()) return;
+        down({60, 300});
+        frames(1);
+        slide({60, 300}, {200, 300});
+        EXPECT_TRUE(keptNames().empty());
+        if (quit) {
+            runner_.reset();  // the runner's teardown: what the host does when it ends the game
+            stage::FileUtils::getInstance()->setWritablePath((out_ / "data").string());
+        } else {
+            runner_->background();
+            frames(1);
+        }
+        const std::vector<std::string> names = keptNames();
+        ASSERT_EQ(names.size(), 1u);
+        stage::Image kept;
+        ASSERT_TRUE(kept.initWithFile((galleryDir() / names[0]).string()));
+        EXPECT_EQ(kept.width(), 640);
+    }
+}
+
+TEST_F(GalleryKeeping, TheGalleryHoldsTheNewestThirtyOfThirtyFive) {
+    openStudio(false);
+    if (IsSkipped() || HasFatalFailure()) return;
+    std::vector<std::string> made;
+    for (int k = 0; k < 35; ++k) {
+        stage::Director::getInstance()->replaceScene(Design::scene());
+        frames(1);
+        ASSERT_NE(studio(), nullptr);
+        stroke({80, 200 + static_cast<float>(k) * 4}, {240, 200 + static_cast<float>(k) * 4});
+        made.push_back(fs::path(studio()->drawingPath).filename().string());
+        ASSERT_FALSE(made.back().empty());
+        goHome();
+    }
+    const std::vector<std::string> kept = keptNames();
+    ASSERT_EQ(kept.size(), 30u);
+    EXPECT_EQ(kept, std::vector<std::string>(made.begin() + 5, made.end()));
+}
+
+// trim(): the oldest go first, by count and by bytes; the current drawing stays whatever its age and size.
+TEST_F(GalleryKeeping, TrimmingDropsTheOldestByCountAndBytesButNeverTheCurrentOne) {
+    struct Case {
+        const char* what;
+        int keep;  // index of the current drawing (0 the oldest)
+        int maxCount;
+        uint64_t maxBytes;  // in drawings' sizes
+        std::vector<int> left;
+    };
+    const Case cases[] = {
+        {"count, the newest current", 5, 3, 100, {3, 4, 5}},
+        {"count, the oldest current", 0, 3, 100, {0, 4, 5}},
+        {"bytes", 5, 10, 2, {4, 5}},
+        {"bytes below one drawing", 2, 10, 0, {2}},
+        {"nothing to drop", 3, 10, 100, {0, 1, 2, 3, 4, 5}},
+    };
+    startRunner(false);
+    if (HasFatalFailure()) return;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(galleryDir());
+        std::vector<std::string> names;
+        for (int k = 0; k < 6; ++k) names.push_back(writeDrawing(k));
+        const uint64_t size = fs::file_size(galleryDir() / names[0]);  // all alike in size, near enough
+        GalleryStore::trim((galleryDir() / names[static_cast<size_t>(c.keep)]).string(), c.maxCount,
+                           c.maxBytes * size + size / 2);
+        std::vector<std::string> expected;
+        for (int k : c.left) expected.push_back(names[static_cast<size_t>(k)]);
+        EXPECT_EQ(keptNames(), expected);
+    }
+}
+
+TEST_F(GalleryKeeping, AFullDiskKeepsTheOldGalleryWholeAndLogsIt) {
+    startRunner(true);
+    if (IsSkipped() || HasFatalFailure()) return;
+    std::vector<std::string> before;
+    for (int k = 0; k < 3; ++k) before.push_back(writeDrawing(k));
+    std::vector<std::string> bytes;
+    for (const std::string& name : before) bytes.push_back(fileBytes(galleryDir() / name));
+    stage::Director::getInstance()->replaceScene(Design::scene());
+    frames(1);
+    ASSERT_NE(studio(), nullptr);
+
+    const uint64_t mark = logMark();
+    {
+        FileSizeLimit full(2048);
+        stroke({80, 300}, {240, 300});
+    }
+    EXPECT_TRUE(loggedSince(mark, "GALLERY: the drawing")) << "the failed keep was not logged";
+    EXPECT_EQ(keptNames(), before);
+    for (size_t k = 0; k < before.size(); ++k)
+        EXPECT_EQ(fileBytes(galleryDir() / before[k]), bytes[k]) << before[k];
+    for (const auto& e : fs::directory_iterator(galleryDir()))
+        EXPECT_TRUE(GalleryStore::isDrawingName(e.path().filename().string())) << "left behind: " << e.path();
+
+    // With room again, the next settle keeps it.
+    stroke({80, 350}, {240, 350});
+    EXPECT_EQ(keptNames().size(), 4u);
+}
+
+}  // namespace

@@ -1,0 +1,39 @@
+#pragma once
+// Replaying a recorded tour script (tests/game/test_*_tour.cpp) on a runner, part by part: the lines up to
+// each "shot" line run, then the check hears the shot's file name, where the scene can be looked at;
+// "dump" lines are left out. Returns how many shots were checked (a failing part stops the replay).
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <sstream>
+#include <string>
+
+#include "hosts/headless/Runner.h"
+
+namespace tourtest {
+
+inline int replayTour(hosts::Runner& runner, const std::string& script,
+                      const std::function<void(const std::string& shot)>& check) {
+    std::istringstream in(script);
+    std::string text, part;
+    int checked = 0;
+    while (std::getline(in, text)) {
+        if (text.rfind("dump ", 0) == 0) continue;
+        if (text.rfind("shot ", 0) != 0) {
+            part += text + "\n";
+            continue;
+        }
+        if (!runner.runScript(part)) {
+            ADD_FAILURE() << runner.error() << " (before " << text << ")";
+            return checked;
+        }
+        part.clear();
+        check(text.substr(5));
+        ++checked;
+    }
+    EXPECT_TRUE(runner.runScript(part)) << runner.error();
+    return checked;
+}
+
+}  // namespace tourtest
