@@ -26,6 +26,23 @@ class GalleryScene : public GalleryTest {
         ZavParentalGate::applyRequired(false);
         GalleryTest::TearDown();
     }
+
+    // Play and the gallery button pressed within the 0.4 s before either leaves: the scene the first one
+    // pressed leads to, and nothing after it.
+    void pressBoth(bool playFirst) {
+        startRunner(false);
+        if (HasFatalFailure()) return;
+        wait(1.5);
+        auto* title =
+            dynamic_cast<MainView*>(stage::Director::getInstance()->getRunningScene()->getChildren().front());
+        ASSERT_NE(title, nullptr);
+        const stage::Vec2 play = centreOf(title->playButton), gallery = centreOf(title->galleryButton);
+        tap(playFirst ? play : gallery);
+        wait(0.1);
+        tap(playFirst ? gallery : play);
+        wait(3);
+        EXPECT_EQ(runningLayer(), playFirst ? "SelectView" : "GalleryView");
+    }
 };
 
 TEST_F(GalleryScene, TheTitlesButtonOpensItAndTheBackArrowLeadsHome) {
@@ -44,6 +61,14 @@ TEST_F(GalleryScene, TheTitlesButtonOpensItAndTheBackArrowLeadsHome) {
     tap(centreOf(gallery()->backButton));
     frames(2);
     EXPECT_EQ(runningLayer(), "MainView");
+}
+
+TEST_F(GalleryScene, PlayPressedBeforeTheGalleryLeavesOnceForPlay) {
+    pressBoth(true);
+}
+
+TEST_F(GalleryScene, TheGalleryPressedBeforePlayLeavesOnceForTheGallery) {
+    pressBoth(false);
 }
 
 TEST_F(GalleryScene, ShowsTheDrawingsNewestFirstAndLeavesOutWhatCannotBeRead) {
