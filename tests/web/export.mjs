@@ -44,6 +44,13 @@ export default async function exportCheck(page) {
   }, kDrawing);
 
   await waitScene("MainView", "before the gallery");
+  // A fresh run shows the promotion offer once the title has come in; its Cancel closes it.
+  await page.waitForTimeout(3000);
+  const offerUp = await page.evaluate(() => JSON.stringify(window.fezzyTest.state().tree).includes('"AlertView"'));
+  if (offerUp) {
+    await clickDesign(520, 348);
+    await page.waitForTimeout(1000);
+  }
   await clickDesign(628, 870);  // the title's gallery button
   await waitScene("GalleryView", "after the gallery button");
   await clickDesign(137, 500);  // the first thumbnail
