@@ -16,6 +16,7 @@
 #include "stage/nodes/Sprite.h"
 #include "stage/nodes/TextureMemory.h"
 #include "stage/render/Renderer.h"
+#include "stage/render/Texture2D.h"
 
 namespace stage {
 
@@ -30,6 +31,8 @@ const char* resolutionPolicyName(ResolutionPolicy policy) {
             return "crop";
         case ResolutionPolicy::ShowAll:
             return "show-all";
+        case ResolutionPolicy::Expand:
+            return "expand";
         case ResolutionPolicy::Auto:
             return "auto";
     }
@@ -37,8 +40,8 @@ const char* resolutionPolicyName(ResolutionPolicy policy) {
 }
 
 bool parseResolutionPolicy(const std::string& name, ResolutionPolicy& policy) {
-    for (ResolutionPolicy p :
-         {ResolutionPolicy::NoBorder, ResolutionPolicy::ShowAll, ResolutionPolicy::Auto}) {
+    for (ResolutionPolicy p : {ResolutionPolicy::NoBorder, ResolutionPolicy::ShowAll, ResolutionPolicy::Expand,
+                               ResolutionPolicy::Auto}) {
         if (name == resolutionPolicyName(p)) {
             policy = p;
             return true;
@@ -86,6 +89,8 @@ void Director::resetForTests() {
     d->designSize_ = {320, 480};
     d->policy_ = ResolutionPolicy::NoBorder;
     d->safeAreaSet_ = false;
+    d->bleedWidest_ = 3.f / 4;
+    d->bleedTallest_ = 9.f / 21;
     d->bandTouches_.clear();
     d->updateViewport();
     d->projection2D_ = true;
@@ -137,23 +142,22 @@ void Director::setTouchSafeArea(Rect points) {
     updateViewport();
 }
 
+void Director::setBleedShapes(float widest, float tallest) {
+    if (!(tallest > 0) || !(widest >= tallest)) {
+        logError("DIRECTOR: bleed shapes %.3f .. %.3f refused", widest, tallest);
+        return;
+    }
+    bleedWidest_ = widest;
+    bleedTallest_ = tallest;
+}
+
 void Director::updateViewport() {
     const float cover =
         std::max(frameSize_.width / designSize_.width, frameSize_.height / designSize_.height);
     const float fit = std::min(frameSize_.width / designSize_.width, frameSize_.height / designSize_.height);
     if (!safeAreaSet_) safeArea_ = {0, 0, designSize_.width, designSize_.height};
-    inForce_ = policy_;
-    if (policy_ == ResolutionPolicy::Auto) {
-        // What the crop would show, in window points, against the area that must stay on the surface.
-        // A hundredth of a point of slack keeps rounding from flipping exactly fitting frames.
-        const float visW = frameSize_.width / cover, visH = frameSize_.height / cover;
-        const float left = (designSize_.width - visW) / 2, bottom = (designSize_.height - visH) / 2;
-        constexpr float kSlack = 0.01f;
-        const bool shows = safeArea_.minX() >= left - kSlack && safeArea_.maxX() <= left + visW + kSlack &&
-                           safeArea_.minY() >= bottom - kSlack && safeArea_.maxY() <= bottom + visH + kSlack;
-        inForce_ = shows ? ResolutionPolicy::NoBorder : ResolutionPolicy::ShowAll;
-    }
-    scale_ = inForce_ == ResolutionPolicy::ShowAll ? fit : cover;
+    inForce_ = policy_ == ResolutionPolicy::Auto ? ResolutionPolicy::Expand : policy_;
+    scale_ = inForce_ == ResolutionPolicy::NoBorder ? cover : fit;
     const float w = designSize_.width * scale_, h = designSize_.height * scale_;
     viewport_ = {(frameSize_.width - w) / 2, (frameSize_.height - h) / 2, w, h};
     if (renderer_)
@@ -162,7 +166,7 @@ void Director::updateViewport() {
 }
 
 Size Director::getVisibleSize() const {
-    // With show-all the frame shows the whole window (and more).
+    // With show-all the frame shows the whole window (and bands); crop and expand show the whole frame.
     if (inForce_ == ResolutionPolicy::ShowAll) return designSize_;
     return {frameSize_.width / scale_, frameSize_.height / scale_};
 }
@@ -175,6 +179,18 @@ Rect Director::getSurfaceRect() const {
 Vec2 Director::getVisibleOrigin() const {
     const Size v = getVisibleSize();
     return {(designSize_.width - v.width) / 2, (designSize_.height - v.height) / 2};
+}
+
+Rect Director::getPaintedRect() const {
+    const Rect visible = getVisibleRect();
+    if (inForce_ != ResolutionPolicy::Expand) return visible;
+    const float w = std::max(designSize_.width, designSize_.height * bleedWidest_);
+    const float h = std::max(designSize_.height, designSize_.width / bleedTallest_);
+    const float x0 = std::max(visible.minX(), (designSize_.width - w) / 2);
+    const float x1 = std::min(visible.maxX(), (designSize_.width + w) / 2);
+    const float y0 = std::max(visible.minY(), (designSize_.height - h) / 2);
+    const float y1 = std::min(visible.maxY(), (designSize_.height + h) / 2);
+    return {x0, y0, x1 - x0, y1 - y0};
 }
 
 Vec2 Director::convertToGL(Vec2 viewPoint) const {
@@ -241,7 +257,22 @@ void Director::mainLoopStep() {
 void Director::drawScene() {
     renderer_->beginFrame(clearColor_);
     if (inForce_ == ResolutionPolicy::ShowAll) drawBackdrop();
+    bool clipped = false;
+    if (inForce_ == ResolutionPolicy::Expand) {
+        renderer_->setWholeSurface(true);
+        // Beyond the art (a landscape or square window): the calm surround, the scene kept within its art.
+        const Rect painted = getPaintedRect(), visible = getVisibleRect();
+        constexpr float kSlack = 0.5f;  // points; rounding of the frame's pixels
+        if (painted.minX() > visible.minX() + kSlack || painted.maxX() < visible.maxX() - kSlack ||
+            painted.minY() > visible.minY() + kSlack || painted.maxY() < visible.maxY() - kSlack) {
+            drawSurround();
+            renderer_->setClip(true, painted);
+            clipped = true;
+        }
+    }
     if (runningScene_) runningScene_->visit(*renderer_, AffineTransform::identity());
+    if (clipped) renderer_->setClip(false);
+    renderer_->setWholeSurface(false);
     renderer_->endFrame();
 }
 
@@ -276,16 +307,65 @@ const Sprite* findBackdrop(const Node* node, const AffineTransform& parentToWorl
 
 }  // namespace
 
-void Director::drawBackdrop() {
+const Sprite* Director::sceneBackdrop(AffineTransform& toWorld) const {
     // The scene that stays: during a transition, the incoming one (else the outgoing one).
     const Scene* scene = runningScene_;
     if (const auto* t = dynamic_cast<const TransitionScene*>(scene))
         scene = t->getInScene() ? t->getInScene() : t->getOutScene();
     while (const auto* t = dynamic_cast<const TransitionScene*>(scene)) scene = t->getInScene();
-    if (!scene) return;
+    if (!scene) return nullptr;
     const Rect window{0, 0, designSize_.width, designSize_.height};
+    return findBackdrop(scene, AffineTransform::identity(), window, toWorld);
+}
+
+void Director::drawSurround() {
     AffineTransform toWorld;
-    const Sprite* backdrop = findBackdrop(scene, AffineTransform::identity(), window, toWorld);
+    const Sprite* backdrop = sceneBackdrop(toWorld);
+    if (!backdrop || !backdrop->getTexture()) return;
+    // The backdrop's outermost rows and columns drawn out to the surface's edges: each side goes on with
+    // the colours the picture has along that edge (the art keeps its edges calm for this), the corners
+    // with the corner's colour. The centre is the scene's own.
+    const Quad picture = backdrop->makeQuad(toWorld);
+    const Rect surface = getSurfaceRect();
+    // The picture's left and right, bottom and top edges with their texture coordinates (it may be flipped).
+    const bool flippedX = picture.bl.position.x > picture.br.position.x;
+    const bool flippedY = picture.bl.position.y > picture.tl.position.y;
+    const Vertex& left = flippedX ? picture.br : picture.bl;
+    const Vertex& right = flippedX ? picture.bl : picture.br;
+    const Vertex& bottom = flippedY ? picture.tl : picture.bl;
+    const Vertex& top = flippedY ? picture.bl : picture.tl;
+    const float x[4] = {std::min(surface.minX(), left.position.x), left.position.x, right.position.x,
+                        std::max(surface.maxX(), right.position.x)};
+    const float y[4] = {std::min(surface.minY(), bottom.position.y), bottom.position.y, top.position.y,
+                        std::max(surface.maxY(), top.position.y)};
+    // Half a texel inwards, so the edge texel is sampled alone.
+    const Texture2D* texture = backdrop->getTexture();
+    const float du = (right.u > left.u ? 0.5f : -0.5f) / static_cast<float>(std::max(1, texture->width()));
+    const float dv = (top.v > bottom.v ? 0.5f : -0.5f) / static_cast<float>(std::max(1, texture->height()));
+    const float u[4] = {left.u + du, left.u + du, right.u - du, right.u - du};
+    const float v[4] = {bottom.v + dv, bottom.v + dv, top.v - dv, top.v - dv};
+    std::vector<Quad> quads;
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) {
+            if ((i == 1 && j == 1) || !(x[i + 1] > x[i]) || !(y[j + 1] > y[j])) continue;
+            Quad q = picture;
+            q.bl.position = {x[i], y[j]};
+            q.br.position = {x[i + 1], y[j]};
+            q.tl.position = {x[i], y[j + 1]};
+            q.tr.position = {x[i + 1], y[j + 1]};
+            q.bl.u = q.tl.u = u[i];
+            q.br.u = q.tr.u = u[i + 1];
+            q.bl.v = q.br.v = v[j];
+            q.tl.v = q.tr.v = v[j + 1];
+            quads.push_back(q);
+        }
+    if (!quads.empty())
+        renderer_->drawQuads(backdrop->getTexture(), backdrop->getBlendFunc(), quads.data(), quads.size());
+}
+
+void Director::drawBackdrop() {
+    AffineTransform toWorld;
+    const Sprite* backdrop = sceneBackdrop(toWorld);
     if (!backdrop) return;
     // The picture itself (what it has beyond the window shows in the bands), then mirrored across each of
     // its edges that has a band beyond it, so the bands join the window without a seam and go on with what
@@ -523,8 +603,8 @@ bool Director::filterBandTouches(TouchPhase phase, std::vector<int>& ids, std::v
 void Director::handleTouches(TouchPhase phase, const std::vector<int>& ids,
                              const std::vector<Vec2>& viewPoints) {
     touchDispatcher_->setDispatchEvents(!isInTransition());
-    if (inForce_ == ResolutionPolicy::ShowAll || !bandTouches_.empty()) {
-        // Bands beside the window (show-all): what begins there reaches nobody.
+    if (inForce_ != ResolutionPolicy::NoBorder || !bandTouches_.empty()) {
+        // Beyond the window (show-all's bands, expand's art): what begins there reaches nobody.
         std::vector<int> keptIds = ids;
         std::vector<Vec2> kept = viewPoints;
         if (filterBandTouches(phase, keptIds, kept))

@@ -14,8 +14,9 @@
 //   headless       FEZZY_HEADLESS       --headless       no window and no audio device
 //   parental_gate  FEZZY_PARENTAL_GATE  --parental-gate  a grown-up's task before a link leaves the game
 //   fit            FEZZY_FIT            --fit MODE       the 320 x 480 screen on the surface: crop (fill it,
-//                                                        cropping), show-all (all of it, bands beside) or
-//                                                        auto (crop while no control is cut off)
+//                                                        cropping), show-all (all of it, bands beside),
+//                                                        expand (all of it, the scene drawn out to the
+//                                                        surface's edges) or auto (expand)
 // Switches (mute, headless, parental_gate) take true/false, 1/0, yes/no or on/off; their flags only turn
 // them on.
 // The file itself comes from --settings FILE or FEZZY_SETTINGS. Relative directories in the file are taken
@@ -47,7 +48,7 @@ struct Settings {
     std::optional<uint32_t> seed;  // unset: the host picks one
     bool headless = false;
     bool parentalGate = false;  // links wait for a grown-up (game/toolkit/ZavParentalGate.h)
-    std::string fit = "auto";   // "crop", "show-all" or "auto" (stage::parseResolutionPolicy)
+    std::string fit = "auto";   // "crop", "show-all", "expand" or "auto" (stage::parseResolutionPolicy)
 
     // $XDG_DATA_HOME/fezzy-doctor, else ~/.local/share/fezzy-doctor.
     static std::string defaultDataDir();

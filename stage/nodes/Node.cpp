@@ -450,6 +450,9 @@ void Node::setGrid(GridHook* grid) {
 void Node::visit(Renderer& renderer, const AffineTransform& parentToWorld) {
     if (!visible_) return;
     const AffineTransform world = parentToWorld * nodeToParentTransform();
+    const bool unclip = coversSurface_ && renderer.isClipped();
+    const Rect clip = unclip ? renderer.getClip() : Rect{};
+    if (unclip) renderer.setClip(false);
     // The grid may be switched off or replaced while we draw; keep the one we started with.
     GridHook* grid = grid_ && grid_->isActive() ? grid_ : nullptr;
     if (grid) {
@@ -480,6 +483,7 @@ void Node::visit(Renderer& renderer, const AffineTransform& parentToWorld) {
         grid->afterDraw(renderer, this);
         grid->release();
     }
+    if (unclip) renderer.setClip(true, clip);
 }
 
 void Node::draw(Renderer&, const AffineTransform&) {}

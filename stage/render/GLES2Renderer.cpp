@@ -4,6 +4,7 @@
 #include <GLES2/gl2ext.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <limits>
 #include <mutex>
@@ -114,6 +115,8 @@ bool GLES2Renderer::createObjects() {
     glActiveTexture(GL_TEXTURE0);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
+    glDisable(GL_SCISSOR_TEST);
+    scissorOn_ = clipped_ = false;
     // Everything else is unknown until first set.
     boundProgram_ = boundTexture_ = boundFbo_ = boundIbo_ = kUnknown;
     blendKnown_ = false;
@@ -166,9 +169,39 @@ void GLES2Renderer::setWholeSurface(bool on) {
     if (targets_.empty()) applyTargetState();
 }
 
+void GLES2Renderer::setClip(bool on, Rect points) {
+    if (!ready_ || (on == clipped_ && (!on || points == clip_))) return;
+    flush();
+    clipped_ = on;
+    clip_ = on ? points : Rect{};
+    applyScissor();
+}
+
+void GLES2Renderer::applyScissor() {
+    const bool on = clipped_ && targets_.empty();
+    if (on) {
+        // Window points to surface pixels, as the viewport maps them (pixels rounded outwards).
+        const float sx = viewportPixels_.size.width / windowPoints_.width;
+        const float sy = viewportPixels_.size.height / windowPoints_.height;
+        const int x0 = std::max(0, static_cast<int>(std::floor(viewportPixels_.origin.x + clip_.minX() * sx)));
+        const int y0 = std::max(0, static_cast<int>(std::floor(viewportPixels_.origin.y + clip_.minY() * sy)));
+        const int x1 = std::min(surfaceWidth_, static_cast<int>(std::ceil(viewportPixels_.origin.x + clip_.maxX() * sx)));
+        const int y1 = std::min(surfaceHeight_, static_cast<int>(std::ceil(viewportPixels_.origin.y + clip_.maxY() * sy)));
+        glScissor(x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0));
+    }
+    if (on != scissorOn_) {
+        if (on)
+            glEnable(GL_SCISSOR_TEST);
+        else
+            glDisable(GL_SCISSOR_TEST);
+        scissorOn_ = on;
+    }
+}
+
 void GLES2Renderer::beginFrame(Color4F clearColor) {
     if (!ready_) return;
     wholeSurface_ = false;
+    clipped_ = false;
     if (!targets_.empty()) {
         logWarning("RENDER: %zu render targets still pushed at the start of a frame", targets_.size());
         targets_.clear();
@@ -281,6 +314,7 @@ void GLES2Renderer::applyTargetState() {
         applyViewport(0, 0, t->pixelWidth(), t->pixelHeight());
         setProjection(t->pointSize().width, t->pointSize().height);
     }
+    applyScissor();
 }
 
 void GLES2Renderer::useProgram(ShaderProgram& p) {
@@ -712,7 +746,10 @@ void GLES2Renderer::clear(Color4F c) {
     flush();
     applyTargetState();
     glClearColor(c.r, c.g, c.b, c.a);
+    // The whole target, whatever the clip.
+    if (scissorOn_) glDisable(GL_SCISSOR_TEST);
     glClear(GL_COLOR_BUFFER_BIT);
+    if (scissorOn_) glEnable(GL_SCISSOR_TEST);
 }
 
 bool GLES2Renderer::readPixels(std::vector<uint8_t>& rgba, int& width, int& height) {
