@@ -85,10 +85,10 @@ void tabIcon(cairo_t* cr, int n) {
 }
 
 void registerPanels(Pack& pack) {
-    // Both panels are stretched by 1.2 x 1.15 across the bottom of the studio: 640 px covers the
-    // 768-unit width.
-    pack.picture("Mainpanel.png", 640, 112, [](cairo_t* cr, int w, int h) { panel(cr, w, h, kOrange); });
-    pack.picture("panel_down.png", 640, 110, [](cairo_t* cr, int w, int h) { panel(cr, w, h, hex(0x3a7fa8)); });
+    // Both panels are stretched by 1.2 x 1.15 across the bottom of the studio: 760 px cover 912 units,
+    // past the sides of the widest screen (864 units at 3:4), so their rounded ends never show.
+    pack.picture("Mainpanel.png", 760, 112, [](cairo_t* cr, int w, int h) { panel(cr, w, h, kOrange); });
+    pack.picture("panel_down.png", 760, 110, [](cairo_t* cr, int w, int h) { panel(cr, w, h, hex(0x3a7fa8)); });
     const Rgb tabColours[] = {kYellow, kGreen, kSky, kPink, kPurple};
     for (int n = 1; n <= 5; ++n) {
         pack.picture("Mainpanel_" + std::to_string(n) + "_paint.png", 110, 100,

@@ -28,6 +28,8 @@ constexpr int kBirdZ = 15;
 constexpr float kLogoRestScale = 0.8f;  // design scaleX and scaleY of the logo after its entry
 constexpr float kBirdFrameSeconds = 0.05f;
 constexpr float kBirdFlightSeconds = 6.0f;
+// Pixels of the pointing hand's picture below its cuff: its sleeve, seen on tall phones.
+constexpr float kHandSleeve = 240;
 // A cut-short animation leaves the logo's size or the speaker's place off; they glide back this fast.
 constexpr float kReturnSeconds = 0.2f;
 constexpr float kReturnEaseRate = 2.0f;
@@ -104,7 +106,9 @@ bool MainView::init() {
     if (hand) {
         hand->applyScaleX(zav::designScaleX(1));
         hand->applyScaleY(zav::designScaleY(1));
-        hand->applyAnchorPoint(0.5f, 0.0f);
+        // At the cuff's bottom: the sleeve below it reaches past the bottom of the tallest screen.
+        const float height = hand->getContentSize().height;
+        hand->applyAnchorPoint(0.5f, height > kHandSleeve ? kHandSleeve / height : 0.0f);
     }
 
     jumpMarker = designImage(this, "set_6.png", 360, 470);

@@ -332,6 +332,7 @@ void XrayView::buildXray() {
     addChild(plasterPanelLayer, 10);
     plasterPanelLayer->applyScale(0);
     darkOverlay = stretched(this, "zoom_Transprent-Image.png", 384, 512, 9);
+    zav::coverScreen(darkOverlay);
     darkOverlay->applyHidden(true);
     plasterPanel = stretched(plasterPanelLayer, "Xray_Pannle.png", 384, 512);
     const float column[3] = {180, 380, 580};
