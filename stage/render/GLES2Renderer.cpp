@@ -312,7 +312,8 @@ void GLES2Renderer::applyTargetState() {
         RenderTarget* t = targets_.back();
         bindFramebuffer(t->backendFramebuffer());
         applyViewport(0, 0, t->pixelWidth(), t->pixelHeight());
-        setProjection(t->pointSize().width, t->pointSize().height);
+        const Vec2 o = t->pointOrigin();
+        setProjection(o.x, o.x + t->pointSize().width, o.y, o.y + t->pointSize().height);
     }
     applyScissor();
 }
