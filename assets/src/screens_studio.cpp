@@ -87,7 +87,17 @@ void tabIcon(cairo_t* cr, int n) {
 void registerPanels(Pack& pack) {
     // Both panels are stretched by 1.2 x 1.15 across the bottom of the studio: 760 px cover 912 units,
     // past the sides of the widest screen (864 units at 3:4), so their rounded ends never show.
-    pack.picture("Mainpanel.png", 760, 112, [](cairo_t* cr, int w, int h) { panel(cr, w, h, kOrange); });
+    // The lower panel sits at the bottom of the window (design y 64); below its 112 px face it goes on for
+    // kPanelSkirt px more, past the bottom of the tallest screen, and the picture grows as much above (clear)
+    // so it keeps its centre.
+    constexpr int kPanelSkirt = 260;
+    pack.picture("Mainpanel.png", 760, 112 + 2 * kPanelSkirt, [](cairo_t* cr, int w, int h) {
+        cairo_translate(cr, 0, kPanelSkirt);
+        roundRectPath(cr, 4, 4, w - 8, h + 40, 22);
+        gradientFill(cr, lighter(kOrange, 0.15), darker(kOrange, 0.2), 4, 108, kLine);
+        roundRectPath(cr, 14, 12, w - 28, 88, 16);
+        strokeLine(cr, lighter(kOrange, 0.45), 3, 0.6);
+    });
     pack.picture("panel_down.png", 760, 110, [](cairo_t* cr, int w, int h) { panel(cr, w, h, hex(0x3a7fa8)); });
     const Rgb tabColours[] = {kYellow, kGreen, kSky, kPink, kPurple};
     for (int n = 1; n <= 5; ++n) {
@@ -553,15 +563,20 @@ void registerStudio(Pack& pack) {
             pack.picture("Category" + std::to_string(category) + "_Clip_Art_" + std::to_string(n) + ".png", 120, 120,
                          [category, n](cairo_t* cr, int w, int h) { sticker(cr, w, h, category, n); });
     // The default drawing: the studio shows it unscaled in the 320 x 480 point window, the same
-    // size as the snapshot the last treatment saves.
-    pack.picture("Background_Drawing.png", 320, 480, [](cairo_t* cr, int w, int h) {
-        cairo_rectangle(cr, 0, 0, w, h);
-        gradientFill(cr, hex(0xfffaf0), kCream, 0, h, 0);
-        for (int y = 24; y < h; y += 24) {
+    // size as the snapshot the last treatment saves, with its paper going on past the window as far as the
+    // screens of 3:4 and 9:21 reach (20 and 134 points).
+    constexpr int kPaperX = 20, kPaperY = 134;
+    pack.picture("Background_Drawing.png", 320 + 2 * kPaperX, 480 + 2 * kPaperY, [](cairo_t* cr, int pw, int ph) {
+        cairo_rectangle(cr, 0, 0, pw, ph);
+        gradientFill(cr, hex(0xfffaf0), kCream, 0, ph, 0);
+        for (int y = 24 - (kPaperY % 24); y < ph; y += 24) {
             cairo_move_to(cr, 0, y);
-            cairo_line_to(cr, w, y);
+            cairo_line_to(cr, pw, y);
         }
         strokeLine(cr, kSky, 1, 0.35);
+        cairo_translate(cr, kPaperX, kPaperY);
+        const int w = 320, h = 480;
+        cairo_new_path(cr);
         roundRectPath(cr, 6, 6, w - 12, h - 12, 14);
         strokeLine(cr, kOrange, 6, 0.7);
         for (auto [x, y, r] : {std::tuple{40.0, 70.0, 16.0}, std::tuple{60.0, 62.0, 20.0}, std::tuple{80.0, 72.0, 15.0}}) {

@@ -291,10 +291,10 @@ void XrayView::buildTools() {
 
 void XrayView::buildXray() {
     const int m = character - 1;
-    xrayScreen = stretched(this, "X_Ray-transprent-Black-screen1.png", 1000, 384, 1);
+    xrayScreen = stretched(this, "X_Ray-transprent-Black-screen1.png", kMachineAwayX, kMachineAwayY, 1);
     xrayScreen->applyColor(255, 255, 255);
     xrayScreen->setBlendFunc({stage::blend::kZero, stage::blend::kOneMinusSrcAlpha});
-    xrayMachine = stretched(this, "Xray_X_Ray-Machine.png", 1000, 384, 3);
+    xrayMachine = stretched(this, "Xray_X_Ray-Machine.png", kMachineAwayX, kMachineAwayY, 3);
     fractureTarget = stretched(this, "Icon@2x.png", kFracture[m].x, kFracture[m].y);
     fractureTarget->applyHidden(true);
     char name[40];
