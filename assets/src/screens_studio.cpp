@@ -563,20 +563,15 @@ void registerStudio(Pack& pack) {
             pack.picture("Category" + std::to_string(category) + "_Clip_Art_" + std::to_string(n) + ".png", 120, 120,
                          [category, n](cairo_t* cr, int w, int h) { sticker(cr, w, h, category, n); });
     // The default drawing: the studio shows it unscaled in the 320 x 480 point window, the same
-    // size as the snapshot the last treatment saves, with its paper going on past the window as far as the
-    // screens of 3:4 and 9:21 reach (20 and 134 points).
-    constexpr int kPaperX = 20, kPaperY = 134;
-    pack.picture("Background_Drawing.png", 320 + 2 * kPaperX, 480 + 2 * kPaperY, [](cairo_t* cr, int pw, int ph) {
-        cairo_rectangle(cr, 0, 0, pw, ph);
-        gradientFill(cr, hex(0xfffaf0), kCream, 0, ph, 0);
-        for (int y = 24 - (kPaperY % 24); y < ph; y += 24) {
+    // size as the snapshot the last treatment saves.
+    pack.picture("Background_Drawing.png", 320, 480, [](cairo_t* cr, int w, int h) {
+        cairo_rectangle(cr, 0, 0, w, h);
+        gradientFill(cr, hex(0xfffaf0), kCream, 0, h, 0);
+        for (int y = 24; y < h; y += 24) {
             cairo_move_to(cr, 0, y);
-            cairo_line_to(cr, pw, y);
+            cairo_line_to(cr, w, y);
         }
         strokeLine(cr, kSky, 1, 0.35);
-        cairo_translate(cr, kPaperX, kPaperY);
-        const int w = 320, h = 480;
-        cairo_new_path(cr);
         roundRectPath(cr, 6, 6, w - 12, h - 12, 14);
         strokeLine(cr, kOrange, 6, 0.7);
         for (auto [x, y, r] : {std::tuple{40.0, 70.0, 16.0}, std::tuple{60.0, 62.0, 20.0}, std::tuple{80.0, 72.0, 15.0}}) {

@@ -191,13 +191,8 @@ void playButton(cairo_t* cr, int w, int h) {
     gloss(cr, w * 0.38, h * 0.2, w * 0.28, 16, 0.6);
 }
 
-// The hand is 250 px from the fingertip to the cuff's bottom; its sleeve goes on below for kHandSleeve px, past
-// the bottom of the tallest screen (the scene anchors the picture at the cuff's bottom).
-constexpr int kHandTop = 250, kHandSleeve = 240;
 void pointingHand(cairo_t* cr, int w, int h) {
     const Rgb skin = hex(0xffd1a6);
-    cairo_rectangle(cr, w / 2.0 - 60, 230, 120, h + 10 - 230);
-    gradientFill(cr, darker(kBlue, 0.05), darker(kBlue, 0.3), 230, h, kLine);
     // Index finger up, the fist below it, a cuff at the bottom edge.
     roundRectPath(cr, w / 2.0 - 22, 8, 44, 130, 22);
     shadeFill(cr, skin, w / 2.0 - 8, 40, 80, kLine);
@@ -443,7 +438,13 @@ void registerTitle(Pack& pack) {
     // 300 x 260: at rest its top (design y 348) stays below the bottom of the hidden jump marker
     // (a 100 px menu button at y 470, bottom at 420); its 100-unit jump lifts the top to about 442.
     pack.picture("mainscreen_play.png", 300, 260, playButton);
-    pack.picture("main_screen_hand.png", 180, kHandTop + kHandSleeve, pointingHand);
+    pack.picture("main_screen_hand.png", 180, 250, pointingHand);
+    // The sleeve below the hand's cuff (its top under the cuff, 120 px wide like it), long enough to reach past
+    // the bottom of the tallest screen from where the hand rests.
+    pack.picture("main_screen_hand_sleeve.png", 124, 260, [](cairo_t* cr, int w, int h) {
+        cairo_rectangle(cr, 4, -10, w - 8, h + 20);
+        gradientFill(cr, darker(kBlue, 0.05), darker(kBlue, 0.3), 0, h, kLine);
+    });
     registerBirds(pack);
     registerAlert(pack);
     pack.picture("select_shelf.png", kBleedW, 224 + 2 * kBleedY, shelf);

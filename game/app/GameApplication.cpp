@@ -37,9 +37,9 @@ constexpr stage::Rect kTouchSafeArea{16.3f, 2.2f, 320 - 16.3f, 436.6f - 2.2f};
 // the game leaves it is dropped (ZavNavigation). tests/game/test_startup.cpp checks the title takes every
 // one and needs no other.
 constexpr const char* kFirstFramePictures[] = {
-    "mainscreen_main_bg.png", "mainscreen_fezzy-doctor.png", "set_6.png",   "set_7.png",
-    "mainscreen_play.png",    "main_screen_hand.png",        "alertbg.png", "alert_body.png",
-    "alert_button1.png"};
+    "mainscreen_main_bg.png", "mainscreen_fezzy-doctor.png", "set_6.png",     "set_7.png",
+    "mainscreen_play.png",    "main_screen_hand.png",        "main_screen_hand_sleeve.png",
+    "alertbg.png",            "alert_body.png",              "alert_button1.png"};
 
 stage::ResolutionPolicy& fitPolicy() {
     static stage::ResolutionPolicy policy = stage::ResolutionPolicy::Auto;

@@ -603,7 +603,10 @@ bool Director::filterBandTouches(TouchPhase phase, std::vector<int>& ids, std::v
 void Director::handleTouches(TouchPhase phase, const std::vector<int>& ids,
                              const std::vector<Vec2>& viewPoints) {
     touchDispatcher_->setDispatchEvents(!isInTransition());
-    if (inForce_ != ResolutionPolicy::NoBorder || !bandTouches_.empty()) {
+    // Expand on a frame of the window's own shape has nothing beyond the window: touches go as with crop.
+    const bool beyond = viewport_.origin.x > 0.5f || viewport_.origin.y > 0.5f;
+    if (inForce_ == ResolutionPolicy::ShowAll || (inForce_ == ResolutionPolicy::Expand && beyond) ||
+        !bandTouches_.empty()) {
         // Beyond the window (show-all's bands, expand's art): what begins there reaches nobody.
         std::vector<int> keptIds = ids;
         std::vector<Vec2> kept = viewPoints;

@@ -19,7 +19,8 @@
 //   rows and columns of the scene's backdrop drawn out to the surface's edges.
 // - Auto ("auto", the default) is Expand on every shape.
 // With ShowAll and Expand, touches that begin outside the window reach nobody, and a touch that began on
-// the window and wanders out of it is followed at the nearest point of the window's edge.
+// the window and wanders out of it is followed at the nearest point of the window's edge (Expand on a frame
+// of the window's own shape has nothing beyond the window and passes touches on as NoBorder does).
 // View coordinates are frame pixels with the origin top-left; GL coordinates are window points with the
 // origin bottom-left.
 //

@@ -105,6 +105,13 @@ class Node : public Ref {
     // Its size is the scene's own business: Director::getVisibleRect() is the rectangle to cover.
     void setCoversSurface(bool on) { coversSurface_ = on; }
     bool coversSurface() const { return coversSurface_; }
+    // A node drawn, with its children, only within a rectangle of window points (and within any clip
+    // already set): a strip whose other items wait beside the window until they scroll in.
+    void setDrawClip(bool on, Rect points = {}) {
+        drawClipped_ = on;
+        drawClip_ = points;
+    }
+    bool hasDrawClip() const { return drawClipped_; }
     virtual void setOpacity(uint8_t opacity);
     uint8_t getOpacity() const { return opacity_; }
     uint8_t getDisplayedOpacity() const { return displayedOpacity_; }  // after cascading from parents
@@ -186,6 +193,8 @@ class Node : public Ref {
     uint64_t orderOfArrival_ = 0;
     bool visible_ = true;
     bool coversSurface_ = false;
+    bool drawClipped_ = false;
+    Rect drawClip_;
     bool ignoreAnchor_ = false;
     bool running_ = false;
     bool cascadeOpacity_ = false;

@@ -178,15 +178,31 @@ void GLES2Renderer::setClip(bool on, Rect points) {
 }
 
 void GLES2Renderer::applyScissor() {
-    const bool on = clipped_ && targets_.empty();
+    const bool on = clipped_;
     if (on) {
-        // Window points to surface pixels, as the viewport maps them (pixels rounded outwards).
-        const float sx = viewportPixels_.size.width / windowPoints_.width;
-        const float sy = viewportPixels_.size.height / windowPoints_.height;
-        const int x0 = std::max(0, static_cast<int>(std::floor(viewportPixels_.origin.x + clip_.minX() * sx)));
-        const int y0 = std::max(0, static_cast<int>(std::floor(viewportPixels_.origin.y + clip_.minY() * sy)));
-        const int x1 = std::min(surfaceWidth_, static_cast<int>(std::ceil(viewportPixels_.origin.x + clip_.maxX() * sx)));
-        const int y1 = std::min(surfaceHeight_, static_cast<int>(std::ceil(viewportPixels_.origin.y + clip_.maxY() * sy)));
+        // Window points to the current target's pixels, as its projection maps them (rounded outwards).
+        float sx, sy, ox, oy;
+        int width, height;
+        if (targets_.empty()) {
+            sx = viewportPixels_.size.width / windowPoints_.width;
+            sy = viewportPixels_.size.height / windowPoints_.height;
+            ox = viewportPixels_.origin.x;
+            oy = viewportPixels_.origin.y;
+            width = surfaceWidth_;
+            height = surfaceHeight_;
+        } else {
+            const RenderTarget* t = targets_.back();
+            sx = static_cast<float>(t->pixelWidth()) / t->pointSize().width;
+            sy = static_cast<float>(t->pixelHeight()) / t->pointSize().height;
+            ox = -t->pointOrigin().x * sx;
+            oy = -t->pointOrigin().y * sy;
+            width = t->pixelWidth();
+            height = t->pixelHeight();
+        }
+        const int x0 = std::max(0, static_cast<int>(std::floor(ox + clip_.minX() * sx)));
+        const int y0 = std::max(0, static_cast<int>(std::floor(oy + clip_.minY() * sy)));
+        const int x1 = std::min(width, static_cast<int>(std::ceil(ox + clip_.maxX() * sx)));
+        const int y1 = std::min(height, static_cast<int>(std::ceil(oy + clip_.maxY() * sy)));
         glScissor(x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0));
     }
     if (on != scissorOn_) {

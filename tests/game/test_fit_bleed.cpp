@@ -15,6 +15,7 @@
 #include "game/app/ZavNavigation.h"
 #include "game/scenes/studio/Design.h"
 #include "game/scenes/title/SelectView.h"
+#include "game/scenes/treatment/XrayView.h"
 #include "stage/actions/ActionManager.h"
 #include "stage/core/TransitionScene.h"
 #include "stage/nodes/Sprite.h"
@@ -47,21 +48,25 @@ bool intersectsWindow(const Rect& b) {
 }
 
 // Hides, highest first, every shown node whose pictures all lie outside the window and that does not move
-// (no running action in it or under it): what a scene parks out of sight. Returns them, to be shown again.
-Box hideParked(stage::Node* node, std::vector<stage::Node*>& hidden, bool& moving) {
+// (no running action in it or under it): what a scene parks out of sight. A node under a picture that is on
+// the window is part of that picture (a sleeve below a hand) and stays. Returns them, to be shown again.
+Box hideParked(stage::Node* node, std::vector<stage::Node*>& hidden, bool& moving, bool partOfPicture = false) {
     Box box;
     moving = false;
     if (!node || !node->isVisible()) return box;
     const stage::ActionManager* actions = stage::Director::getInstance()->getActionManager();
     moving = actions->numberOfRunningActionsInTarget(node) > 0;
-    if (dynamic_cast<const stage::Sprite*>(node)) box.add(worldBox(node));
+    const bool sprite = dynamic_cast<const stage::Sprite*>(node) != nullptr;
+    if (sprite) box.add(worldBox(node));
+    const bool underPicture = partOfPicture || (sprite && box.any && intersectsWindow(box.r));
     std::vector<std::pair<stage::Node*, Box>> children;
     for (stage::Node* c : node->getChildren()) {
         bool childMoving = false;
-        const Box b = hideParked(c, hidden, childMoving);
+        const Box b = hideParked(c, hidden, childMoving, underPicture);
         moving = moving || childMoving;
         if (b.any) box.add(b.r);
-        if (b.any && !childMoving && !intersectsWindow(b.r) && !c->coversSurface()) children.push_back({c, b});
+        if (b.any && !childMoving && !underPicture && !intersectsWindow(b.r) && !c->coversSurface())
+            children.push_back({c, b});
     }
     // Only the highest parked node is hidden: its parent is not parked as a whole, or is the scene.
     const bool parked = box.any && !moving && !intersectsWindow(box.r) && !node->coversSurface();
@@ -129,6 +134,15 @@ class FitBleedTest : public FitTest, public ::testing::WithParamInterface<Frame>
 TEST_P(FitBleedTest, ExtensionHoldsTheArtAndNoSeam) {
     const Frame f = GetParam();
     std::vector<SceneCase> cases = FitCases::all();
+    // The studio as it opens after the last treatment, on that treatment's snapshot (without one it shows the
+    // window-sized default drawing, a sheet of paper in the room).
+    for (SceneCase& c : cases)
+        if (c.name == "studio")
+            c.open = [](FitTest& t) {
+                t.showScene(XrayView::scene(), 3.5);
+                t.tap(layer<XrayView>()->paintButton->getPosition());
+                t.wait(1);
+            };
     cases.push_back({"tiles half-way",
                      [](FitTest& t) {
                          t.showScene(Design::scene(), 1);
