@@ -113,17 +113,19 @@ void drawBlanket(cairo_t* cr) {
     cairo_clip(cr);
     const Rgb patches[4] = {style::kSky, style::kYellow, style::kPink, style::kGreen};
     auto mod = [](int a, int n) { return ((a % n) + n) % n; };
+    // The patches keep the frame's grid (from x -355); one more column each side reaches the wider edges.
+    const double gx = -355;
     const int firstRow = -5;  // rows below the frame's four, down past the bottom
     for (int row = firstRow; row < 4; ++row)
-        for (int col = 0; col < 11; ++col) {
+        for (int col = -1; col < 11; ++col) {
             if (mod(row + col, 2)) continue;
-            cairo_rectangle(cr, -hw + col * 72, hem + row * 60, 72, 60);
-            setColor(cr, lighter(patches[mod(row + col / 2, 4)], 0.15));
+            cairo_rectangle(cr, gx + col * 72, hem + row * 60, 72, 60);
+            setColor(cr, lighter(patches[mod(row + mod(col, 10) / 2, 4)], 0.15));
             cairo_fill(cr);
         }
-    for (int col = 1; col < 11; ++col) {
-        cairo_move_to(cr, -hw + col * 72, bottom);
-        cairo_line_to(cr, -hw + col * 72, top);
+    for (int col = 0; col < 11; ++col) {
+        cairo_move_to(cr, gx + col * 72, bottom);
+        cairo_line_to(cr, gx + col * 72, top);
     }
     for (int row = firstRow + 1; row < 4; ++row) {
         cairo_move_to(cr, -hw, hem + row * 60);
