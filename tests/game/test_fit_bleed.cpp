@@ -7,14 +7,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "game/app/ZavNavigation.h"
-#include "game/scenes/studio/Design.h"
 #include "game/scenes/title/SelectView.h"
+#include "game/scenes/treatment/HelloWorld.h"
 #include "game/scenes/treatment/XrayView.h"
 #include "stage/actions/ActionManager.h"
 #include "stage/core/TransitionScene.h"
@@ -83,7 +85,33 @@ double channelStep(const uint8_t* a, const uint8_t* b) {
     return (std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2])) / 3.0;
 }
 
-class FitBleedTest : public FitTest, public ::testing::WithParamInterface<Frame> {
+// Every scene state of the fit tests, the studio as the last treatment opens it, and a tiles transition.
+std::vector<SceneCase> bleedCases() {
+    std::vector<SceneCase> cases = FitCases::all();
+    // The studio as it opens after the last treatment, on that treatment's snapshot (without one it shows the
+    // window-sized default drawing, a sheet of paper in the room).
+    for (SceneCase& c : cases)
+        if (c.name == "studio")
+            c.open = [](FitTest& t) {
+                t.showScene(XrayView::scene(), 3.5);
+                t.tap(layer<XrayView>()->paintButton->getPosition());
+                t.wait(1);
+            };
+    cases.push_back({"tiles half-way",
+                     [](FitTest& t) {
+                         // Phase 1's menu back to the selection, as the game goes.
+                         t.showScene(HelloWorld::scene(), 1);
+                         ZavNavigation::presentView(SelectView::scene(), 2, 0.5);
+                         t.frames(15);
+                     },
+                     {}});
+    return cases;
+}
+
+const Frame kScreens[] = {{1170, 2532}, {1080, 2400}, {1536, 2048}, {2048, 2732}, {640, 960}, {1366, 768}};
+
+// One screen and one scene state (its index in bleedCases()), each a test of its own.
+class FitBleedTest : public FitTest, public ::testing::WithParamInterface<std::tuple<Frame, int>> {
   public:
     stage::Image grab(const std::string& name) {
         stage::Image image;
@@ -132,25 +160,12 @@ class FitBleedTest : public FitTest, public ::testing::WithParamInterface<Frame>
 }  // namespace
 
 TEST_P(FitBleedTest, ExtensionHoldsTheArtAndNoSeam) {
-    const Frame f = GetParam();
-    std::vector<SceneCase> cases = FitCases::all();
-    // The studio as it opens after the last treatment, on that treatment's snapshot (without one it shows the
-    // window-sized default drawing, a sheet of paper in the room).
-    for (SceneCase& c : cases)
-        if (c.name == "studio")
-            c.open = [](FitTest& t) {
-                t.showScene(XrayView::scene(), 3.5);
-                t.tap(layer<XrayView>()->paintButton->getPosition());
-                t.wait(1);
-            };
-    cases.push_back({"tiles half-way",
-                     [](FitTest& t) {
-                         t.showScene(Design::scene(), 1);
-                         ZavNavigation::presentView(SelectView::scene(), 2, 0.5);
-                         t.frames(15);
-                     },
-                     {}});
-    for (const SceneCase& c : cases) {
+    const Frame f = std::get<0>(GetParam());
+    const std::vector<SceneCase> cases = bleedCases();
+    const size_t index = static_cast<size_t>(std::get<1>(GetParam()));
+    ASSERT_LT(index, cases.size());
+    {
+        const SceneCase& c = cases[index];
         SCOPED_TRACE(std::to_string(f.w) + "x" + std::to_string(f.h) + " " + c.name);
         std::printf("%s\n", c.name.c_str());
         start(f, "auto", true, c.name == "parental gate");
@@ -187,14 +202,18 @@ TEST_P(FitBleedTest, ExtensionHoldsTheArtAndNoSeam) {
         expectNoSeam(seen, true, bottom, x0, x1, "the window's bottom edge");
         expectNoSeam(seen, false, left, y0, y1, "the window's left edge");
         expectNoSeam(seen, false, right, y0, y1, "the window's right edge");
-        if (HasFailure()) {
-            seen.saveToPng((out_ / (c.name + ".png")).string(), false);
-            return;
-        }
+        if (HasFailure()) seen.saveToPng((out_ / (c.name + ".png")).string(), false);
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, FitBleedTest,
-                         ::testing::Values(Frame{1170, 2532}, Frame{1080, 2400}, Frame{1536, 2048},
-                                           Frame{2048, 2732}, Frame{640, 960}, Frame{1366, 768}),
-                         [](const auto& p) { return std::to_string(p.param.w) + "x" + std::to_string(p.param.h); });
+                         ::testing::Combine(::testing::ValuesIn(kScreens),
+                                            ::testing::Range(0, static_cast<int>(bleedCases().size()))),
+                         [](const auto& p) {
+                             const Frame f = std::get<0>(p.param);
+                             std::string name = std::to_string(f.w) + "x" + std::to_string(f.h) + "_" +
+                                                bleedCases()[static_cast<size_t>(std::get<1>(p.param))].name;
+                             for (char& ch : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+                             return name;
+                         });
