@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <vector>
 
 namespace assets::style {
 
@@ -194,5 +196,47 @@ CentreFrame::CentreFrame(cairo_t* cr, int w, int h, double s) : cr_(cr) {
     cairo_scale(cr_, s, s);
 }
 CentreFrame::~CentreFrame() { cairo_restore(cr_); }
+
+void calmEdges(cairo_t* cr, int band) {
+    cairo_surface_t* s = cairo_get_target(cr);
+    cairo_surface_flush(s);
+    unsigned char* data = cairo_image_surface_get_data(s);
+    const int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
+    const int stride = cairo_image_surface_get_stride(s);
+    if (!data || band <= 0 || 2 * band > w || 2 * band > h) return;
+    auto px = [&](int x, int y) { return data + static_cast<size_t>(y) * stride + 4 * x; };
+    constexpr int kBlur = 24;  // pixels along the edge the average is blurred over
+    // One edge: `len` lines along it, `depth(i, d)` the pixel d deep from the edge on line i.
+    auto soften = [&](int len, const std::function<unsigned char*(int, int)>& at) {
+        std::vector<double> mean(static_cast<size_t>(len) * 4, 0.0);
+        for (int i = 0; i < len; ++i)
+            for (int d = 0; d < band; ++d)
+                for (int c = 0; c < 4; ++c) mean[static_cast<size_t>(i) * 4 + c] += at(i, d)[c] / double(band);
+        std::vector<double> blurred(mean.size(), 0.0);
+        for (int i = 0; i < len; ++i) {
+            const int a = std::max(0, i - kBlur), b = std::min(len - 1, i + kBlur);
+            for (int c = 0; c < 4; ++c) {
+                double sum = 0;
+                for (int k = a; k <= b; ++k) sum += mean[static_cast<size_t>(k) * 4 + c];
+                blurred[static_cast<size_t>(i) * 4 + c] = sum / (b - a + 1);
+            }
+        }
+        for (int i = 0; i < len; ++i)
+            for (int d = 0; d < band; ++d) {
+                const double t = 1.0 - (d + 0.5) / band;   // 1 at the edge, 0 inside
+                const double k = t * t * (3 - 2 * t);
+                unsigned char* p = at(i, d);
+                for (int c = 0; c < 4; ++c) {
+                    const double v = p[c] + (blurred[static_cast<size_t>(i) * 4 + c] - p[c]) * k;
+                    p[c] = static_cast<unsigned char>(std::clamp(std::lround(v), 0L, 255L));
+                }
+            }
+    };
+    soften(h, [&](int y, int d) { return px(d, y); });
+    soften(h, [&](int y, int d) { return px(w - 1 - d, y); });
+    soften(w, [&](int x, int d) { return px(x, d); });
+    soften(w, [&](int x, int d) { return px(x, h - 1 - d); });
+    cairo_surface_mark_dirty(s);
+}
 
 }  // namespace assets::style

@@ -74,6 +74,18 @@ void gloss(cairo_t* cr, double cx, double cy, double rx, double ry, double alpha
 // Soft drop shadow ellipse under an object.
 void dropShadow(cairo_t* cr, double cx, double cy, double rx, double ry, double alpha = 0.25);
 
+// Full-screen art. The game's window is the 768 x 1024 frame; its backdrops are painted past it, far enough
+// to cover every portrait screen from 3:4 (the frame 864 wide) to 9:21 (1594 high), so a phone or tablet
+// sees the picture simply go on. A backdrop is kBleedW x kBleedH, the frame in its middle (kBleedX, kBleedY
+// from its top-left corner), and the scenes stretch it as they stretch a frame-sized one.
+constexpr int kFrameW = 768, kFrameH = 1024;
+constexpr int kBleedX = 48, kBleedY = 285;
+constexpr int kBleedW = kFrameW + 2 * kBleedX, kBleedH = kFrameH + 2 * kBleedY;
+// Softens the outer band pixels of a finished full-screen picture into the blurred average colour along
+// each edge, so its outermost rows and columns are calm colour with no object cut: the engine draws them
+// out to the sides of a window wider or taller than the art reaches.
+void calmEdges(cairo_t* cr, int band);
+
 // Text in the pack's rounded font (Comic Neue Bold through fontconfig), centred on (cx, cy), with
 // an ink outline of width outline (0 for none).
 void label(cairo_t* cr, const std::string& text, double cx, double cy, double size, Rgb fill,

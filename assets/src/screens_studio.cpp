@@ -85,10 +85,20 @@ void tabIcon(cairo_t* cr, int n) {
 }
 
 void registerPanels(Pack& pack) {
-    // Both panels are stretched by 1.2 x 1.15 across the bottom of the studio: 640 px covers the
-    // 768-unit width.
-    pack.picture("Mainpanel.png", 640, 112, [](cairo_t* cr, int w, int h) { panel(cr, w, h, kOrange); });
-    pack.picture("panel_down.png", 640, 110, [](cairo_t* cr, int w, int h) { panel(cr, w, h, hex(0x3a7fa8)); });
+    // Both panels are stretched by 1.2 x 1.15 across the bottom of the studio: 760 px cover 912 units,
+    // past the sides of the widest screen (864 units at 3:4), so their rounded ends never show.
+    // The lower panel sits at the bottom of the window (design y 64); below its 112 px face it goes on for
+    // kPanelSkirt px more, past the bottom of the tallest screen, and the picture grows as much above (clear)
+    // so it keeps its centre.
+    constexpr int kPanelSkirt = 260;
+    pack.picture("Mainpanel.png", 760, 112 + 2 * kPanelSkirt, [](cairo_t* cr, int w, int h) {
+        cairo_translate(cr, 0, kPanelSkirt);
+        roundRectPath(cr, 4, 4, w - 8, h + 40, 22);
+        gradientFill(cr, lighter(kOrange, 0.15), darker(kOrange, 0.2), 4, 108, kLine);
+        roundRectPath(cr, 14, 12, w - 28, 88, 16);
+        strokeLine(cr, lighter(kOrange, 0.45), 3, 0.6);
+    });
+    pack.picture("panel_down.png", 760, 110, [](cairo_t* cr, int w, int h) { panel(cr, w, h, hex(0x3a7fa8)); });
     const Rgb tabColours[] = {kYellow, kGreen, kSky, kPink, kPurple};
     for (int n = 1; n <= 5; ++n) {
         pack.picture("Mainpanel_" + std::to_string(n) + "_paint.png", 110, 100,

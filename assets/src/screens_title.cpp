@@ -19,12 +19,24 @@ void cloud(cairo_t* cr, double x, double y, double s, double alpha = 0.95) {
     cairo_fill(cr);
 }
 
-void hill(cairo_t* cr, int w, double y, double amp, double phase, Rgb c, int h) {
-    cairo_move_to(cr, 0, h);
-    for (int x = 0; x <= w; x += 8) cairo_line_to(cr, x, y - amp * std::sin(x / 150.0 + phase));
-    cairo_line_to(cr, w, h);
+// A hill from x0 to x1 whose top runs about y, filled down to bottom.
+void hill(cairo_t* cr, double x0, double x1, double y, double amp, double phase, Rgb c, double bottom) {
+    cairo_move_to(cr, x0, bottom);
+    for (double x = x0; x <= x1 + 8; x += 8) cairo_line_to(cr, x, y - amp * std::sin(x / 150.0 + phase));
+    cairo_line_to(cr, x1 + 8, bottom);
     cairo_close_path(cr);
-    gradientFill(cr, c, darker(c, 0.2), y - amp, h, 0);
+    gradientFill(cr, c, darker(c, 0.2), y - amp, bottom, 0);
+}
+
+void flower(cairo_t* cr, double x, double y, double r, Rgb petals) {
+    for (int p = 0; p < 5; ++p) {
+        circlePath(cr, x + r * std::cos(p * 2 * M_PI / 5), y + r * std::sin(p * 2 * M_PI / 5), r * 0.6);
+        setColor(cr, petals);
+        cairo_fill(cr);
+    }
+    circlePath(cr, x, y, r * 0.45);
+    setColor(cr, kOrange);
+    cairo_fill(cr);
 }
 
 // The little clinic on the hill, its door at (x + 70, base).
@@ -50,9 +62,23 @@ void clinic(cairo_t* cr, double x, double base) {
     }
 }
 
+// The sky, the sun, the clinic on the hills and the flowery grass, painted past the frame (see kBleedW).
 void titleBackground(cairo_t* cr, int w, int h) {
-    cairo_rectangle(cr, 0, 0, w, h);
-    gradientFill(cr, hex(0x6cc6f0), hex(0xd2f0fb), 0, h * 0.7, 0);
+    cairo_translate(cr, kBleedX, kBleedY);
+    const double l = -kBleedX, r = kFrameW + kBleedX, t = -kBleedY, b = kFrameH + kBleedY;
+    const double fh = kFrameH;
+    cairo_rectangle(cr, l, t, r - l, b - t);
+    {
+        // A deeper blue high above the frame, the frame's own sky below.
+        cairo_pattern_t* p = cairo_pattern_create_linear(0, t, 0, fh * 0.7);
+        const Rgb high = hex(0x4fb2e6), top = hex(0x6cc6f0), low = hex(0xd2f0fb);
+        cairo_pattern_add_color_stop_rgb(p, 0, high.r, high.g, high.b);
+        cairo_pattern_add_color_stop_rgb(p, -t / (fh * 0.7 - t), top.r, top.g, top.b);
+        cairo_pattern_add_color_stop_rgb(p, 1, low.r, low.g, low.b);
+        cairo_set_source(cr, p);
+        cairo_fill(cr);
+        cairo_pattern_destroy(p);
+    }
     // The sun with soft rays.
     for (int k = 0; k < 12; ++k) {
         SaveGuard g(cr);
@@ -71,23 +97,30 @@ void titleBackground(cairo_t* cr, int w, int h) {
     cloud(cr, 330, 80, 0.9);
     cloud(cr, 420, 300, 1.1, 0.8);
     cloud(cr, 40, 420, 0.8, 0.7);
-    hill(cr, w, h * 0.66, 30, 0.5, hex(0x9edb6d), h);
+    // Higher clouds, seen on tall phones.
+    cloud(cr, 470, -120, 1.0, 0.9);
+    cloud(cr, 110, -200, 0.8, 0.85);
+    cloud(cr, 600, -240, 0.7, 0.8);
+    hill(cr, l, r, fh * 0.66, 30, 0.5, hex(0x9edb6d), b);
     clinic(cr, 40, 705);
-    hill(cr, w, h * 0.76, 24, 2.4, hex(0x7ccf5a), h);
-    // Little flowers in the grass.
+    hill(cr, l, r, fh * 0.76, 24, 2.4, hex(0x7ccf5a), b);
+    // Little flowers in the grass; more of them below the frame and beside it.
     PackRandom rnd(11);
     const Rgb petals[] = {kPink, kYellow, kWhite, kOrange};
     for (int k = 0; k < 26; ++k) {
-        const double x = rnd.uniform(10, w - 10), y = rnd.uniform(h * 0.8, h - 10), r = rnd.uniform(6, 10);
-        for (int p = 0; p < 5; ++p) {
-            circlePath(cr, x + r * std::cos(p * 2 * M_PI / 5), y + r * std::sin(p * 2 * M_PI / 5), r * 0.6);
-            setColor(cr, petals[k % 4]);
-            cairo_fill(cr);
-        }
-        circlePath(cr, x, y, r * 0.45);
-        setColor(cr, kOrange);
-        cairo_fill(cr);
+        const double x = rnd.uniform(10, kFrameW - 10), y = rnd.uniform(fh * 0.8, fh - 10), s = rnd.uniform(6, 10);
+        flower(cr, x, y, s, petals[k % 4]);
     }
+    PackRandom more(12);
+    for (int k = 0; k < 60; ++k) {
+        const double x = more.uniform(l + 50, r - 50), y = more.uniform(fh * 0.8, b - 50), s = more.uniform(6, 11);
+        if (x > 10 && x < kFrameW - 10 && y < fh - 10) continue;  // the frame has its own
+        flower(cr, x, y, s, petals[k % 4]);
+    }
+    cairo_identity_matrix(cr);
+    calmEdges(cr, 40);
+    (void)w;
+    (void)h;
 }
 
 // Big outlined text with a vertical gradient, centred on (cx, cy).
@@ -292,27 +325,35 @@ void registerAlert(Pack& pack) {
     });
 }
 
+// The counter of the frame is 768 x 224 with its top edge 80 px down; the picture is grown by the bleed on
+// every side (kBleedX, kBleedY), so it keeps its centre where the scene puts it, and the counter runs on
+// past the frame's sides and down to the bottom of the tallest screen.
 void shelf(cairo_t* cr, int w, int h) {
     // A clinic counter the patient stands behind: a deep top (from 80 px, design y 144, down to
     // 150 px) where the decorations stand, and a front with drawers.
-    cairo_move_to(cr, 30, 80);
-    cairo_line_to(cr, w - 30, 80);
-    cairo_line_to(cr, w - 4, 150);
-    cairo_line_to(cr, 4, 150);
+    cairo_translate(cr, kBleedX, kBleedY);
+    const double fw = kFrameW, l = -kBleedX - 30, r = fw + kBleedX + 30, b = 224 + kBleedY + 10;
+    cairo_move_to(cr, l + 30, 80);
+    cairo_line_to(cr, r - 30, 80);
+    cairo_line_to(cr, r, 150);
+    cairo_line_to(cr, l, 150);
     cairo_close_path(cr);
     gradientFill(cr, lighter(kWood, 0.35), lighter(kWood, 0.1), 80, 150, kLine);
-    cairo_rectangle(cr, 4, 150, w - 8, h - 150 + 10);
-    gradientFill(cr, kWood, darker(kWood, 0.2), 150, h, kLine);
-    for (int k = 0; k < 3; ++k) {
-        const double x = 40 + k * (w - 80) / 3.0;
-        roundRectPath(cr, x + 8, 166, (w - 80) / 3.0 - 16, 44, 10);
-        flatFill(cr, lighter(kWood, 0.15), kThin);
-        roundRectPath(cr, x + (w - 80) / 6.0 - 20, 182, 40, 10, 5);
-        flatFill(cr, kGold, kThin);
-    }
-    cairo_move_to(cr, 34, 88);
-    cairo_line_to(cr, w - 34, 88);
+    cairo_rectangle(cr, l, 150, r - l, b - 150);
+    gradientFill(cr, kWood, darker(kWood, 0.2), 150, 224, kLine);
+    for (int row = 0; row < 4; ++row)
+        for (int k = 0; k < 3; ++k) {
+            const double x = 40 + k * (fw - 80) / 3.0, y = 166 + row * 64;
+            roundRectPath(cr, x + 8, y, (fw - 80) / 3.0 - 16, 44, 10);
+            flatFill(cr, lighter(kWood, 0.15), kThin);
+            roundRectPath(cr, x + (fw - 80) / 6.0 - 20, y + 16, 40, 10, 5);
+            flatFill(cr, kGold, kThin);
+        }
+    cairo_move_to(cr, l + 34, 88);
+    cairo_line_to(cr, r - 34, 88);
     strokeLine(cr, kWhite, 3, 0.4);
+    (void)w;
+    (void)h;
 }
 
 void bottle(cairo_t* cr, int w, int h) {
@@ -392,15 +433,21 @@ void thermometerCup(cairo_t* cr, int w, int h) {
 }  // namespace
 
 void registerTitle(Pack& pack) {
-    pack.picture("mainscreen_main_bg.png", 768, 1024, titleBackground);
+    pack.picture("mainscreen_main_bg.png", kBleedW, kBleedH, titleBackground);
     pack.picture("mainscreen_fezzy-doctor.png", 720, 420, logo);
     // 300 x 260: at rest its top (design y 348) stays below the bottom of the hidden jump marker
     // (a 100 px menu button at y 470, bottom at 420); its 100-unit jump lifts the top to about 442.
     pack.picture("mainscreen_play.png", 300, 260, playButton);
     pack.picture("main_screen_hand.png", 180, 250, pointingHand);
+    // The sleeve below the hand's cuff (its top under the cuff, 120 px wide like it), long enough to reach past
+    // the bottom of the tallest screen from where the hand rests.
+    pack.picture("main_screen_hand_sleeve.png", 124, 260, [](cairo_t* cr, int w, int h) {
+        cairo_rectangle(cr, 4, -10, w - 8, h + 20);
+        gradientFill(cr, darker(kBlue, 0.05), darker(kBlue, 0.3), 0, h, kLine);
+    });
     registerBirds(pack);
     registerAlert(pack);
-    pack.picture("select_shelf.png", 768, 224, shelf);
+    pack.picture("select_shelf.png", kBleedW, 224 + 2 * kBleedY, shelf);
     pack.picture("sel_tool-1.png", 150, 170, bottle);
     pack.picture("sel_tool-2.png", 150, 160, stethoscopeCoil);
     pack.picture("sel_tool-3.png", 160, 150, candyJar);

@@ -22,16 +22,22 @@ void rod(cairo_t* cr, double x0, double y0, double x1, double y1, double w, Rgb 
     strokeLine(cr, c, w);
 }
 
-// The room behind every treatment scene (y down, full frame).
+// The room behind every treatment scene (y down), painted past the frame (kBleedW x kBleedH): the striped
+// wall goes on above, the floor below, both on either side.
 void drawRoom(cairo_t* cr, int w, int h) {
-    cairo_pattern_t* wall = cairo_pattern_create_linear(0, 0, 0, h);
+    using style::kBleedX, style::kBleedY, style::kFrameW, style::kFrameH, style::calmEdges;
+    cairo_translate(cr, kBleedX, kBleedY);
+    const double fw = kFrameW, fh = kFrameH;
+    const double l = -kBleedX, r = fw + kBleedX, t = -kBleedY, b = fh + kBleedY;
+    cairo_pattern_t* wall = cairo_pattern_create_linear(0, 0, 0, fh);
     cairo_pattern_add_color_stop_rgb(wall, 0, 0.99, 0.93, 0.80);
     cairo_pattern_add_color_stop_rgb(wall, 1, 0.98, 0.85, 0.70);
     cairo_set_source(cr, wall);
     cairo_paint(cr);
     cairo_pattern_destroy(wall);
-    for (int x = 0; x < w; x += 64) {
-        cairo_rectangle(cr, x, 0, 32, h * 0.74);
+    const double floorY = fh * 0.74;
+    for (int x = -64; x < r; x += 64) {
+        cairo_rectangle(cr, x, t, 32, floorY - t);
         setColor(cr, kWhite, 0.18);
         cairo_fill(cr);
     }
@@ -64,30 +70,40 @@ void drawRoom(cairo_t* cr, int w, int h) {
     setColor(cr, style::kRed);
     cairo_fill(cr);
     // Skirting and floor.
-    const double floorY = h * 0.74;
-    cairo_rectangle(cr, 0, floorY, w, h - floorY);
-    cairo_pattern_t* fl = cairo_pattern_create_linear(0, floorY, 0, h);
+    cairo_rectangle(cr, l, floorY, r - l, b - floorY);
+    cairo_pattern_t* fl = cairo_pattern_create_linear(0, floorY, 0, b);
     cairo_pattern_add_color_stop_rgb(fl, 0, 0.80, 0.58, 0.38);
-    cairo_pattern_add_color_stop_rgb(fl, 1, 0.70, 0.48, 0.30);
+    cairo_pattern_add_color_stop_rgb(fl, (fh - floorY) / (b - floorY), 0.70, 0.48, 0.30);
+    cairo_pattern_add_color_stop_rgb(fl, 1, 0.64, 0.43, 0.27);
     cairo_set_source(cr, fl);
     cairo_fill(cr);
     cairo_pattern_destroy(fl);
-    for (int i = 0; i < 6; ++i) {
-        cairo_move_to(cr, 0, floorY + 24 + i * 46);
-        cairo_line_to(cr, w, floorY + 24 + i * 46);
+    for (double y = floorY + 24; y < b; y += 46) {
+        cairo_move_to(cr, l, y);
+        cairo_line_to(cr, r, y);
     }
     strokeLine(cr, hex(0x9a6a3e), 2, 0.6);
-    cairo_rectangle(cr, 0, floorY - 14, w, 18);
+    cairo_rectangle(cr, l - 10, floorY - 14, r - l + 20, 18);
     flatFill(cr, kWhite, kThin);
+    cairo_identity_matrix(cr);
+    calmEdges(cr, 40);
+    (void)w;
+    (void)h;
 }
 
+// The quilt's top is 110 above its centre; it hangs down past the bottom of the tallest screen (the scenes
+// put its centre 90 units up, at design scale 1 in phase 2 and larger in phases 1 and 3) and past the frame's
+// right side, where the bed stands.
+constexpr int kBlanketW = 750, kBlanketH = 750;
 void drawBlanket(cairo_t* cr) {
     // A patchwork quilt with a folded hem along the top (y up, centred).
-    const double hw = 355, top = 110, bottom = -120;
+    const double hw = 370, top = 110, hem = -120, bottom = -kBlanketH / 2.0 - 10;
     cairo_new_path(cr);
     cairo_move_to(cr, -hw, bottom);
+    cairo_line_to(cr, -hw, hem);
     cairo_line_to(cr, -hw + 10, top - 20);
     cairo_curve_to(cr, -hw / 2, top + 6, hw / 2, top + 6, hw - 10, top - 20);
+    cairo_line_to(cr, hw, hem);
     cairo_line_to(cr, hw, bottom);
     cairo_close_path(cr);
     cairo_path_t* outline = cairo_copy_path(cr);
@@ -96,20 +112,24 @@ void drawBlanket(cairo_t* cr) {
     cairo_append_path(cr, outline);
     cairo_clip(cr);
     const Rgb patches[4] = {style::kSky, style::kYellow, style::kPink, style::kGreen};
-    for (int row = 0; row < 4; ++row)
-        for (int col = 0; col < 10; ++col) {
-            if ((row + col) % 2) continue;
-            cairo_rectangle(cr, -hw + col * 72, bottom + row * 60, 72, 60);
-            setColor(cr, lighter(patches[(row + col / 2) % 4], 0.15));
+    auto mod = [](int a, int n) { return ((a % n) + n) % n; };
+    // The patches keep the frame's grid (from x -355); one more column each side reaches the wider edges.
+    const double gx = -355;
+    const int firstRow = -5;  // rows below the frame's four, down past the bottom
+    for (int row = firstRow; row < 4; ++row)
+        for (int col = -1; col < 11; ++col) {
+            if (mod(row + col, 2)) continue;
+            cairo_rectangle(cr, gx + col * 72, hem + row * 60, 72, 60);
+            setColor(cr, lighter(patches[mod(row + mod(col, 10) / 2, 4)], 0.15));
             cairo_fill(cr);
         }
-    for (int col = 1; col < 10; ++col) {
-        cairo_move_to(cr, -hw + col * 72, bottom);
-        cairo_line_to(cr, -hw + col * 72, top);
+    for (int col = 0; col < 11; ++col) {
+        cairo_move_to(cr, gx + col * 72, bottom);
+        cairo_line_to(cr, gx + col * 72, top);
     }
-    for (int row = 1; row < 4; ++row) {
-        cairo_move_to(cr, -hw, bottom + row * 60);
-        cairo_line_to(cr, hw, bottom + row * 60);
+    for (int row = firstRow + 1; row < 4; ++row) {
+        cairo_move_to(cr, -hw, hem + row * 60);
+        cairo_line_to(cr, hw, hem + row * 60);
     }
     const double dash[] = {8, 6};
     cairo_set_dash(cr, dash, 2, 0);
@@ -501,8 +521,8 @@ void addTool(Pack& pack, const std::string& name, const Tool& t) {
 }  // namespace
 
 void registerPhase1(Pack& pack) {
-    pack.picture("ipad_bg_phase1.png", 768, 1024, drawRoom);
-    addCentred(pack, "phase1_blanket.png", 720, 250, drawBlanket);
+    pack.picture("ipad_bg_phase1.png", style::kBleedW, style::kBleedH, drawRoom);
+    addCentred(pack, "phase1_blanket.png", kBlanketW, kBlanketH, drawBlanket);
     addCentred(pack, "phase1_Plate.png", 230, 110, drawPlate);
     addCentred(pack, "whole_arrow.png", 56, 190, [](cairo_t* cr) { drawArrow(cr, 184, true); });
     addCentred(pack, "injeryView_Arrow.png", 56, 150, [](cairo_t* cr) { drawArrow(cr, 144, false); });

@@ -27,9 +27,9 @@ constexpr float kMusicVolume = 0.3f;
 // The touch-safe area: the box around the outermost touchable controls of every scene, in window points
 // (tests/game/test_fit.cpp measures each scene's controls against it). Its edges: the studio's first tab
 // (left, x 16.3), the studio's paint strip, whose items run on to the window's right edge (x 320), the
-// x-ray's close button (bottom, y 2.2) and the phase-3 paint button (top, y 436.6). So auto crops only
-// frames of height / width from 475.6 / 320 = 1.486 to 480 / 320 = 1.5 (2:3 itself) and shows all of the
-// window on every other shape.
+// x-ray's close button (bottom, y 2.2) and the phase-3 paint button (top, y 436.6). Every fit but crop keeps the
+// whole window on the surface; crop keeps this area on it only for height / width from 475.6 / 320 = 1.486
+// to 480 / 320 = 1.5 (2:3 itself).
 constexpr stage::Rect kTouchSafeArea{16.3f, 2.2f, 320 - 16.3f, 436.6f - 2.2f};
 // The pictures the title draws in its first frame (its birds come later), and those of the offer's alert,
 // which opens as soon as the promotion's answer is in (in the first frame when it came while the surface was
@@ -37,9 +37,9 @@ constexpr stage::Rect kTouchSafeArea{16.3f, 2.2f, 320 - 16.3f, 436.6f - 2.2f};
 // the game leaves it is dropped (ZavNavigation). tests/game/test_startup.cpp checks the title takes every
 // one and needs no other.
 constexpr const char* kFirstFramePictures[] = {
-    "mainscreen_main_bg.png", "mainscreen_fezzy-doctor.png", "set_6.png",   "set_7.png",
-    "mainscreen_play.png",    "main_screen_hand.png",        "alertbg.png", "alert_body.png",
-    "alert_button1.png",      "gallery_button.png"};
+    "mainscreen_main_bg.png", "mainscreen_fezzy-doctor.png", "set_6.png",     "set_7.png",
+    "mainscreen_play.png",    "main_screen_hand.png",        "main_screen_hand_sleeve.png",
+    "alertbg.png",            "alert_body.png",              "alert_button1.png", "gallery_button.png"};
 
 stage::ResolutionPolicy& fitPolicy() {
     static stage::ResolutionPolicy policy = stage::ResolutionPolicy::Auto;

@@ -2,7 +2,7 @@
 // GameApplication: the game's application object, and the surface-ready step that creates it.
 //
 // Launch, in this order: 2D projection; design resolution 320 x 480 with the fit policy (applyFit; auto
-// by default: no-border while every control stays on the surface, else show-all) and the log lines; 60 frames
+// by default: expand, the whole window on the surface and the scenes' art out to its edges) and the log lines; 60 frames
 // a second; all_sound = 3, all_character = 1; the title scene built (its set-up runs at once and turns
 // all_sound 3 into 1); the looping background music "Fezzy_BG.m4a" at volume 0.3; the title run as the first
 // scene, without a transition. Background / foreground stop / start drawing and pause / resume music and
@@ -54,7 +54,7 @@ void willQuit();
 inline constexpr const char* kBackgroundNotification = "event_go_to_background";
 inline constexpr const char* kQuitNotification = "event_will_quit";
 
-// The fit setting ("crop", "show-all" or "auto"), which hosts pass before the first surface; applied at
+// The fit setting ("crop", "show-all", "expand" or "auto"), which hosts pass before the first surface; applied at
 // once when the game already runs. False (logged) for another name; the fit then stays as it was.
 bool applyFit(const std::string& name);
 // The box around the outermost touchable controls of every scene, window points: auto crops no further.

@@ -91,6 +91,26 @@ bool ZavScroll::init(ZavArray* itemArray, int gap, stage::Vec2 position, int sli
     return true;
 }
 
+void ZavScroll::visit(stage::Renderer& renderer, const stage::AffineTransform& parentToWorld) {
+    const stage::Size win = zav::windowSize();
+    constexpr float kFar = 1e5f;  // points; no limit across the strip
+    float lo = 0, hi = horizontal() ? win.width : win.height;
+    for (const stage::MenuItem* item : items) {
+        if (!item || !item->isVisible()) continue;
+        const stage::Size c = item->getContentSize();
+        const stage::Rect b = item->nodeToWorldTransform().apply(stage::Rect{0, 0, c.width, c.height});
+        const float from = horizontal() ? b.minX() : b.minY(), to = horizontal() ? b.maxX() : b.maxY();
+        const float limit = horizontal() ? win.width : win.height;
+        if (to <= 0 || from >= limit) continue;
+        lo = std::min(lo, from);
+        hi = std::max(hi, to);
+    }
+    // Half a point either way keeps the edge pixels of the outermost items.
+    setDrawClip(true, horizontal() ? stage::Rect{lo - 0.5f, -kFar, hi - lo + 1, 2 * kFar}
+                                   : stage::Rect{-kFar, lo - 0.5f, 2 * kFar, hi - lo + 1});
+    stage::Layer::visit(renderer, parentToWorld);
+}
+
 stage::MenuItem* ZavScroll::fetchItem(int index) const {
     if (index < 0 || index >= static_cast<int>(items.size())) return nullptr;
     return items[static_cast<size_t>(index)];

@@ -55,6 +55,10 @@ class ZavScroll : public stage::Layer {
     void moveToNextPage();
     void resetPosition();
 
+    // Drawn within the span of the items that reach into the window, each of them whole: on a screen wider
+    // or taller than the window the items still waiting beside it stay out of sight.
+    void visit(stage::Renderer& renderer, const stage::AffineTransform& parentToWorld) override;
+
     // Locks: show those of items first..last (counted from 1, both included); hide lock n (counted from 0);
     // hide them all. A range outside 1..count logs "Invalid Number - Please enter valid range" and shows
     // the part of it that exists.

@@ -1,6 +1,9 @@
 #include "game/toolkit/ZavDesign.h"
 
+#include <cmath>
+
 #include "stage/core/Director.h"
+#include "stage/nodes/Node.h"
 
 namespace zav {
 
@@ -28,6 +31,27 @@ float designScaleX(float s) {
 }
 float designScaleY(float s) {
     return s * windowSize().height / kDesignHeight;
+}
+
+void coverScreen(stage::Node* node) {
+    if (!node) return;
+    node->setCoversSurface(true);
+    const stage::Size c = node->getContentSize();
+    if (!(c.width > 0) || !(c.height > 0)) return;
+    // About the window's centre: the visible rectangle is centred on it too. A point of slack for rounding.
+    const stage::Rect visible = stage::Director::getInstance()->getVisibleRect();
+    const float sx = node->getScaleX(), sy = node->getScaleY();
+    const float needX = (visible.size.width + 2) / c.width, needY = (visible.size.height + 2) / c.height;
+    if (std::fabs(sx) < needX) node->setScaleX(sx < 0 ? -needX : needX);
+    if (std::fabs(sy) < needY) node->setScaleY(sy < 0 ? -needY : needY);
+}
+
+void coverScreenLayer(stage::Node* layer) {
+    if (!layer) return;
+    layer->setCoversSurface(true);
+    const stage::Rect visible = stage::Director::getInstance()->getVisibleRect();
+    layer->setContentSize(visible.size);
+    layer->setPosition(visible.origin);
 }
 
 }  // namespace zav

@@ -7,6 +7,10 @@
 
 #include "stage/base/Geometry.h"
 
+namespace stage {
+class Node;
+}
+
 namespace zav {
 
 constexpr float kDesignWidth = 768.0f;
@@ -19,5 +23,13 @@ stage::Vec2 designPoint(float x, float y);  // design point -> window points
 float designScale(float s);                 // uniform design scale -> scale factor
 float designScaleX(float s);
 float designScaleY(float s);
+
+// A dimming or tint meant to cover the whole screen: the picture (anchored at its centre on the window's
+// centre) is scaled up as far as it must to cover the director's visible rectangle, which reaches past the
+// window on screens of another shape, and it is drawn past the clip beyond the scenes' art
+// (stage::Node::setCoversSurface). A colour layer (anchored at its corner) is given the visible
+// rectangle's place and size instead. A picture that covers it already keeps its scale.
+void coverScreen(stage::Node* node);
+void coverScreenLayer(stage::Node* layer);
 
 }  // namespace zav

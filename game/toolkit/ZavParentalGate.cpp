@@ -258,6 +258,7 @@ bool ZavParentalGate::init(const Task& task, Done done) {
     setKeypadEnabled(true);
 
     backdrop_ = LayerColor::create(kBackdropColor);
+    zav::coverScreenLayer(backdrop_);
     addChild(backdrop_);
     backdrop_->runAction(FadeTo::create(0.1f, kBackdropOpacity));
 

@@ -8,8 +8,8 @@
 //   in_transition  whether a scene transition runs
 //   globals        every process-wide global of the game by name
 //   window         [320, 480]: the window in points;  frame_size: [w, h], the surface in pixels
-//   fit            the fit in force, "crop" or "show-all" (auto has decided);  visible_rect: [x, y, w, h],
-//                  the part of the window the surface shows, in window points
+//   fit            the fit in force, "crop", "show-all" or "expand" (auto has decided);  visible_rect:
+//                  [x, y, w, h], what the surface shows in window points (expand: all of it, past the window)
 //   tree           the running scene's nodes (see dumpNode; during a transition the incoming scene's), null
 //                  when no scene runs
 //   audio          {music {file, loop, state}, music_volume, effects_volume, effects [{id, file, loop, state,

@@ -13,7 +13,6 @@
 #include "stage/input/KeypadDispatcher.h"
 #include "stage/input/TouchDispatcher.h"
 #include "stage/nodes/Scene.h"
-#include "stage/nodes/Sprite.h"
 #include "stage/nodes/TextureMemory.h"
 #include "stage/render/Renderer.h"
 
@@ -30,6 +29,8 @@ const char* resolutionPolicyName(ResolutionPolicy policy) {
             return "crop";
         case ResolutionPolicy::ShowAll:
             return "show-all";
+        case ResolutionPolicy::Expand:
+            return "expand";
         case ResolutionPolicy::Auto:
             return "auto";
     }
@@ -37,8 +38,8 @@ const char* resolutionPolicyName(ResolutionPolicy policy) {
 }
 
 bool parseResolutionPolicy(const std::string& name, ResolutionPolicy& policy) {
-    for (ResolutionPolicy p :
-         {ResolutionPolicy::NoBorder, ResolutionPolicy::ShowAll, ResolutionPolicy::Auto}) {
+    for (ResolutionPolicy p : {ResolutionPolicy::NoBorder, ResolutionPolicy::ShowAll, ResolutionPolicy::Expand,
+                               ResolutionPolicy::Auto}) {
         if (name == resolutionPolicyName(p)) {
             policy = p;
             return true;
@@ -86,6 +87,8 @@ void Director::resetForTests() {
     d->designSize_ = {320, 480};
     d->policy_ = ResolutionPolicy::NoBorder;
     d->safeAreaSet_ = false;
+    d->bleedWidest_ = 3.f / 4;
+    d->bleedTallest_ = 9.f / 21;
     d->bandTouches_.clear();
     d->updateViewport();
     d->projection2D_ = true;
@@ -137,23 +140,22 @@ void Director::setTouchSafeArea(Rect points) {
     updateViewport();
 }
 
+void Director::setBleedShapes(float widest, float tallest) {
+    if (!(tallest > 0) || !(widest >= tallest)) {
+        logError("DIRECTOR: bleed shapes %.3f .. %.3f refused", widest, tallest);
+        return;
+    }
+    bleedWidest_ = widest;
+    bleedTallest_ = tallest;
+}
+
 void Director::updateViewport() {
     const float cover =
         std::max(frameSize_.width / designSize_.width, frameSize_.height / designSize_.height);
     const float fit = std::min(frameSize_.width / designSize_.width, frameSize_.height / designSize_.height);
     if (!safeAreaSet_) safeArea_ = {0, 0, designSize_.width, designSize_.height};
-    inForce_ = policy_;
-    if (policy_ == ResolutionPolicy::Auto) {
-        // What the crop would show, in window points, against the area that must stay on the surface.
-        // A hundredth of a point of slack keeps rounding from flipping exactly fitting frames.
-        const float visW = frameSize_.width / cover, visH = frameSize_.height / cover;
-        const float left = (designSize_.width - visW) / 2, bottom = (designSize_.height - visH) / 2;
-        constexpr float kSlack = 0.01f;
-        const bool shows = safeArea_.minX() >= left - kSlack && safeArea_.maxX() <= left + visW + kSlack &&
-                           safeArea_.minY() >= bottom - kSlack && safeArea_.maxY() <= bottom + visH + kSlack;
-        inForce_ = shows ? ResolutionPolicy::NoBorder : ResolutionPolicy::ShowAll;
-    }
-    scale_ = inForce_ == ResolutionPolicy::ShowAll ? fit : cover;
+    inForce_ = policy_ == ResolutionPolicy::Auto ? ResolutionPolicy::Expand : policy_;
+    scale_ = inForce_ == ResolutionPolicy::NoBorder ? cover : fit;
     const float w = designSize_.width * scale_, h = designSize_.height * scale_;
     viewport_ = {(frameSize_.width - w) / 2, (frameSize_.height - h) / 2, w, h};
     if (renderer_)
@@ -162,7 +164,7 @@ void Director::updateViewport() {
 }
 
 Size Director::getVisibleSize() const {
-    // With show-all the frame shows the whole window (and more).
+    // With show-all the frame shows the whole window (and bands); crop and expand show the whole frame.
     if (inForce_ == ResolutionPolicy::ShowAll) return designSize_;
     return {frameSize_.width / scale_, frameSize_.height / scale_};
 }
@@ -175,6 +177,18 @@ Rect Director::getSurfaceRect() const {
 Vec2 Director::getVisibleOrigin() const {
     const Size v = getVisibleSize();
     return {(designSize_.width - v.width) / 2, (designSize_.height - v.height) / 2};
+}
+
+Rect Director::getPaintedRect() const {
+    const Rect visible = getVisibleRect();
+    if (inForce_ != ResolutionPolicy::Expand) return visible;
+    const float w = std::max(designSize_.width, designSize_.height * bleedWidest_);
+    const float h = std::max(designSize_.height, designSize_.width / bleedTallest_);
+    const float x0 = std::max(visible.minX(), (designSize_.width - w) / 2);
+    const float x1 = std::min(visible.maxX(), (designSize_.width + w) / 2);
+    const float y0 = std::max(visible.minY(), (designSize_.height - h) / 2);
+    const float y1 = std::min(visible.maxY(), (designSize_.height + h) / 2);
+    return {x0, y0, x1 - x0, y1 - y0};
 }
 
 Vec2 Director::convertToGL(Vec2 viewPoint) const {
@@ -241,77 +255,23 @@ void Director::mainLoopStep() {
 void Director::drawScene() {
     renderer_->beginFrame(clearColor_);
     if (inForce_ == ResolutionPolicy::ShowAll) drawBackdrop();
-    if (runningScene_) runningScene_->visit(*renderer_, AffineTransform::identity());
-    renderer_->endFrame();
-}
-
-namespace {
-
-// The first visible sprite in drawing order whose picture covers the whole window (the scene's backdrop).
-const Sprite* findBackdrop(const Node* node, const AffineTransform& parentToWorld, Rect window,
-                           AffineTransform& spriteToWorld) {
-    if (!node || !node->isVisible()) return nullptr;
-    const AffineTransform world = parentToWorld * node->nodeToParentTransform();
-    auto self = [&]() -> const Sprite* {
-        const auto* sprite = dynamic_cast<const Sprite*>(node);
-        if (!sprite || !sprite->getTexture() || sprite->getOpacity() == 0) return nullptr;
-        const Size c = sprite->getContentSize();
-        const Rect box = world.apply(Rect{0, 0, c.width, c.height});
-        constexpr float kSlack = 1.0f;  // points; pictures a hair short of the window still count
-        if (box.minX() > window.minX() + kSlack || box.maxX() < window.maxX() - kSlack ||
-            box.minY() > window.minY() + kSlack || box.maxY() < window.maxY() - kSlack)
-            return nullptr;
-        spriteToWorld = world;
-        return sprite;
-    };
-    const std::vector<Node*>& children = node->getChildren();
-    size_t i = 0;
-    for (; i < children.size() && children[i]->getZOrder() < 0; ++i)
-        if (const Sprite* s = findBackdrop(children[i], world, window, spriteToWorld)) return s;
-    if (const Sprite* s = self()) return s;
-    for (; i < children.size(); ++i)
-        if (const Sprite* s = findBackdrop(children[i], world, window, spriteToWorld)) return s;
-    return nullptr;
-}
-
-}  // namespace
-
-void Director::drawBackdrop() {
-    // The scene that stays: during a transition, the incoming one (else the outgoing one).
-    const Scene* scene = runningScene_;
-    if (const auto* t = dynamic_cast<const TransitionScene*>(scene))
-        scene = t->getInScene() ? t->getInScene() : t->getOutScene();
-    while (const auto* t = dynamic_cast<const TransitionScene*>(scene)) scene = t->getInScene();
-    if (!scene) return;
-    const Rect window{0, 0, designSize_.width, designSize_.height};
-    AffineTransform toWorld;
-    const Sprite* backdrop = findBackdrop(scene, AffineTransform::identity(), window, toWorld);
-    if (!backdrop) return;
-    // The picture itself (what it has beyond the window shows in the bands), then mirrored across each of
-    // its edges that has a band beyond it, so the bands join the window without a seam and go on with what
-    // the picture shows at that edge.
-    const Rect surface = getSurfaceRect();
-    const Size c = backdrop->getContentSize();
-    const Rect box = toWorld.apply(Rect{0, 0, c.width, c.height});
-    const Quad picture = backdrop->makeQuad(toWorld);
-    std::vector<Quad> quads{picture};
-    auto mirrored = [&](bool acrossX, float edge) {
-        Quad q = picture;
-        for (Vertex* v : {&q.bl, &q.br, &q.tl, &q.tr}) {
-            if (acrossX)
-                v->position.x = 2 * edge - v->position.x;
-            else
-                v->position.y = 2 * edge - v->position.y;
+    bool clipped = false;
+    if (inForce_ == ResolutionPolicy::Expand) {
+        renderer_->setWholeSurface(true);
+        // Beyond the art (a landscape or square window): the calm surround, the scene kept within its art.
+        const Rect painted = getPaintedRect(), visible = getVisibleRect();
+        constexpr float kSlack = 0.5f;  // points; rounding of the frame's pixels
+        if (painted.minX() > visible.minX() + kSlack || painted.maxX() < visible.maxX() - kSlack ||
+            painted.minY() > visible.minY() + kSlack || painted.maxY() < visible.maxY() - kSlack) {
+            drawSurround();
+            renderer_->setClip(true, painted);
+            clipped = true;
         }
-        quads.push_back(q);
-    };
-    if (surface.minX() < box.minX()) mirrored(true, box.minX());
-    if (surface.maxX() > box.maxX()) mirrored(true, box.maxX());
-    if (surface.minY() < box.minY()) mirrored(false, box.minY());
-    if (surface.maxY() > box.maxY()) mirrored(false, box.maxY());
-    renderer_->setWholeSurface(true);
-    renderer_->drawQuads(backdrop->getTexture(), backdrop->getBlendFunc(), quads.data(), quads.size());
+    }
+    if (runningScene_) runningScene_->visit(*renderer_, AffineTransform::identity());
+    if (clipped) renderer_->setClip(false);
     renderer_->setWholeSurface(false);
+    renderer_->endFrame();
 }
 
 // --- Scenes ---
@@ -523,8 +483,11 @@ bool Director::filterBandTouches(TouchPhase phase, std::vector<int>& ids, std::v
 void Director::handleTouches(TouchPhase phase, const std::vector<int>& ids,
                              const std::vector<Vec2>& viewPoints) {
     touchDispatcher_->setDispatchEvents(!isInTransition());
-    if (inForce_ == ResolutionPolicy::ShowAll || !bandTouches_.empty()) {
-        // Bands beside the window (show-all): what begins there reaches nobody.
+    // Expand on a frame of the window's own shape has nothing beyond the window: touches go as with crop.
+    const bool beyond = viewport_.origin.x > 0.5f || viewport_.origin.y > 0.5f;
+    if (inForce_ == ResolutionPolicy::ShowAll || (inForce_ == ResolutionPolicy::Expand && beyond) ||
+        !bandTouches_.empty()) {
+        // Beyond the window (show-all's bands, expand's art): what begins there reaches nobody.
         std::vector<int> keptIds = ids;
         std::vector<Vec2> kept = viewPoints;
         if (filterBandTouches(phase, keptIds, kept))

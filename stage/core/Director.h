@@ -2,17 +2,33 @@
 // Director: the one object that runs the engine: the logical screen, the scene stack and the main loop.
 //
 // Logical screen: the window is the design resolution (320 x 480 points) whatever the frame (the
-// surface, in pixels). The no-border policy scales both axes by one factor, the larger of
-// frameWidth / designWidth and frameHeight / designHeight, centres the scaled window on the frame and
-// crops what overflows. The show-all policy takes the smaller factor instead: the whole window is seen,
-// centred, and the bands beside or above and below it show the running scene's backdrop (its first
-// sprite that covers the whole window, drawn again beyond the window and mirrored across its edges, so
-// the bands join the window without a seam); touches that
-// begin in a band reach nobody, and a touch that began on the window and wanders into a band is followed
-// at the nearest point of the window's edge. The auto policy is no-border while the cropped view still
-// shows the whole touch-safe area (setTouchSafeArea), otherwise show-all, decided again at every frame
-// size. View coordinates are frame pixels with the origin top-left; GL coordinates are window points
-// with the origin bottom-left.
+// surface, in pixels). Four fit policies place it on the frame:
+// - NoBorder ("crop") scales both axes by one factor, the larger of frameWidth / designWidth and
+//   frameHeight / designHeight, centres the scaled window on the frame and crops what overflows.
+// - ShowAll ("show-all") takes the smaller factor instead: the whole window is seen, centred, and the
+//   bands beside or above and below it show the running scene's backdrop (its first sprite that covers
+//   the whole window, drawn again beyond the window and mirrored across its edges).
+// - Expand ("expand") takes the smaller factor too, so the whole window stays on the surface, centred,
+//   with every control in it; but the scene itself is drawn across the whole surface: the visible
+//   rectangle (getVisibleRect) grows to the surface's shape and reaches beyond the window, and the
+//   scene's art simply goes on there. Scenes paint their art past the window as far as the painted
+//   rectangle (getPaintedRect: the window grown to the widest and tallest shapes of setBleedShapes, 3:4
+//   and 9:21 unless told, within the surface). Where the surface reaches beyond that (landscape and
+//   square windows), the scene is clipped to the painted rectangle, except nodes that cover the surface
+//   (Node::setCoversSurface, the dimmings), and beyond it the Director draws a calm surround: the edge
+//   rows and columns of the scene's backdrop drawn out to the surface's edges.
+// - Auto ("auto", the default) is Expand on every shape.
+// With ShowAll and Expand, touches that begin outside the window reach nobody, and a touch that began on
+// the window and wanders out of it is followed at the nearest point of the window's edge (Expand on a frame
+// of the window's own shape has nothing beyond the window and passes touches on as NoBorder does).
+// View coordinates are frame pixels with the origin top-left; GL coordinates are window points with the
+// origin bottom-left.
+//
+// For a scene that draws past the window: getVisibleRect() is the rectangle of window points the player
+// sees (a picture meant to cover the screen, such as a dimming, is stretched over it and marked with
+// setCoversSurface); getPaintedRect() is the part of it the scene's art must cover; the window
+// (0, 0, 320, 480) is where every control stays. Both rectangles change when the frame or the policy
+// changes, so a scene reads them when it lays out, not once for the process.
 //
 // One mainLoopStep(), in order: run the tasks posted to the main-thread queue; unless paused, run the
 // scheduler (timers) and then the actions; apply a pending scene change; draw the running scene through
@@ -42,11 +58,13 @@ class NullRenderer;
 class Renderer;
 class Scene;
 class Scheduler;
+class Sprite;
 class TouchDispatcher;
 
-enum class ResolutionPolicy { NoBorder, ShowAll, Auto };
+enum class ResolutionPolicy { NoBorder, ShowAll, Expand, Auto };
 
-// "crop", "show-all" and "auto" (the names of the fit setting), and back; false for any other name.
+// "crop", "show-all", "expand" and "auto" (the names of the fit setting), and back; false for any other
+// name.
 const char* resolutionPolicyName(ResolutionPolicy policy);
 bool parseResolutionPolicy(const std::string& name, ResolutionPolicy& policy);
 
@@ -66,16 +84,24 @@ class Director {
     Size getDesignResolutionSize() const { return designSize_; }
     void setResolutionPolicy(ResolutionPolicy policy);
     ResolutionPolicy getResolutionPolicy() const { return policy_; }  // as set (Auto stays Auto)
-    ResolutionPolicy getPolicyInForce() const { return inForce_; }    // NoBorder or ShowAll
-    // Window points Auto must keep on the surface (the outermost controls); default the whole window.
+    ResolutionPolicy getPolicyInForce() const { return inForce_; }    // NoBorder, ShowAll or Expand
+    // Window points that must stay on the surface (the outermost controls); default the whole window.
+    // Every policy but NoBorder keeps the whole window on the surface, so it is for callers to check.
     void setTouchSafeArea(Rect points);
     Rect getTouchSafeArea() const { return safeArea_; }
     Size getWinSize() const { return designSize_; }  // points (320 x 480)
     Size getWinSizeInPixels() const { return designSize_ * scale_; }
-    Size getVisibleSize() const;                        // points of the window that the frame shows
-    Vec2 getVisibleOrigin() const;                      // points; bottom-left of the visible part
+    // The window points the player sees: with NoBorder the part of the window the frame shows, with
+    // ShowAll the window, with Expand the whole surface (beyond the window).
+    Size getVisibleSize() const;
+    Vec2 getVisibleOrigin() const;  // points; bottom-left of the visible part
     Rect getVisibleRect() const { return {getVisibleOrigin(), getVisibleSize()}; }
     Rect getSurfaceRect() const;  // the whole frame in window points (beyond the window with show-all)
+    // Expand: the part of the visible rectangle the scene's art covers (see above); else the visible one.
+    Rect getPaintedRect() const;
+    // The widest and the tallest shapes (width / height) the scenes' art is painted for: 3 / 4 and 9 / 21
+    // by default. Both must be positive, widest >= tallest.
+    void setBleedShapes(float widest, float tallest);
     float getContentScale() const { return scale_; }    // frame pixels per window point
     Rect getViewportRect() const { return viewport_; }  // the window on the frame, pixels (may overhang)
     Vec2 convertToGL(Vec2 viewPoint) const;             // view pixels (top-left) -> window points
@@ -134,6 +160,8 @@ class Director {
     ~Director();
     void updateViewport();
     void drawBackdrop();
+    void drawSurround();
+    const Sprite* sceneBackdrop(AffineTransform& toWorld) const;
     bool filterBandTouches(TouchPhase phase, std::vector<int>& ids, std::vector<Vec2>& viewPoints);
     void applyNextScene();
     void drawScene();
@@ -156,7 +184,8 @@ class Director {
     ResolutionPolicy inForce_ = ResolutionPolicy::NoBorder;
     Rect safeArea_{0, 0, 320, 480};
     bool safeAreaSet_ = false;   // unset: the whole design window
-    std::set<int> bandTouches_;  // touches that began in a band (show-all); they reach nobody
+    float bleedWidest_ = 3.f / 4, bleedTallest_ = 9.f / 21;
+    std::set<int> bandTouches_;  // touches that began beyond the window (show-all, expand); reach nobody
     bool projection2D_ = true;
 
     double animationInterval_ = 1.0 / 60;

@@ -142,10 +142,10 @@ bool applyText(const std::string& key, const std::string& where, const std::stri
         why = checkDataDir(text);
         if (why.empty()) s.dataDir = text;
     } else if (key == "fit") {
-        if (text == "crop" || text == "show-all" || text == "auto")
+        if (text == "crop" || text == "show-all" || text == "expand" || text == "auto")
             s.fit = text;
         else
-            why = "expected crop, show-all or auto, got \"" + text + "\"";
+            why = "expected crop, show-all, expand or auto, got \"" + text + "\"";
     } else if (key == "frame") {
         int w = 0, h = 0;
         if (parseFrameSize(text, w, h)) {
@@ -431,7 +431,7 @@ void SettingsOptions::addTo(CLI::App& app) {
     app.add_flag("--mute{true}", mute_, "Silence the audio output");
     app.add_flag("--headless{true}", headless_, "No window and no audio device");
     app.add_flag("--parental-gate{true}", parentalGate_, "Ask a grown-up before any link leaves the game");
-    app.add_option("--fit", fit_, "The 320 x 480 screen on the surface: crop, show-all or auto");
+    app.add_option("--fit", fit_, "The 320 x 480 screen on the surface: crop, show-all, expand or auto");
     app.add_option("--store-web-url", storeWebUrl_,
                    "The store's web page for an application id in a browser (http or https, {id} once)");
 }

@@ -14,8 +14,9 @@
 //   headless       FEZZY_HEADLESS       --headless       no window and no audio device
 //   parental_gate  FEZZY_PARENTAL_GATE  --parental-gate  a grown-up's task before a link leaves the game
 //   fit            FEZZY_FIT            --fit MODE       the 320 x 480 screen on the surface: crop (fill it,
-//                                                        cropping), show-all (all of it, bands beside) or
-//                                                        auto (crop while no control is cut off)
+//                                                        cropping), show-all (all of it, bands beside),
+//                                                        expand (all of it, the scene drawn out to the
+//                                                        surface's edges) or auto (expand)
 //   store_web_url  FEZZY_STORE_WEB_URL  --store-web-url U  the store's web page of an application, where a
 //                                                        store link cannot open (a browser): http(s) with
 //                                                        {id} once, the application id's place
@@ -53,7 +54,7 @@ struct Settings {
     std::optional<uint32_t> seed;  // unset: the host picks one
     bool headless = false;
     bool parentalGate = false;  // links wait for a grown-up (game/toolkit/ZavParentalGate.h)
-    std::string fit = "auto";   // "crop", "show-all" or "auto" (stage::parseResolutionPolicy)
+    std::string fit = "auto";   // "crop", "show-all", "expand" or "auto" (stage::parseResolutionPolicy)
     std::string storeWebUrl = "https://play.google.com/store/apps/details?id={id}";
 
     // $XDG_DATA_HOME/fezzy-doctor, else ~/.local/share/fezzy-doctor.

@@ -450,6 +450,22 @@ void Node::setGrid(GridHook* grid) {
 void Node::visit(Renderer& renderer, const AffineTransform& parentToWorld) {
     if (!visible_) return;
     const AffineTransform world = parentToWorld * nodeToParentTransform();
+    // The clip in force before this node, put back after it: lifted for a node that covers the surface,
+    // narrowed for one that has its own.
+    const bool wasClipped = renderer.isClipped();
+    const Rect clip = renderer.getClip();
+    const bool reclip = (coversSurface_ && wasClipped) || drawClipped_;
+    if (coversSurface_) {
+        renderer.setClip(false);
+    } else if (drawClipped_) {
+        Rect r = drawClip_;
+        if (wasClipped) {
+            const float x0 = std::max(r.minX(), clip.minX()), x1 = std::min(r.maxX(), clip.maxX());
+            const float y0 = std::max(r.minY(), clip.minY()), y1 = std::min(r.maxY(), clip.maxY());
+            r = {x0, y0, std::max(0.f, x1 - x0), std::max(0.f, y1 - y0)};
+        }
+        renderer.setClip(true, r);
+    }
     // The grid may be switched off or replaced while we draw; keep the one we started with.
     GridHook* grid = grid_ && grid_->isActive() ? grid_ : nullptr;
     if (grid) {
@@ -480,6 +496,7 @@ void Node::visit(Renderer& renderer, const AffineTransform& parentToWorld) {
         grid->afterDraw(renderer, this);
         grid->release();
     }
+    if (reclip) renderer.setClip(wasClipped, clip);
 }
 
 void Node::draw(Renderer&, const AffineTransform&) {}

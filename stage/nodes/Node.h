@@ -100,6 +100,18 @@ class Node : public Ref {
     // --- Appearance ---
     virtual void setVisible(bool visible);
     bool isVisible() const { return visible_; }
+    // A node meant to cover the whole surface (a dimming over the scene, its children with it) is drawn
+    // past the clip the Director sets where the surface reaches beyond the scene's art (Renderer::setClip).
+    // Its size is the scene's own business: Director::getVisibleRect() is the rectangle to cover.
+    void setCoversSurface(bool on) { coversSurface_ = on; }
+    bool coversSurface() const { return coversSurface_; }
+    // A node drawn, with its children, only within a rectangle of window points (and within any clip
+    // already set): a strip whose other items wait beside the window until they scroll in.
+    void setDrawClip(bool on, Rect points = {}) {
+        drawClipped_ = on;
+        drawClip_ = points;
+    }
+    bool hasDrawClip() const { return drawClipped_; }
     virtual void setOpacity(uint8_t opacity);
     uint8_t getOpacity() const { return opacity_; }
     uint8_t getDisplayedOpacity() const { return displayedOpacity_; }  // after cascading from parents
@@ -180,6 +192,9 @@ class Node : public Ref {
     int tag_ = kInvalidTag;
     uint64_t orderOfArrival_ = 0;
     bool visible_ = true;
+    bool coversSurface_ = false;
+    bool drawClipped_ = false;
+    Rect drawClip_;
     bool ignoreAnchor_ = false;
     bool running_ = false;
     bool cascadeOpacity_ = false;

@@ -89,6 +89,8 @@ bool GLES2Renderer::createObjects() {
     glActiveTexture(GL_TEXTURE0);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
+    glDisable(GL_SCISSOR_TEST);
+    scissorOn_ = clipped_ = false;
     // Everything else is unknown until first set.
     boundProgram_ = boundTexture_ = boundFbo_ = boundIbo_ = kUnknown;
     blendKnown_ = false;
@@ -142,9 +144,55 @@ void GLES2Renderer::setWholeSurface(bool on) {
     if (targets_.empty()) applyTargetState();
 }
 
+void GLES2Renderer::setClip(bool on, Rect points) {
+    if (!ready_ || (on == clipped_ && (!on || points == clip_))) return;
+    flush();
+    clipped_ = on;
+    clip_ = on ? points : Rect{};
+    applyScissor();
+}
+
+void GLES2Renderer::applyScissor() {
+    const bool on = clipped_;
+    if (on) {
+        // Window points to the current target's pixels, as its projection maps them (rounded outwards).
+        float sx, sy, ox, oy;
+        int width, height;
+        if (targets_.empty()) {
+            sx = viewportPixels_.size.width / windowPoints_.width;
+            sy = viewportPixels_.size.height / windowPoints_.height;
+            ox = viewportPixels_.origin.x;
+            oy = viewportPixels_.origin.y;
+            width = surfaceWidth_;
+            height = surfaceHeight_;
+        } else {
+            const RenderTarget* t = targets_.back();
+            sx = static_cast<float>(t->pixelWidth()) / t->pointSize().width;
+            sy = static_cast<float>(t->pixelHeight()) / t->pointSize().height;
+            ox = -t->pointOrigin().x * sx;
+            oy = -t->pointOrigin().y * sy;
+            width = t->pixelWidth();
+            height = t->pixelHeight();
+        }
+        const int x0 = std::max(0, static_cast<int>(std::floor(ox + clip_.minX() * sx)));
+        const int y0 = std::max(0, static_cast<int>(std::floor(oy + clip_.minY() * sy)));
+        const int x1 = std::min(width, static_cast<int>(std::ceil(ox + clip_.maxX() * sx)));
+        const int y1 = std::min(height, static_cast<int>(std::ceil(oy + clip_.maxY() * sy)));
+        glScissor(x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0));
+    }
+    if (on != scissorOn_) {
+        if (on)
+            glEnable(GL_SCISSOR_TEST);
+        else
+            glDisable(GL_SCISSOR_TEST);
+        scissorOn_ = on;
+    }
+}
+
 void GLES2Renderer::beginFrame(Color4F clearColor) {
     if (!ready_) return;
     wholeSurface_ = false;
+    clipped_ = false;
     if (!targets_.empty()) {
         logWarning("RENDER: %zu render targets still pushed at the start of a frame", targets_.size());
         targets_.clear();
@@ -256,8 +304,10 @@ void GLES2Renderer::applyTargetState() {
         RenderTarget* t = targets_.back();
         bindFramebuffer(t->backendFramebuffer());
         applyViewport(0, 0, t->pixelWidth(), t->pixelHeight());
-        setProjection(t->pointSize().width, t->pointSize().height);
+        const Vec2 o = t->pointOrigin();
+        setProjection(o.x, o.x + t->pointSize().width, o.y, o.y + t->pointSize().height);
     }
+    applyScissor();
 }
 
 void GLES2Renderer::useProgram(ShaderProgram& p) {

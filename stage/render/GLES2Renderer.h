@@ -42,6 +42,9 @@ public:
     // Until called, the viewport is the no-border fit of 320 x 480 points on the surface.
     void setViewport(int surfaceWidth, int surfaceHeight, Rect viewportPixels, Size windowPoints) override;
     void setWholeSurface(bool on) override;  // reset by beginFrame
+    void setClip(bool on, Rect points = {}) override;  // reset by beginFrame
+    bool isClipped() const override { return clipped_; }
+    Rect getClip() const override { return clip_; }
     void drawQuads(Texture2D* texture, BlendFunc blend, const Quad* quads, size_t count) override;
     // A draw call of its own with the masked program, the mask on texture unit 1 (GLES2RendererMask.cpp).
     void drawMaskedQuads(Texture2D* texture, BlendFunc blend, const Quad* quads, size_t count, Texture2D* mask,
@@ -174,6 +177,10 @@ private:
     Size windowPoints_{320, 480};
     bool viewportSet_ = false;
     bool wholeSurface_ = false;
+    bool clipped_ = false;
+    Rect clip_;           // window points, while clipped_
+    bool scissorOn_ = false;   // GL_SCISSOR_TEST as last set
+    void applyScissor();
     std::vector<RenderTarget*> targets_;
 
     RenderStats current_, last_;

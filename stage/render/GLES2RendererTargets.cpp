@@ -58,7 +58,10 @@ void GLES2Renderer::clear(Color4F c) {
     flush();
     applyTargetState();
     glClearColor(c.r, c.g, c.b, c.a);
+    // The whole target, whatever the clip.
+    if (scissorOn_) glDisable(GL_SCISSOR_TEST);
     glClear(GL_COLOR_BUFFER_BIT);
+    if (scissorOn_) glEnable(GL_SCISSOR_TEST);
 }
 
 bool GLES2Renderer::readPixels(std::vector<uint8_t>& rgba, int& width, int& height) {

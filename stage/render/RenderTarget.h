@@ -2,7 +2,7 @@
 // RenderTarget: an off-screen colour texture of a given pixel size with its own projection in points.
 //
 // Drawn into between Renderer::pushRenderTarget and popRenderTarget (RenderTargetScope pairs them). The
-// points (0, 0) .. pointSize map onto the whole texture. The texture's rows are in GL order: v = 0 is the
+// points origin .. origin + pointSize map onto the whole texture (the origin is (0, 0) unless set). The texture's rows are in GL order: v = 0 is the
 // bottom of what was drawn, so a sprite showing it flips it vertically. Its pixels are premultiplied.
 // After a lost surface the target comes back on its next use with the contents kept in its texture
 // (Texture2D::keepRenderTargetPixels), or empty (transparent) when none were kept.
@@ -24,6 +24,9 @@ public:
     int pixelWidth() const { return width_; }
     int pixelHeight() const { return height_; }
     Size pointSize() const { return points_; }
+    // The point at the texture's bottom-left corner (a capture of a part of the window, or of more than it).
+    void setPointOrigin(Vec2 origin) { origin_ = origin; }
+    Vec2 pointOrigin() const { return origin_; }
     Texture2D* texture() const { return texture_; }        // owned by the target
 
     // --- Backend side ---
@@ -41,6 +44,7 @@ protected:
 private:
     int width_ = 0, height_ = 0;
     Size points_;
+    Vec2 origin_;
     Texture2D* texture_ = nullptr;
     uint32_t framebuffer_ = 0;
     uint32_t generation_ = 0;

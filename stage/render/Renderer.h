@@ -91,6 +91,13 @@ public:
     // On the main frame: while on, window points map onto the surface as in the viewport but drawing
     // covers the whole surface, unclipped by the window (the bands of a show-all fit). Flushes first.
     virtual void setWholeSurface(bool /*on*/) {}
+    // Drawing is limited to a rectangle of window points (the part of the surface a scene paints when the
+    // surface is wider or taller than its art reaches; a strip kept within the window), on the main frame and
+    // on the off-screen targets drawn meanwhile, each through its own mapping of points. clear() always clears
+    // the whole target. Flushes first; beginFrame turns it off.
+    virtual void setClip(bool /*on*/, Rect /*points*/ = {}) {}
+    virtual bool isClipped() const { return false; }
+    virtual Rect getClip() const { return {}; }
 
     // Textured quads (texture null: solid colour) in window points.
     virtual void drawQuads(Texture2D* texture, BlendFunc blend, const Quad* quads, size_t count) = 0;

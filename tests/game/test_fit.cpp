@@ -34,108 +34,15 @@
 #include "stage/nodes/Sprite.h"
 #include "stage/render/Image.h"
 #include "tests/game/GameTestSupport.h"
+#include "tests/game/FitTestSupport.h"
 #include "tests/game/TestPack.h"
 #include "tests/stage/Golden.h"
 
 namespace {
 
-using stage::Rect;
-using stage::Vec2;
-
-struct Frame {
-    int w, h;
-};
-// Phones and tablets of today and of the game's time, both ways up.
-const Frame kFrames[] = {{640, 960},   {768, 1024},  {1080, 2400}, {2400, 1080},
-                         {1536, 2048}, {1170, 2532}, {800, 1280}};
-
-// One touchable control: its name and the node whose box takes the touch.
-struct Control {
-    std::string name;
-    const stage::Node* node;
-};
-
-Rect worldBox(const stage::Node* node) {
-    const stage::Size c = node->getContentSize();
-    return node->nodeToWorldTransform().apply(Rect{0, 0, c.width, c.height});
-}
-Vec2 centreOf(const stage::Node* node) {
-    const Rect b = worldBox(node);
-    return {b.midX(), b.midY()};
-}
-
-template <class T>
-T* layer() {
-    stage::Scene* s = stage::Director::getInstance()->getRunningScene();
-    if (!s || s->getChildren().empty()) return nullptr;
-    return dynamic_cast<T*>(s->getChildren().front());
-}
-
-class FitTest : public ::testing::Test {
-  public:
-    void start(Frame f, const std::string& fit, bool gl = false, bool gate = false) {
-        namespace fs = std::filesystem;
-        out_ = fs::path(FEZZY_TEST_BINARY_DIR) / "fit_out" /
-               ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        fs::create_directories(out_);
-        runner_.reset();
-        hosts::RunnerOptions o;
-        o.settings.dataDir = (out_ / "data").string();
-        o.settings.assetDir = gametest::packDir();
-        o.settings.promoUrl = gametest::kNoPromotionService;
-        o.settings.frameWidth = f.w;
-        o.settings.frameHeight = f.h;
-        o.settings.fit = fit;
-        o.settings.parentalGate = gate;
-        o.outputDir = out_.string();
-        o.gl = gl;
-        runner_ = std::make_unique<hosts::Runner>(o);
-        if (!runner_->start()) {
-            const char* allow = std::getenv("FEZZY_SKIP_GL");
-            if (gl && allow && std::string(allow) == "1") GTEST_SKIP() << runner_->error();
-            FAIL() << runner_->error();
-        }
-    }
-    void TearDown() override { runner_.reset(); }
-
-    void frames(int n) { runner_->frames(n); }
-    void wait(double s) { runner_->wait(s); }
-    // A finger at a window point, through the runner's finger path (design units -> view pixels).
-    void touch(stage::TouchPhase phase, Vec2 p) {
-        runner_->touch(phase, p.x * 768.0 / 320, p.y * 1024.0 / 480);
-    }
-    void tap(Vec2 p) {
-        touch(stage::TouchPhase::Began, p);
-        frames(1);
-        touch(stage::TouchPhase::Ended, p);
-        frames(1);
-    }
-    // Whether a finger can put itself on the point: it lies on the surface.
-    static bool onSurface(Vec2 p) {
-        const stage::Director* d = stage::Director::getInstance();
-        const Vec2 v = d->convertToUI(p);
-        const stage::Size f = d->getFrameSize();
-        return v.x >= 0 && v.x <= f.width && v.y >= 0 && v.y <= f.height;
-    }
-
-    void showScene(stage::Scene* scene, double settle) {
-        stage::Director::getInstance()->replaceScene(scene);
-        frames(1);
-        wait(settle);
-    }
-
-    std::filesystem::path out_;
-    std::unique_ptr<hosts::Runner> runner_;
-};
+using namespace fittest;
 
 // --- The scenes and their controls --------------------------------------------------------------------
-
-// One scene state a player meets: how to get there (the runner launched on the title) and its controls.
-struct SceneCase {
-    std::string name;
-    std::function<void(FitTest&)> open;
-    std::function<std::vector<Control>()> controls;
-};
 
 std::vector<Control> treatmentControls(TreatmentFrame* s) {
     std::vector<Control> out;
@@ -151,10 +58,7 @@ std::vector<Control> treatmentControls(TreatmentFrame* s) {
 
 }  // namespace
 
-// Friend-free access to the protected helpers the cases need.
-struct FitCases {
-    static std::vector<SceneCase> all();
-};
+namespace fittest {
 
 std::vector<SceneCase> FitCases::all() {
     using F = FitTest;
@@ -269,6 +173,8 @@ std::vector<SceneCase> FitCases::all() {
     return cases;
 }
 
+}  // namespace fittest
+
 // The part of a control a finger can touch on a 2:3 screen: its box within the window.
 Rect touchable(const stage::Node* node) {
     const Rect b = worldBox(node);
@@ -374,26 +280,26 @@ std::vector<Reach> reaches() {
 
 struct FrameCase {
     Frame frame;
-    const char* autoPicks;
+    bool cropKeepsControls;  // crop keeps the touch-safe area on it (height / width 1.486 .. 1.5)
 };
-// Auto crops only frames of height / width 1.486 .. 1.5.
-const FrameCase kFrameCases[] = {{{640, 960}, "crop"},       {{768, 1024}, "show-all"},
-                                 {{1080, 2400}, "show-all"}, {{2400, 1080}, "show-all"},
-                                 {{1536, 2048}, "show-all"}, {{1170, 2532}, "show-all"},
-                                 {{800, 1280}, "show-all"}};
+// Phones and tablets of today and of the game's time, both ways up, and a laptop's window.
+const FrameCase kFrameCases[] = {{{640, 960}, true},    {{768, 1024}, false},  {{1080, 2400}, false},
+                                 {{2400, 1080}, false}, {{1536, 2048}, false}, {{1170, 2532}, false},
+                                 {{800, 1280}, false},  {{2048, 2732}, false}, {{1366, 768}, false}};
 
 }  // namespace
 
 TEST_F(FitTest, EveryFrameAndMode) {
     for (const FrameCase& fc : kFrameCases) {
         const Frame f = fc.frame;
-        for (const std::string mode : {"crop", "show-all", "auto"}) {
+        for (const std::string mode : {"crop", "show-all", "expand", "auto"}) {
             SCOPED_TRACE(std::to_string(f.w) + "x" + std::to_string(f.h) + " " + mode);
             start(f, mode);
             if (HasFatalFailure()) return;
-            const std::string inForce = mode == "auto" ? fc.autoPicks : mode;
+            const std::string inForce = mode == "auto" ? "expand" : mode;
             const stage::Director* d = stage::Director::getInstance();
-            // The viewport: the window scaled by the larger (crop) or smaller (show-all) factor, centred.
+            // The viewport: the window scaled by the larger (crop) or smaller (show-all, expand) factor,
+            // centred.
             const float sx = f.w / 320.f, sy = f.h / 480.f;
             const float k = inForce == "crop" ? std::max(sx, sy) : std::min(sx, sy);
             const Rect vp = d->getViewportRect();
@@ -404,7 +310,9 @@ TEST_F(FitTest, EveryFrameAndMode) {
             // The dump tells a script the same.
             const nlohmann::json dump = runner_->dump();
             EXPECT_EQ(dump["fit"], inForce);
-            const Rect seen{0, 0, std::min(320.f, f.w / k), std::min(480.f, f.h / k)};
+            // Crop sees the part of the window on the surface, show-all the window, expand the surface.
+            const Rect seen = inForce == "expand" ? Rect{0, 0, f.w / k, f.h / k}
+                                                  : Rect{0, 0, std::min(320.f, f.w / k), std::min(480.f, f.h / k)};
             const std::vector<double> want{(320 - seen.size.width) / 2, (480 - seen.size.height) / 2,
                                            seen.size.width, seen.size.height};
             ASSERT_EQ(dump["visible_rect"].size(), 4u);
@@ -422,7 +330,7 @@ TEST_F(FitTest, EveryFrameAndMode) {
 // the surface and a tap on it does what it does. With crop, the frames auto does not crop hide some of it.
 TEST_F(FitTest, OutermostControlsReached) {
     for (const FrameCase& fc : kFrameCases) {
-        for (const std::string mode : {"auto", "show-all", "crop"}) {
+        for (const std::string mode : {"auto", "show-all", "crop"}) {  // auto is expand
             bool anyCut = false;
             for (const Reach& r : reaches()) {
                 SCOPED_TRACE(std::to_string(fc.frame.w) + "x" + std::to_string(fc.frame.h) + " " + mode +
@@ -450,7 +358,7 @@ TEST_F(FitTest, OutermostControlsReached) {
                 EXPECT_TRUE(r.reached());
             }
             if (mode == "crop") {
-                EXPECT_EQ(anyCut, std::string(fc.autoPicks) != "crop") << fc.frame.w << "x" << fc.frame.h;
+                EXPECT_EQ(anyCut, !fc.cropKeepsControls) << fc.frame.w << "x" << fc.frame.h;
             }
         }
     }
@@ -495,28 +403,39 @@ TEST_F(FitTest, BandsReachNobody) {
     }
 }
 
-// What a player sees in the default mode on a tall phone and a tablet: the whole window, its backdrop
-// carried out into the bands.
+// What a player sees in the default mode on a 19.5:9 phone and a 4:3 tablet: the whole window, the scene's
+// art going on to the screen's edges; and in a laptop's landscape window, the calm surround beside the art.
 TEST_F(FitTest, Goldens) {
-    for (const Frame f : {Frame{1080, 2400}, Frame{1536, 2048}}) {
+    struct Shot {
+        Frame frame;
+        std::string scene;
+    };
+    std::vector<Shot> shots;
+    for (const Frame f : {Frame{1170, 2532}, Frame{1536, 2048}})
+        for (const std::string scene : {"title", "selection", "phase1", "studio"}) shots.push_back({f, scene});
+    shots.push_back({{1366, 768}, "phase1"});
+    for (const Shot& s : shots) {
+        const Frame f = s.frame;
         const std::string size = std::to_string(f.w) + "x" + std::to_string(f.h);
-        for (const std::string scene : {"title", "phase1"}) {
-            SCOPED_TRACE(size + " " + scene);
-            start(f, "auto", true);
-            if (IsSkipped() || HasFatalFailure()) return;
-            if (scene == "title") {
-                wait(1.1);
-            } else {
-                all_character = 2;
-                showScene(HelloWorld::scene(), 3.5);
-            }
-            const std::string name = "fit_" + scene + "_" + size;
-            ASSERT_TRUE(runner_->shot(name + ".png")) << runner_->error();
-            stage::Image image;
-            ASSERT_TRUE(image.initWithFile((out_ / (name + ".png")).string()));
-            EXPECT_EQ(image.width(), f.w);
-            EXPECT_TRUE(stage::test::matchesGolden(image, name, 8, f.w * f.h / 200));
+        SCOPED_TRACE(size + " " + s.scene);
+        start(f, "auto", true);
+        if (IsSkipped() || HasFatalFailure()) return;
+        all_character = 2;
+        if (s.scene == "title") {
+            wait(1.1);
+        } else if (s.scene == "selection") {
+            showScene(SelectView::scene(), 3);
+        } else if (s.scene == "phase1") {
+            showScene(HelloWorld::scene(), 3.5);
+        } else {
+            showScene(Design::scene(), 1);
         }
+        const std::string name = "fit_" + s.scene + "_" + size;
+        ASSERT_TRUE(runner_->shot(name + ".png")) << runner_->error();
+        stage::Image image;
+        ASSERT_TRUE(image.initWithFile((out_ / (name + ".png")).string()));
+        EXPECT_EQ(image.width(), f.w);
+        EXPECT_TRUE(stage::test::matchesGolden(image, name, 8, f.w * f.h / 200));
     }
 }
 
@@ -567,13 +486,13 @@ TEST_F(FitTest, BandsContinueTheBackdropWithoutASeam) {
     }
 }
 
-// With show-all on a tall phone the captures stay the window's: the phase-3 snapshot is 320 x 480 and holds
-// what the player sees on the window, and the tiles fade draws the window while the bands keep a backdrop.
+// In the default fit on a tall phone the captures stay the window's: the phase-3 snapshot is 320 x 480 and
+// holds what the player sees on the window; the tiles fade covers the whole screen.
 TEST_F(FitTest, CapturesKeepTheWindowSize) {
     const Frame f{1080, 2400};
     start(f, "auto", true);
     if (IsSkipped() || HasFatalFailure()) return;
-    ASSERT_EQ(stage::Director::getInstance()->getPolicyInForce(), stage::ResolutionPolicy::ShowAll);
+    ASSERT_EQ(stage::Director::getInstance()->getPolicyInForce(), stage::ResolutionPolicy::Expand);
     const float k = f.w / 320.f;
     const float bottom = (f.h - 480 * k) / 2;  // pixels of the bottom band
 
@@ -608,7 +527,8 @@ TEST_F(FitTest, CapturesKeepTheWindowSize) {
     ASSERT_GT(n, 0);
     EXPECT_LT(diff / (3 * n), 12) << "mean channel difference";
 
-    // Half-way through the tiles fade into the selection: the bands are drawn (not the black clear colour).
+    // Half-way through the tiles fade into the selection: the screen's edges are drawn (not the black clear
+    // colour).
     stage::Director::getInstance()->replaceScene(Design::scene());
     frames(2);
     ZavNavigation::presentView(SelectView::scene(), 2, 0.5);

@@ -108,8 +108,10 @@ TEST_F(Phase3Snapshot, DuringTheXrayTheSnapshotHoldsTheRevealAndTheStudioOpens) 
     stage::Image room;
     ASSERT_TRUE(room.initWithFile(packDir() + "/ipad_bg_phase1.png"));
     const uint8_t* under = at({paintBox.midX(), paintBox.midY()});
-    const uint8_t* wall = room.pixel(static_cast<int>(paintBox.midX() * room.width() / 320),
-                                     static_cast<int>((480 - paintBox.midY()) * room.height() / 480));
+    // The picture holds the 768 x 1024 frame in its middle, painted on past it for taller and wider screens.
+    const int bleedX = (room.width() - 768) / 2, bleedY = (room.height() - 1024) / 2;
+    const uint8_t* wall = room.pixel(bleedX + static_cast<int>(paintBox.midX() * 768 / 320),
+                                     bleedY + static_cast<int>((480 - paintBox.midY()) * 1024 / 480));
     for (int c = 0; c < 3; ++c) EXPECT_NEAR(under[c], wall[c], 30) << "channel " << c;
     const uint8_t* boxThere = at({box.midX(), box.midY()});
     const uint8_t* boxSeen =

@@ -89,8 +89,9 @@ INSTANTIATE_TEST_SUITE_P(
                       FrameCase{"wide_1_1", {600, 600}, 1.875f, {0, -150, 600, 900}, {320, 320}}),
     [](const auto& p) { return std::string(p.param.name); });
 
-// Show-all scales by the smaller ratio, centres the whole window and sees all of it; auto is no-border while
-// the crop keeps the touch-safe area on the frame, else show-all, and decides again when the frame changes.
+// Show-all scales by the smaller ratio, centres the whole window and sees all of it; expand scales and centres
+// the same way and sees the whole surface; auto is expand on every shape, whatever the touch-safe area, and
+// decides again when the frame changes.
 TEST_F(DirectorTest, ShowAllAndAutoPolicies) {
     struct Case {
         Size frame;
@@ -108,20 +109,15 @@ TEST_F(DirectorTest, ShowAllAndAutoPolicies) {
          ResolutionPolicy::ShowAll,
          2.1333333f,
          {42.6666667f, 0, 682.6666667f, 1024}},
-        {{640, 960}, ResolutionPolicy::Auto, ResolutionPolicy::NoBorder, 2, {0, 0, 640, 960}},
-        {{600, 960},
-         ResolutionPolicy::Auto,
-         ResolutionPolicy::NoBorder,
-         2,
-         {-20, 0, 640, 960}},  // sees x 10..310
-        {{590, 960}, ResolutionPolicy::Auto, ResolutionPolicy::ShowAll, 1.84375f, {0, 37.5f, 590, 885}},
-        {{1080, 1920}, ResolutionPolicy::Auto, ResolutionPolicy::ShowAll, 3.375f, {0, 150, 1080, 1620}},
-        {{640, 940},
-         ResolutionPolicy::Auto,
-         ResolutionPolicy::NoBorder,
-         2,
-         {0, -10, 640, 960}},  // sees y 5..475
-        {{640, 930}, ResolutionPolicy::Auto, ResolutionPolicy::ShowAll, 1.9375f, {10, 0, 620, 930}},
+        {{640, 960}, ResolutionPolicy::Auto, ResolutionPolicy::Expand, 2, {0, 0, 640, 960}},
+        {{600, 960}, ResolutionPolicy::Auto, ResolutionPolicy::Expand, 1.875f, {0, 30, 600, 900}},
+        {{590, 960}, ResolutionPolicy::Auto, ResolutionPolicy::Expand, 1.84375f, {0, 37.5f, 590, 885}},
+        {{1080, 1920}, ResolutionPolicy::Auto, ResolutionPolicy::Expand, 3.375f, {0, 150, 1080, 1620}},
+        {{640, 930}, ResolutionPolicy::Auto, ResolutionPolicy::Expand, 1.9375f, {10, 0, 620, 930}},
+        {{1080, 1920}, ResolutionPolicy::Expand, ResolutionPolicy::Expand, 3.375f, {0, 150, 1080, 1620}},
+        {{2400, 1080}, ResolutionPolicy::Expand, ResolutionPolicy::Expand, 2.25f, {840, 0, 720, 1080}},
+        {{640, 960}, ResolutionPolicy::NoBorder, ResolutionPolicy::NoBorder, 2, {0, 0, 640, 960}},
+        {{600, 960}, ResolutionPolicy::NoBorder, ResolutionPolicy::NoBorder, 2, {-20, 0, 640, 960}},
     };
     d()->setTouchSafeArea(safe);
     for (const Case& c : cases) {
@@ -133,27 +129,65 @@ TEST_F(DirectorTest, ShowAllAndAutoPolicies) {
         EXPECT_FLOAT_EQ(d()->getContentScale(), c.scale);
         const Rect v = d()->getViewportRect();
         expectNear(v, c.viewport);
-        if (c.inForce == ResolutionPolicy::ShowAll) {
-            EXPECT_EQ(d()->getVisibleRect(), (Rect{0, 0, 320, 480}));
+        const Rect s = d()->getSurfaceRect();
+        if (c.inForce != ResolutionPolicy::NoBorder) {
             // The surface reaches past the window by the bands.
-            const Rect s = d()->getSurfaceRect();
             EXPECT_NEAR(s.minX(), -v.minX() / c.scale, 1e-3);
             EXPECT_NEAR(s.minY(), -v.minY() / c.scale, 1e-3);
         }
+        if (c.inForce == ResolutionPolicy::ShowAll) {
+            EXPECT_EQ(d()->getVisibleRect(), (Rect{0, 0, 320, 480}));
+        }
+        if (c.inForce == ResolutionPolicy::Expand) expectNear(d()->getVisibleRect(), s);
         const Vec2 round = d()->convertToUI(d()->convertToGL({12, 34}));
         EXPECT_NEAR(round.x, 12, 1e-3);
         EXPECT_NEAR(round.y, 34, 1e-3);
     }
     EXPECT_STREQ(resolutionPolicyName(ResolutionPolicy::ShowAll), "show-all");
+    EXPECT_STREQ(resolutionPolicyName(ResolutionPolicy::Expand), "expand");
     ResolutionPolicy p{};
     EXPECT_TRUE(parseResolutionPolicy("crop", p));
     EXPECT_EQ(p, ResolutionPolicy::NoBorder);
+    EXPECT_TRUE(parseResolutionPolicy("expand", p));
+    EXPECT_EQ(p, ResolutionPolicy::Expand);
     EXPECT_FALSE(parseResolutionPolicy("Crop", p));
 }
 
-// With show-all, a touch that begins in a band reaches nobody for its whole life; one that began on the
-// window and leaves it is delivered at the nearest point of the window's edge.
+// Expand: the painted rectangle is the visible one within the window grown to 3:4 and 9:21 (or the shapes
+// set), so it is the whole surface on every portrait screen of that range and stops short of a landscape
+// one's sides; the other policies paint what they show.
+TEST_F(DirectorTest, ExpandPaintsTheArtsRange) {
+    struct Case {
+        Size frame;
+        Rect painted;
+    };
+    const Case cases[] = {
+        {{640, 960}, {0, 0, 320, 480}},                     // 2:3: the window
+        {{1536, 2048}, {-20, 0, 360, 480}},                 // 3:4: all of it
+        {{1170, 2532}, {0, -106.2564f, 320, 692.5128f}},    // 19.5:9: all of it
+        {{900, 2400}, {0, -133.3333f, 320, 746.6667f}},     // taller than 9:21: cut above and below
+        {{1366, 768}, {-20, 0, 360, 480}},                  // landscape: the sides are the surround's
+    };
+    d()->setDesignResolutionSize(320, 480, ResolutionPolicy::Expand);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.frame.width) + "x" + std::to_string(c.frame.height));
+        d()->setFrameSize(c.frame.width, c.frame.height);
+        expectNear(d()->getPaintedRect(), c.painted);
+    }
+    d()->setBleedShapes(1, 0.5f);
+    d()->setFrameSize(1366, 768);
+    expectNear(d()->getPaintedRect(), {-80, 0, 480, 480});
+    d()->setBleedShapes(0.2f, 0.5f);  // widest narrower than tallest: refused
+    expectNear(d()->getPaintedRect(), {-80, 0, 480, 480});
+    d()->setResolutionPolicy(ResolutionPolicy::ShowAll);
+    EXPECT_EQ(d()->getPaintedRect(), (Rect{0, 0, 320, 480}));
+}
+
+// With show-all and with expand, a touch that begins beside the window reaches nobody for its whole life;
+// one that began on the window and leaves it is delivered at the nearest point of the window's edge.
 TEST_F(DirectorTest, ShowAllBandTouchesReachNobody) {
+  for (const ResolutionPolicy policy : {ResolutionPolicy::ShowAll, ResolutionPolicy::Expand}) {
+    SCOPED_TRACE(resolutionPolicyName(policy));
     struct Recorder : TargetedTouchDelegate {
         std::vector<std::pair<int, Vec2>> seen;  // phase (0 began, 1 moved, 2 ended), location
         bool touchBegan(Touch* t, Event*) override {
@@ -164,7 +198,8 @@ TEST_F(DirectorTest, ShowAllBandTouchesReachNobody) {
         void touchEnded(Touch* t, Event*) override { seen.push_back({2, t->getLocation()}); }
     } recorder;
     d()->setFrameSize(1080, 1920);  // show-all: 3.375 px a point, bands of 150 px above and below
-    d()->setDesignResolutionSize(320, 480, ResolutionPolicy::ShowAll);
+    d()->setDesignResolutionSize(320, 480, policy);
+    recorder.seen.clear();
     d()->getTouchDispatcher()->addTargetedDelegate(&recorder, 0, true);
     // Down in the top band, then onto the window, then up: nothing arrives.
     d()->handleTouch(TouchPhase::Began, 1, {540, 50});
@@ -181,6 +216,7 @@ TEST_F(DirectorTest, ShowAllBandTouchesReachNobody) {
     EXPECT_NEAR(recorder.seen[1].second.y, 0, 1e-2);
     EXPECT_EQ(recorder.seen[2].first, 2);
     d()->getTouchDispatcher()->removeAllDelegates();
+  }
 }
 
 TEST_F(DirectorTest, BadScreenSizesAreRefused) {

@@ -47,6 +47,7 @@ namespace {
 
 constexpr const char* kButtonSound = "Fezzy_Button.m4a";
 constexpr const char* kBrushFormat = "Main_Brush_%d.png";
+constexpr const char* kRoom = "ipad_bg_phase1.png";
 constexpr const char* kClipArt1Format = "Category1_Clip_Art_%d.png";
 constexpr const char* kClipArt2Format = "Category2_Clip_Art_%d.png";
 constexpr const char* kTabFormat = "Mainpanel_%d_paint.png";
@@ -176,6 +177,12 @@ bool Design::init() {
     touchMode = 1;
 
     const stage::Vec2 centre{windowSize.width / 2, windowSize.height / 2};
+    // Behind the drawing, the treatment room it was taken in: on a screen taller or wider than the window
+    // the room's wall goes on above the picture and its floor below the panels.
+    if (ZavImage* room = ZavImage::imageAdd(this, kRoom, centre.x, centre.y)) {
+        room->applyScaleX(zav::designScaleX(1));
+        room->applyScaleY(zav::designScaleY(1));
+    }
     if (loadKeptDrawing()) {
         // The kept drawing is the background.
     } else if (stage::Texture2D* snapshot = snapshotTexture()) {

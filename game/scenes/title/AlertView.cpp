@@ -3,6 +3,7 @@
 #include <utility>
 #include <vector>
 
+#include "game/toolkit/ZavDesign.h"
 #include "stage/actions/ActionComposite.h"
 #include "stage/actions/ActionInterval.h"
 #include "stage/base/Log.h"
@@ -73,6 +74,7 @@ bool AlertView::init(const std::string& title, const std::string& message, const
     backdrop_ = pictureOrEmpty("alertbg.png");
     backdrop_->setColor(Color3B{255, 0, 0});
     backdrop_->setOpacity(0);
+    zav::coverScreen(backdrop_);
     addChild(backdrop_, kBackdropZ);
 
     body_ = pictureOrEmpty("alert_body.png");

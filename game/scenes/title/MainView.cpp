@@ -30,6 +30,8 @@ constexpr int kBirdZ = 15;
 constexpr float kLogoRestScale = 0.8f;  // design scaleX and scaleY of the logo after its entry
 constexpr float kBirdFrameSeconds = 0.05f;
 constexpr float kBirdFlightSeconds = 6.0f;
+// The pointing hand's sleeve, below its cuff: seen on tall phones.
+constexpr const char* kHandSleeve = "main_screen_hand_sleeve.png";
 // A cut-short animation leaves the logo's size or the speaker's place off; they glide back this fast.
 constexpr float kReturnSeconds = 0.2f;
 constexpr float kReturnEaseRate = 2.0f;
@@ -108,6 +110,10 @@ bool MainView::init() {
         hand->applyScaleX(zav::designScaleX(1));
         hand->applyScaleY(zav::designScaleY(1));
         hand->applyAnchorPoint(0.5f, 0.0f);
+        // Below the cuff, the sleeve: on a tall screen it goes on down past the screen's bottom.
+        if (ZavImage* sleeve = ZavImage::imageAdd(hand, kHandSleeve, hand->getContentSize().width / 2, 0)) {
+            sleeve->applyAnchorPoint(0.5f, 1.0f);
+        }
     }
 
     jumpMarker = designImage(this, "set_6.png", 360, 470);

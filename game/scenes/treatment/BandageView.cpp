@@ -300,6 +300,7 @@ void BandageView::buildChooser() {
     bandagePanelLayer = ZavLayer::create();
     addChild(bandagePanelLayer, 6);
     dimmer = stretched(bandagePanelLayer, "zoom_Transprent-Image.png", 384, 512);
+    zav::coverScreen(dimmer);
     chooserPanel = stretched(bandagePanelLayer, "Xray_Pannle.png", 384, 512);
     chooserPanel->applyScale(0);
     stretched(bandagePanelLayer, "Xray_Close-Button.png", 694, 750)->applyHidden(true);  // never shown

@@ -266,6 +266,7 @@ void HelloWorld::buildLayout() {
 void HelloWorld::buildZoomViews() {
     overlay = picture(this, "zoom_Transprent-Image.png", 384, 512, 4);
     stretch(overlay);
+    zav::coverScreen(overlay);
     overlay->applyHidden(true);
 
     skinView = ZavLayer::create();

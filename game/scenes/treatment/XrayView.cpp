@@ -293,10 +293,10 @@ void XrayView::buildTools() {
 
 void XrayView::buildXray() {
     const int m = character - 1;
-    xrayScreen = stretched(this, "X_Ray-transprent-Black-screen1.png", 1000, 384, 1);
+    xrayScreen = stretched(this, "X_Ray-transprent-Black-screen1.png", kMachineAwayX, kMachineAwayY, 1);
     xrayScreen->applyColor(255, 255, 255);
     xrayScreen->setBlendFunc({stage::blend::kZero, stage::blend::kOneMinusSrcAlpha});
-    xrayMachine = stretched(this, "Xray_X_Ray-Machine.png", 1000, 384, 3);
+    xrayMachine = stretched(this, "Xray_X_Ray-Machine.png", kMachineAwayX, kMachineAwayY, 3);
     fractureTarget = stretched(this, "Icon@2x.png", kFracture[m].x, kFracture[m].y);
     fractureTarget->applyHidden(true);
     char name[40];
@@ -334,6 +334,7 @@ void XrayView::buildXray() {
     addChild(plasterPanelLayer, 10);
     plasterPanelLayer->applyScale(0);
     darkOverlay = stretched(this, "zoom_Transprent-Image.png", 384, 512, 9);
+    zav::coverScreen(darkOverlay);
     darkOverlay->applyHidden(true);
     plasterPanel = stretched(plasterPanelLayer, "Xray_Pannle.png", 384, 512);
     const float column[3] = {180, 380, 580};

@@ -45,6 +45,9 @@ class XrayView : public TreatmentFrame {
     static const TreatmentTable& phaseTable();
     // The snapshot's file name in the writable directory.
     static constexpr const char* kSnapshotFile = "Image_Save.png";
+    // Where the x-ray screen and machine wait (design x, y): past the right edge of the widest screen the
+    // scenes' art covers (design x 816 at 3:4) by more than the machine's half width.
+    static constexpr float kMachineAwayX = 1100, kMachineAwayY = 384;
 
     // --- Touches ----------------------------------------------------------------------------------------
     void xtTouchesBegan(stage::Vec2 position) override;  // paint button first, then the frame

@@ -285,8 +285,8 @@ void XrayView::plaster_out(float) {
     xrayScreen->stopAllActions();
     xrayMachine->stopAllActions();
     stretchMachine();  // the wider uniform scale would leave a sliver of the machine at the right edge
-    xrayScreen->setPosition(designPoint(1000, 384));
-    xrayMachine->setPosition(designPoint(1000, 384));
+    xrayScreen->setPosition(designPoint(kMachineAwayX, kMachineAwayY));
+    xrayMachine->setPosition(designPoint(kMachineAwayX, kMachineAwayY));
     ZavTimer::ZavUnschedule(this, schedule_selector(XrayView::xray_view));
     joy_out();
     darkOverlay->applyHidden(true);
@@ -310,7 +310,7 @@ void XrayView::closeXray() {
     ZavTimer::ZavScheduleOnce(this, schedule_selector(XrayView::xray_end), 1.5f);
     if (xrayTexture) xrayTexture->clear(kTransparent);
     skeleton->setVisible(false);
-    const Vec2 away = designPoint(1000, 384);
+    const Vec2 away = designPoint(kMachineAwayX, kMachineAwayY);
     xrayScreen->stopAllActions();
     xrayMachine->stopAllActions();
     xrayScreen->applyAction(elasticIn(ZavMoveTo::applyMove(1.0f, away.x, away.y)));

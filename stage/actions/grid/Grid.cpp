@@ -19,7 +19,8 @@ GridBase::~GridBase() {
     if (target_) target_->release();
 }
 
-bool GridBase::initWithSize(GridSize size, Size window) {
+bool GridBase::initWithSize(GridSize size, Rect area) {
+    const Size window = area.size;
     if (size.columns < 1 || size.rows < 1 || static_cast<long>(size.columns) * size.rows > kMaxCells) {
         logWarning("GRID: %d x %d cells out of range, clamped", size.columns, size.rows);
         size.columns = std::clamp(size.columns, 1, kMaxCells);
@@ -27,6 +28,7 @@ bool GridBase::initWithSize(GridSize size, Size window) {
     }
     size_ = size;
     window_ = window;
+    origin_ = area.origin;
     step_ = {window.width / static_cast<float>(size.columns), window.height / static_cast<float>(size.rows)};
     // One texel per frame pixel keeps the effect as sharp as the scene it replaces.
     const float scale = std::max(1.f, Director::getInstance()->getContentScale());
@@ -35,6 +37,7 @@ bool GridBase::initWithSize(GridSize size, Size window) {
     target_ = RenderTarget::create(w, h, window);
     if (!target_) return false;
     target_->retain();
+    target_->setPointOrigin(origin_);
     return true;
 }
 
@@ -52,7 +55,7 @@ Vec2 GridBase::project(const Vec3& p) const {
     const float eye = kEyeDistance * window_.height;
     const float z = std::min(p.z, eye * 0.9f);
     const float k = eye / (eye - z);
-    const float cx = window_.width / 2, cy = window_.height / 2;
+    const float cx = origin_.x + window_.width / 2, cy = origin_.y + window_.height / 2;
     return {cx + (p.x - cx) * k, cy + (p.y - cy) * k};
 }
 
@@ -62,8 +65,8 @@ Vertex GridBase::makeVertex(const Vec3& p, const Vec3& original, float alpha) co
     const uint8_t a = static_cast<uint8_t>(std::lround(std::clamp(alpha, 0.f, 1.f) * 255));
     // The captured picture is premultiplied: fading scales every channel.
     v.color = {a, a, a, a};
-    v.u = window_.width > 0 ? original.x / window_.width : 0;
-    v.v = window_.height > 0 ? original.y / window_.height : 0;   // the target's rows are bottom-up
+    v.u = window_.width > 0 ? (original.x - origin_.x) / window_.width : 0;
+    v.v = window_.height > 0 ? (original.y - origin_.y) / window_.height : 0;   // the target's rows are bottom-up
     return v;
 }
 
@@ -73,7 +76,7 @@ Grid3D* Grid3D::create(GridSize size) { return create(size, Director::getInstanc
 
 Grid3D* Grid3D::create(GridSize size, Size window) {
     auto* g = new Grid3D();
-    if (!g->initWithSize(size, window)) {
+    if (!g->initWithSize(size, Rect{{0, 0}, window})) {
         g->release();
         return nullptr;
     }
@@ -112,9 +115,13 @@ void Grid3D::blit(Renderer& renderer) {
 
 TiledGrid3D* TiledGrid3D::create(GridSize size) { return create(size, Director::getInstance()->getWinSize()); }
 
-TiledGrid3D* TiledGrid3D::create(GridSize size, Size window) {
+TiledGrid3D* TiledGrid3D::create(GridSize size, Size window) { return create(size, Rect{{0, 0}, window}); }
+
+TiledGrid3D* TiledGrid3D::create(GridSize size, Rect area) {
+    const Size window = area.size;
+    const Vec2 o = area.origin;
     auto* g = new TiledGrid3D();
-    if (!g->initWithSize(size, window)) {
+    if (!g->initWithSize(size, area)) {
         g->release();
         return nullptr;
     }
@@ -122,8 +129,9 @@ TiledGrid3D* TiledGrid3D::create(GridSize size, Size window) {
     g->original_.resize(static_cast<size_t>(c) * r);
     for (int i = 0; i < c; ++i)
         for (int j = 0; j < r; ++j) {
-            const float x0 = i * g->step_.x, y0 = j * g->step_.y;
-            const float x1 = std::min(x0 + g->step_.x, window.width), y1 = std::min(y0 + g->step_.y, window.height);
+            const float x0 = o.x + i * g->step_.x, y0 = o.y + j * g->step_.y;
+            const float x1 = std::min(x0 + g->step_.x, o.x + window.width);
+            const float y1 = std::min(y0 + g->step_.y, o.y + window.height);
             g->original_[g->index(i, j)] = {{x0, y0, 0}, {x1, y0, 0}, {x0, y1, 0}, {x1, y1, 0}};
         }
     g->reset();

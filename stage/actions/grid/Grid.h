@@ -3,7 +3,9 @@
 // target the size of the window, then that picture is drawn either as a deformable mesh (Grid3D) or as
 // separate tiles that move and fade on their own (TiledGrid3D).
 //
-// Coordinates are window points. Grid cells are the window divided into columns x rows; vertex (i, j)
+// Coordinates are window points. A grid covers an area of them: the window unless told (a transition's
+// tiles cover the Director's visible rectangle, which reaches past the window on a screen of another
+// shape). Grid cells are the area divided into columns x rows; vertex (i, j)
 // is column line i (0 .. columns) and row line j (0 .. rows) counted from the bottom-left. z lifts a vertex
 // towards the viewer: the mesh is drawn with a simple perspective about the window's centre (eye at
 // 1.15 window heights), which is enough for flips and waves to read as depth. Tiles also carry an alpha
@@ -44,7 +46,8 @@ public:
     void setActive(bool on) { active_ = on; }
     GridSize getGridSize() const { return size_; }
     Vec2 getStep() const { return step_; }                 // size of one cell in points
-    Size getWindowSize() const { return window_; }
+    Size getWindowSize() const { return window_; }  // the area's size
+    Vec2 getOrigin() const { return origin_; }       // the area's bottom-left corner
     // Effects that start from where the previous one left the grid count down reuses.
     int getReuseGrid() const { return reuseGrid_; }
     void setReuseGrid(int n) { reuseGrid_ = n; }
@@ -63,14 +66,15 @@ public:
 protected:
     GridBase() = default;
     ~GridBase() override;
-    // size clamped to at least 1 x 1 and at most kMaxCells; window in points. False when no target.
-    bool initWithSize(GridSize size, Size window);
+    // size clamped to at least 1 x 1 and at most kMaxCells; area in points. False when no target.
+    bool initWithSize(GridSize size, Rect area);
     Vertex makeVertex(const Vec3& p, const Vec3& original, float alpha) const;
 
     RenderTarget* target_ = nullptr;   // retained
     GridSize size_;
     Vec2 step_;
     Size window_;
+    Vec2 origin_;
     bool active_ = false;
     int reuseGrid_ = 0;
     std::vector<Vertex> vertices_;     // scratch for blit
@@ -100,6 +104,7 @@ class TiledGrid3D : public GridBase {
 public:
     static TiledGrid3D* create(GridSize size);
     static TiledGrid3D* create(GridSize size, Size window);
+    static TiledGrid3D* create(GridSize size, Rect area);
 
     TileQuad tile(int i, int j) const { return tiles_[index(i, j)]; }
     TileQuad originalTile(int i, int j) const { return original_[index(i, j)]; }

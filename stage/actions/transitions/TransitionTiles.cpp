@@ -2,6 +2,7 @@
 
 #include "stage/actions/grid/Grid.h"
 #include "stage/base/Random.h"
+#include "stage/core/Director.h"
 #include "stage/render/GlContexts.h"
 #include "stage/render/RenderTarget.h"
 #include "stage/render/Texture2D.h"
@@ -38,7 +39,8 @@ bool TiledTransition::initTiled(float duration, Scene* in, GridSize size) {
 
 TiledGrid3D* TiledTransition::grid() {
     if (!grid_ && getOutScene()) {
-        grid_ = TiledGrid3D::create(size_, windowSize());
+        // Over everything the player sees, past the window on a screen of another shape.
+        grid_ = TiledGrid3D::create(size_, Director::getInstance()->getVisibleRect());
         if (!grid_) return nullptr;
         grid_->retain();
     }
@@ -116,7 +118,7 @@ void TransitionSplit::onProgress(float t) {
     TiledGrid3D* g = grid();
     if (!g) return;
     const GridSize s = g->getGridSize();
-    const Size w = windowSize();
+    const Size w = g->getWindowSize();
     const float k = ease::in(t);
     for (int i = 0; i < s.columns; ++i)
         for (int j = 0; j < s.rows; ++j) {
