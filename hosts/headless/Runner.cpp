@@ -1,10 +1,15 @@
 #include "hosts/headless/Runner.h"
 
 #include <GLES2/gl2.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <iterator>
@@ -400,6 +405,22 @@ bool Runner::writeDump(const std::string& path) {
     std::error_code ec;
     const std::filesystem::path parent = std::filesystem::path(file).parent_path();
     if (!parent.empty()) std::filesystem::create_directories(parent, ec);
+    // A pipe already waiting at the name (a test or tool that reads the dumps as the script goes) takes the
+    // dump as a stream; anything else there is replaced as a whole file.
+    struct stat st {};
+    if (::lstat(file.c_str(), &st) == 0 && S_ISFIFO(st.st_mode)) {
+        const int fd = ::open(file.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
+        bool written = fd >= 0;
+        for (size_t done = 0; written && done < text.size();) {
+            const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+            if (n < 0 && errno == EINTR) continue;
+            written = n > 0;
+            if (written) done += static_cast<size_t>(n);
+        }
+        if (fd >= 0) ::close(fd);
+        if (!written) return fail("RUNNER: cannot write the pipe " + file + ": " + std::strerror(errno));
+        return true;
+    }
     std::string why;
     if (!stage::writeFileAtomically(file, text, &why))
         return fail("RUNNER: cannot write " + file + ": " + why);
