@@ -5,9 +5,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "Golden.h"
 #include "stage/base/Log.h"
@@ -241,6 +244,41 @@ TEST_F(AtlasTest, ReleasingUnusedKeepsWhatIsShownAndAddedFrames) {
     Texture2D* again = cache->addImage("b.png");
     ASSERT_NE(again, nullptr);
     EXPECT_NE(again->atlas(), nullptr);
+}
+
+// Anonymous memory resident in the process, in kB.
+long residentAnonymousKb() {
+    std::ifstream in("/proc/self/status");
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("RssAnon:", 0) == 0) return std::atol(line.c_str() + 8);
+    return 0;
+}
+
+// Heap freed between live blocks (the pictures and nodes of a scene gone) stays resident until trimmed:
+// releasing the unused pictures also gives those pages back.
+TEST(TextureMemory, GivesTheHeapsFreePagesBackToTheSystem) {
+#if !defined(__GLIBC__) || defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the C library's own heap only";
+#else
+    constexpr size_t kBlock = 64 * 1024, kBlocks = 128;  // 8 MB in blocks small enough to stay in the heap
+    // Each block with a small live one after it: the freed blocks are holes, none of them the heap's top.
+    std::vector<char*> blocks, pins;
+    for (size_t i = 0; i < kBlocks; ++i) {
+        blocks.push_back(static_cast<char*>(std::malloc(kBlock)));
+        pins.push_back(static_cast<char*>(std::malloc(64)));
+        ASSERT_NE(blocks.back(), nullptr);
+        ASSERT_NE(pins.back(), nullptr);
+        std::memset(blocks.back(), static_cast<int>(i + 1), kBlock);
+        pins.back()[0] = 1;
+    }
+    for (char* b : blocks) std::free(b);
+    const long before = residentAnonymousKb();
+    const TextureMemory::Released r = TextureMemory::releaseUnused("test");
+    const long after = residentAnonymousKb();
+    for (char* p : pins) std::free(p);
+    EXPECT_TRUE(r.heapTrimmed);
+    EXPECT_GE(before - after, static_cast<long>(kBlock * kBlocks / 1024 * 3 / 4)) << before << " -> " << after;
+#endif
 }
 
 }  // namespace
