@@ -16,7 +16,7 @@ class TextureMemory {
   public:
     struct Released {
         size_t textures = 0;
-        size_t bytes = 0;  // GPU bytes given back
+        size_t bytes = 0;          // GPU bytes given back
         bool heapTrimmed = false;  // the C library gave free heap pages back to the system
     };
     // Logs "TEXTURE: released N pictures (X MB) on WHY" when anything went.

@@ -247,7 +247,7 @@ TEST_F(AtlasTest, ReleasingUnusedKeepsWhatIsShownAndAddedFrames) {
 }
 
 // Anonymous memory resident in the process, in kB.
-long residentAnonymousKb() {
+[[maybe_unused]] long residentAnonymousKb() {
     std::ifstream in("/proc/self/status");
     for (std::string line; std::getline(in, line);)
         if (line.rfind("RssAnon:", 0) == 0) return std::atol(line.c_str() + 8);
@@ -277,7 +277,8 @@ TEST(TextureMemory, GivesTheHeapsFreePagesBackToTheSystem) {
     const long after = residentAnonymousKb();
     for (char* p : pins) std::free(p);
     EXPECT_TRUE(r.heapTrimmed);
-    EXPECT_GE(before - after, static_cast<long>(kBlock * kBlocks / 1024 * 3 / 4)) << before << " -> " << after;
+    EXPECT_GE(before - after, static_cast<long>(kBlock * kBlocks / 1024 * 3 / 4))
+        << before << " -> " << after;
 #endif
 }
 
