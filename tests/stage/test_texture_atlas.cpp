@@ -260,24 +260,21 @@ TEST(TextureMemory, GivesTheHeapsFreePagesBackToTheSystem) {
 #if !defined(__GLIBC__) || defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "the C library's own heap only";
 #else
-    constexpr size_t kBlock = 64 * 1024, kBlocks = 128;  // 8 MB in blocks small enough to stay in the heap
-    // Each block with a small live one after it: the freed blocks are holes, none of them the heap's top.
-    std::vector<char*> blocks, pins;
+    constexpr size_t kBlock = 64 * 1024, kBlocks = 256;  // 16 MB in blocks small enough to stay in the heap
+    std::vector<char*> blocks;
     for (size_t i = 0; i < kBlocks; ++i) {
         blocks.push_back(static_cast<char*>(std::malloc(kBlock)));
-        pins.push_back(static_cast<char*>(std::malloc(64)));
         ASSERT_NE(blocks.back(), nullptr);
-        ASSERT_NE(pins.back(), nullptr);
         std::memset(blocks.back(), static_cast<int>(i + 1), kBlock);
-        pins.back()[0] = 1;
     }
-    for (char* b : blocks) std::free(b);
+    // Every other block freed: 8 MB of holes between live blocks, none of them the heap's top.
+    for (size_t i = 0; i < kBlocks; i += 2) std::free(blocks[i]);
     const long before = residentAnonymousKb();
     const TextureMemory::Released r = TextureMemory::releaseUnused("test");
     const long after = residentAnonymousKb();
-    for (char* p : pins) std::free(p);
+    for (size_t i = 1; i < kBlocks; i += 2) std::free(blocks[i]);
     EXPECT_TRUE(r.heapTrimmed);
-    EXPECT_GE(before - after, static_cast<long>(kBlock * kBlocks / 1024 * 3 / 4))
+    EXPECT_GE(before - after, static_cast<long>(kBlock * kBlocks / 2 / 1024 * 3 / 4))
         << before << " -> " << after;
 #endif
 }
