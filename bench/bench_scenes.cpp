@@ -5,6 +5,7 @@
 //   bench_scenes [--frames N] [--tour FILE] [--assets DIR] [--only LABEL] [--promo-url URL]
 //   bench_scenes --startup [--no-prefetch] | --memory [--tour FILE] [--assets DIR]   (one figure; the
 //   table runs these itself)
+//   bench_scenes --before BIN --memory   (the memory table alone, of the build BIN and this one)
 //   bench_scenes --startups N   (start-up alone: N fresh processes with the title's pictures prefetched and
 //   N without, taking turns)
 //
@@ -706,16 +707,20 @@ int main(int argc, char** argv) {
         std::filesystem::remove_all(dataDir);
         return 0;
     }
-    if (o.mode == "memory") {
-        tourMemory(o, script, dataDir.string());
-        std::filesystem::remove_all(dataDir);
-        return 0;
-    }
     // Start-up and the tour's memory each in a fresh process: nothing of an earlier run is warm or held.
     const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
     std::string passOn = " --tour '" + o.tour + "'";
     if (!o.assets.empty()) passOn += " --assets '" + o.assets + "'";
     if (!o.promoUrl.empty()) passOn += " --promo-url '" + o.promoUrl + "'";
+    if (o.mode == "memory") {
+        // With --before: only the two builds' memory tables side by side, each tour in a process of its own.
+        if (!o.before.empty())
+            memoryTable({{"before", o.before}, {"after", self}}, passOn);
+        else
+            tourMemory(o, script, dataDir.string());
+        std::filesystem::remove_all(dataDir);
+        return 0;
+    }
     if (o.mode != "row") startUps(o, self, passOn);
     if (o.mode == "startups") {
         std::filesystem::remove_all(dataDir);

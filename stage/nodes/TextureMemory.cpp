@@ -1,5 +1,9 @@
 #include "stage/nodes/TextureMemory.h"
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "stage/base/Log.h"
 #include "stage/nodes/SpriteFrameCache.h"
 #include "stage/render/Texture2D.h"
@@ -21,6 +25,10 @@ TextureMemory::Released TextureMemory::releaseUnused(const char* why) {
     if (r.textures > 0)
         logInfo("TEXTURE: released %zu pictures (%.1f MB) on %s", r.textures,
                 static_cast<double>(r.bytes) / (1024.0 * 1024.0), why ? why : "request");
+#if defined(__GLIBC__)
+    // Free chunks between live ones stay resident otherwise: only the top of the heap is trimmed on free.
+    r.heapTrimmed = malloc_trim(0) != 0;
+#endif
     return r;
 }
 

@@ -5,9 +5,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "Golden.h"
 #include "stage/base/Log.h"
@@ -241,6 +244,39 @@ TEST_F(AtlasTest, ReleasingUnusedKeepsWhatIsShownAndAddedFrames) {
     Texture2D* again = cache->addImage("b.png");
     ASSERT_NE(again, nullptr);
     EXPECT_NE(again->atlas(), nullptr);
+}
+
+// Anonymous memory resident in the process, in kB.
+[[maybe_unused]] long residentAnonymousKb() {
+    std::ifstream in("/proc/self/status");
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("RssAnon:", 0) == 0) return std::atol(line.c_str() + 8);
+    return 0;
+}
+
+// Heap freed between live blocks (the pictures and nodes of a scene gone) stays resident until trimmed:
+// releasing the unused pictures also gives those pages back.
+TEST(TextureMemory, GivesTheHeapsFreePagesBackToTheSystem) {
+#if !defined(__GLIBC__) || defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the C library's own heap only";
+#else
+    constexpr size_t kBlock = 64 * 1024, kBlocks = 256;  // 16 MB in blocks small enough to stay in the heap
+    std::vector<char*> blocks;
+    for (size_t i = 0; i < kBlocks; ++i) {
+        blocks.push_back(static_cast<char*>(std::malloc(kBlock)));
+        ASSERT_NE(blocks.back(), nullptr);
+        std::memset(blocks.back(), static_cast<int>(i + 1), kBlock);
+    }
+    // Every other block freed: 8 MB of holes between live blocks, none of them the heap's top.
+    for (size_t i = 0; i < kBlocks; i += 2) std::free(blocks[i]);
+    const long before = residentAnonymousKb();
+    const TextureMemory::Released r = TextureMemory::releaseUnused("test");
+    const long after = residentAnonymousKb();
+    for (size_t i = 1; i < kBlocks; i += 2) std::free(blocks[i]);
+    EXPECT_TRUE(r.heapTrimmed);
+    EXPECT_GE(before - after, static_cast<long>(kBlock * kBlocks / 2 / 1024 * 3 / 4))
+        << before << " -> " << after;
+#endif
 }
 
 }  // namespace
