@@ -40,8 +40,16 @@ void coverScreen(stage::Node* node) {
     if (!(c.width > 0) || !(c.height > 0)) return;
     // About the window's centre: the visible rectangle is centred on it too. A point of slack for rounding.
     const stage::Rect visible = stage::Director::getInstance()->getVisibleRect();
+    // The scales of the parents it hangs in (an alert drawn at half size) shrink it on the screen too.
+    float parentX = 1, parentY = 1;
+    for (const stage::Node* p = node->getParent(); p; p = p->getParent()) {
+        parentX *= std::fabs(p->getScaleX());
+        parentY *= std::fabs(p->getScaleY());
+    }
+    if (!(parentX > 0) || !(parentY > 0)) return;
     const float sx = node->getScaleX(), sy = node->getScaleY();
-    const float needX = (visible.size.width + 2) / c.width, needY = (visible.size.height + 2) / c.height;
+    const float needX = (visible.size.width + 2) / (c.width * parentX);
+    const float needY = (visible.size.height + 2) / (c.height * parentY);
     if (std::fabs(sx) < needX) node->setScaleX(sx < 0 ? -needX : needX);
     if (std::fabs(sy) < needY) node->setScaleY(sy < 0 ? -needY : needY);
 }

@@ -28,7 +28,8 @@ float designScaleY(float s);
 // centre) is scaled up as far as it must to cover the director's visible rectangle, which reaches past the
 // window on screens of another shape, and it is drawn past the clip beyond the scenes' art
 // (stage::Node::setCoversSurface). A colour layer (anchored at its corner) is given the visible
-// rectangle's place and size instead. A picture that covers it already keeps its scale.
+// rectangle's place and size instead. A picture that covers it already keeps its scale. The scales of the
+// node's parents count: a node scaled with its parent later is covered again once it hangs in it.
 void coverScreen(stage::Node* node);
 void coverScreenLayer(stage::Node* layer);
 

@@ -52,7 +52,8 @@ bool intersectsWindow(const Rect& b) {
 // Hides, highest first, every shown node whose pictures all lie outside the window and that does not move
 // (no running action in it or under it): what a scene parks out of sight. A node under a picture that is on
 // the window is part of that picture (a sleeve below a hand) and stays. Returns them, to be shown again.
-Box hideParked(stage::Node* node, std::vector<stage::Node*>& hidden, bool& moving, bool partOfPicture = false) {
+Box hideParked(stage::Node* node, std::vector<stage::Node*>& hidden, bool& moving,
+               bool partOfPicture = false) {
     Box box;
     moving = false;
     if (!node || !node->isVisible()) return box;
@@ -79,6 +80,22 @@ Box hideParked(stage::Node* node, std::vector<stage::Node*>& hidden, bool& movin
                         b.r.minY(), b.r.maxY());
         }
     return box;
+}
+
+// Every shown dimming or tint meant to cover the screen (stage::Node::setCoversSurface) covers the visible
+// rectangle whole, wherever it hangs (an alert drawn at half its size included).
+void expectCoversTheScreen(const stage::Node* node, const Rect& visible) {
+    if (!node || !node->isVisible()) return;
+    const Rect b = worldBox(node);
+    // One drawn at no size (a tint waiting for its turn) draws nothing.
+    if (node->coversSurface() && b.size.width > 0 && b.size.height > 0) {
+        EXPECT_TRUE(b.minX() <= visible.minX() + 0.5f && b.maxX() >= visible.maxX() - 0.5f &&
+                    b.minY() <= visible.minY() + 0.5f && b.maxY() >= visible.maxY() - 0.5f)
+            << node->typeName() << " covers x " << b.minX() << ".." << b.maxX() << " y " << b.minY() << ".."
+            << b.maxY() << " of the visible " << visible.minX() << ".." << visible.maxX() << ", "
+            << visible.minY() << ".." << visible.maxY();
+    }
+    for (const stage::Node* c : node->getChildren()) expectCoversTheScreen(c, visible);
 }
 
 double channelStep(const uint8_t* a, const uint8_t* b) {
@@ -127,7 +144,8 @@ class FitBleedTest : public FitTest, public ::testing::WithParamInterface<std::t
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < a.width(); ++x) {
                 const float gy = static_cast<float>(h - 1 - y) + 0.5f, gx = static_cast<float>(x) + 0.5f;
-                if (gx > vp.minX() - 1 && gx < vp.maxX() + 1 && gy > vp.minY() - 1 && gy < vp.maxY() + 1) continue;
+                if (gx > vp.minX() - 1 && gx < vp.maxX() + 1 && gy > vp.minY() - 1 && gy < vp.maxY() + 1)
+                    continue;
                 if (channelStep(a.pixel(x, y), b.pixel(x, y)) > 8) ++bad;
             }
         return bad;
@@ -136,7 +154,8 @@ class FitBleedTest : public FitTest, public ::testing::WithParamInterface<std::t
     // The seam check at one edge of the window: the mean step across it (two pixels apart, so the edge's own
     // blended pixel row sits between them) against the median of the same steps between the neighbouring
     // rows (or columns) 3 to 40 pixels on either side.
-    static void expectNoSeam(const stage::Image& img, bool rows, int edge, int from, int to, const std::string& what) {
+    static void expectNoSeam(const stage::Image& img, bool rows, int edge, int from, int to,
+                             const std::string& what) {
         const int limit = rows ? img.height() : img.width();
         if (edge - 42 < 0 || edge + 42 >= limit) return;
         auto step = [&](int at) {
@@ -153,7 +172,8 @@ class FitBleedTest : public FitTest, public ::testing::WithParamInterface<std::t
         }
         std::nth_element(near.begin(), near.begin() + near.size() / 2, near.end());
         const double median = near[near.size() / 2], across = step(edge);
-        EXPECT_LE(across, 2 * median + 4) << what << " at pixel " << edge << " (median step " << median << ")";
+        EXPECT_LE(across, 2 * median + 4)
+            << what << " at pixel " << edge << " (median step " << median << ")";
     }
 };
 
@@ -175,6 +195,7 @@ TEST_P(FitBleedTest, ExtensionHoldsTheArtAndNoSeam) {
         if (c.name == "tiles half-way") {
             ASSERT_TRUE(d->isInTransition());
         }
+        if (c.name != "tiles half-way") expectCoversTheScreen(d->getRunningScene(), d->getVisibleRect());
         d->pause();  // the two frames differ only by what is hidden
         frames(1);
         const stage::Image seen = grab("seen.png");
@@ -195,9 +216,12 @@ TEST_P(FitBleedTest, ExtensionHoldsTheArtAndNoSeam) {
         const Rect vp = d->getViewportRect();
         EXPECT_LE(extensionDifferences(seen, without, vp), 20) << "something parked shows beyond the window";
         // Seams at the window's edges that lie inside the surface, along the window's own span.
-        const int top = f.h - static_cast<int>(std::lround(vp.maxY())), bottom = f.h - static_cast<int>(std::lround(vp.minY()));
-        const int left = static_cast<int>(std::lround(vp.minX())), right = static_cast<int>(std::lround(vp.maxX()));
-        const int x0 = std::max(0, left), x1 = std::min(f.w, right), y0 = std::max(0, top), y1 = std::min(f.h, bottom);
+        const int top = f.h - static_cast<int>(std::lround(vp.maxY())),
+                  bottom = f.h - static_cast<int>(std::lround(vp.minY()));
+        const int left = static_cast<int>(std::lround(vp.minX())),
+                  right = static_cast<int>(std::lround(vp.maxX()));
+        const int x0 = std::max(0, left), x1 = std::min(f.w, right), y0 = std::max(0, top),
+                  y1 = std::min(f.h, bottom);
         expectNoSeam(seen, true, top, x0, x1, "the window's top edge");
         expectNoSeam(seen, true, bottom, x0, x1, "the window's bottom edge");
         expectNoSeam(seen, false, left, y0, y1, "the window's left edge");

@@ -123,6 +123,11 @@ bool AlertView::init(const std::string& title, const std::string& message, const
     return true;
 }
 
+void AlertView::onEnter() {
+    Layer::onEnter();
+    zav::coverScreen(backdrop_);
+}
+
 void AlertView::button1Callback(Ref*) {
     close(firstCallback);
 }

@@ -67,6 +67,8 @@ class AlertView : public stage::Layer {
     bool isClosing() const { return closing_; }
 
     std::string className() const override { return "AlertView"; }
+    // The dimming covers the screen again at the scale the alert is shown at.
+    void onEnter() override;
 
   protected:
     AlertView() = default;

@@ -149,8 +149,9 @@ void MainView::openAlert() {
         touchOnMethod();
         return;
     }
-    addChild(alert, kAlertZ);
+    // Scaled before it enters, so its dimming is sized for the scale it is shown at.
     alert->setScale(kAlertScale);
+    addChild(alert, kAlertZ);
     alertShown = true;
 }
 
