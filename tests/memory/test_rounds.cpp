@@ -101,8 +101,14 @@ TEST(MemoryRounds, TenRoundsOfPlayHoldTheSameTexturesAndMemoryAsTwo) {
     EXPECT_EQ(tenth.gl.count, second.gl.count);
     EXPECT_EQ(tenth.gl.bytes, second.gl.bytes);
     ASSERT_GT(second.anonKb, 0);
+#if defined(__SANITIZE_ADDRESS__)
+    // AddressSanitizer keeps freed blocks in its quarantine (up to 256 MB) before it reuses them, so the
+    // process's memory grows round after round without any leak; its leak scan at exit covers this build.
+    std::printf("anonymous memory not compared under AddressSanitizer\n");
+#else
     EXPECT_LE(tenth.anonKb - second.anonKb, 2 * 1024)
         << "anonymous memory " << second.anonKb << " kB after round 2, " << tenth.anonKb << " kB after round 10";
+#endif
 }
 
 }  // namespace
