@@ -23,20 +23,23 @@ constexpr int kFrameW = 640, kFrameH = 960;
 
 // The memory floor: a bare GL program on the same 640 x 960 headless surface holding textures of the given
 // sizes (each uploaded and drawn once), nothing else. Its anonymous memory in kB.
-long memoryFloor(const std::string& spec) {
+long memoryFloor(const std::string& textures) {
     auto surface = stage::EglHeadlessSurface::create(kFrameW, kFrameH);
     if (!surface || !surface->makeCurrent()) return -1;
     bench::useFloorProgram(320.f, 480.f);
     std::vector<std::array<int, 3>> sizes;
-    std::stringstream in(spec);
+    std::stringstream in(textures);
     for (std::string item; std::getline(in, item, ',');) {
         int w = 0, h = 0, b = 0;
-        if (std::sscanf(item.c_str(), "%dx%dx%d", &w, &h, &b) == 3 && w > 0 && h > 0) sizes.push_back({w, h, b});
+        if (std::sscanf(item.c_str(), "%dx%dx%d", &w, &h, &b) == 3 && w > 0 && h > 0)
+            sizes.push_back({w, h, b});
     }
     std::vector<GLuint> names(sizes.size());
     if (!names.empty()) glGenTextures(static_cast<GLsizei>(names.size()), names.data());
-    const stage::Vertex quad[4] = {{{0, 0}, {255, 255, 255, 255}, 0, 1}, {{8, 0}, {255, 255, 255, 255}, 1, 1},
-                                   {{0, 8}, {255, 255, 255, 255}, 0, 0}, {{8, 8}, {255, 255, 255, 255}, 1, 0}};
+    const stage::Vertex quad[4] = {{{0, 0}, {255, 255, 255, 255}, 0, 1},
+                                   {{8, 0}, {255, 255, 255, 255}, 1, 1},
+                                   {{0, 8}, {255, 255, 255, 255}, 0, 0},
+                                   {{8, 8}, {255, 255, 255, 255}, 1, 0}};
     const uint16_t indices[6] = {0, 1, 2, 1, 3, 2};
     for (GLuint a = 0; a < 3; ++a) glEnableVertexAttribArray(a);
     glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(stage::Vertex), &quad[0].position);
@@ -110,16 +113,20 @@ void memoryTable(const std::vector<std::pair<std::string, std::string>>& builds,
                             t.empty() || t[0].size() < 3 ? 0 : std::atof(t[0][2].c_str()));
         all.push_back(entries);
     }
-    std::printf("\nanonymous memory through the whole tour (fresh process, highest of any frame), MB, against the "
-                "floor program holding the same textures:\n%-34s", "scene");
-    for (const auto& [name, binary] : builds) std::printf(" %8s %8s %7s", (name + " MB").c_str(), "floor", "ratio");
+    std::printf(
+        "\nanonymous memory through the whole tour (fresh process, highest of any frame), MB, against the "
+        "floor program holding the same textures:\n%-34s",
+        "scene");
+    for (const auto& [name, binary] : builds)
+        std::printf(" %8s %8s %7s", (name + " MB").c_str(), "floor", "ratio");
     std::printf("\n");
     // Rows by the after build's keys, in its order.
     const std::vector<Entry>& rows = all.back();
     for (size_t r = 0; r < rows.size(); ++r) {
         std::printf("%-34s", rows[r].key.c_str());
         for (const std::vector<Entry>& entries : all) {
-            // The same key at the same place in the order (scenes repeat: the title starts and ends the tour).
+            // The same key at the same place in the order (scenes repeat: the title starts and ends the
+            // tour).
             size_t k = 0, seen = 0;
             for (size_t i = 0; i < r; ++i) seen += rows[i].key == rows[r].key;
             bool found = false;

@@ -13,7 +13,7 @@ namespace bench {
 
 // A bare GL program on a 640 x 960 headless surface holding textures of the given sizes ("WxHxB,..." with B
 // bytes a pixel), each uploaded and drawn once: its anonymous memory in kB (-1 without a surface).
-long memoryFloor(const std::string& spec);
+long memoryFloor(const std::string& textures);
 // Runs each build's "--memory" in a fresh process and prints every scene's highest anonymous memory next to
 // the floor of the same textures (run by this program); builds are (name, path of its bench_scenes).
 void memoryTable(const std::vector<std::pair<std::string, std::string>>& builds, const std::string& passOn);

@@ -131,8 +131,12 @@ class CaptureRenderer : public stage::Renderer {
             }
         return best;
     }
-    void flush() override { inner_.flush(); }
-    stage::RenderStats stats() const override { return inner_.stats(); }
+    void flush() override {
+        inner_.flush();
+    }
+    stage::RenderStats stats() const override {
+        return inner_.stats();
+    }
     void pushRenderTarget(stage::RenderTarget* t) override {
         // Points of the target per point of the floor's window, where a window point is
         // kFrameW / 320 pixels.
@@ -146,11 +150,15 @@ class CaptureRenderer : public stage::Renderer {
         if (!scales_.empty()) scales_.pop_back();
         inner_.popRenderTarget();
     }
-    void clear(stage::Color4F c) override { inner_.clear(c); }
+    void clear(stage::Color4F c) override {
+        inner_.clear(c);
+    }
     bool readPixels(std::vector<uint8_t>& rgba, int& w, int& h) override {
         return inner_.readPixels(rgba, w, h);
     }
-    bool screenshot(stage::Image& out) override { return inner_.screenshot(out); }
+    bool screenshot(stage::Image& out) override {
+        return inner_.screenshot(out);
+    }
 
     // The floor samples one picture of width x height: the texture coordinates of every other picture's
     // vertices are scaled so they sample a region of it as large as their own picture, texel for texel.
@@ -169,7 +177,7 @@ class CaptureRenderer : public stage::Renderer {
 
     std::vector<stage::Vertex> vertices;
     std::vector<uint32_t> indices;
-    double coveredPoints = 0;   // area of everything submitted, in the floor's window points
+    double coveredPoints = 0;  // area of everything submitted, in the floor's window points
 
   private:
     struct Run {
@@ -288,7 +296,7 @@ struct Options {
     bool prefetch = true;  // --no-prefetch: the title's pictures decode when the launch asks for them
     int startups = 7;      // fresh processes of each start-up variant
     std::string before;    // --before BIN: the same benchmark built on the old tree, run side by side
-    std::string spec;      // --memory-floor SPEC: the textures of the floor program
+    std::string textures;  // --memory-floor SIZES: the textures of the floor program
 };
 
 struct Script {
@@ -325,7 +333,7 @@ struct Row {
     stage::RenderStats stats;
     stage::Texture2D::Residency resident;
     size_t floorVertices = 0;
-    double overdraw = 0;   // pixels covered by the frame's drawing over the frame's pixels
+    double overdraw = 0;  // pixels covered by the frame's drawing over the frame's pixels
     std::string note;
 };
 
@@ -611,7 +619,8 @@ void tourMemory(const Options& o, const Script& script, const std::string& dataD
     };
     for (const hosts::Command& c : script.commands) {
         if (c.kind == hosts::CommandKind::Shot || c.kind == hosts::CommandKind::Dump) continue;
-        if ((c.kind == hosts::CommandKind::Frames || c.kind == hosts::CommandKind::Wait) && !c.numbers.empty()) {
+        if ((c.kind == hosts::CommandKind::Frames || c.kind == hosts::CommandKind::Wait) &&
+            !c.numbers.empty()) {
             const long long n = c.kind == hosts::CommandKind::Frames
                                     ? static_cast<long long>(c.numbers[0])
                                     : static_cast<long long>(std::llround(c.numbers[0] * 60));
@@ -628,11 +637,11 @@ void tourMemory(const Options& o, const Script& script, const std::string& dataD
         sample();
     }
     for (const Peak& p : peaks) {
-        std::string spec;
+        std::string textures;
         for (const memtest::GlTexture& t : p.textures)
-            spec += (spec.empty() ? "" : ",") + std::to_string(t.width) + "x" + std::to_string(t.height) + "x" +
-                    std::to_string(t.bytesPerPixel);
-        std::printf("MEM\t%s\t%ld\t%s\n", p.key.c_str(), p.kb, spec.empty() ? "-" : spec.c_str());
+            textures += (textures.empty() ? "" : ",") + std::to_string(t.width) + "x" +
+                        std::to_string(t.height) + "x" + std::to_string(t.bytesPerPixel);
+        std::printf("MEM\t%s\t%ld\t%s\n", p.key.c_str(), p.kb, textures.empty() ? "-" : textures.c_str());
     }
     std::printf("MEMTOTAL\t%ld\t%ld\n", highest, procStatus("VmHWM"));
 }
@@ -668,17 +677,18 @@ int main(int argc, char** argv) {
             o.only = next();
         } else if (a == "--memory-floor") {
             o.mode = "memory-floor";
-            o.spec = next();
+            o.textures = next();
         } else {
-            std::fprintf(stderr,
-                         "usage: bench_scenes [--frames N] [--tour FILE] [--assets DIR] [--only LABEL] "
-                         "[--promo-url URL] [--before BIN] [--startup [--no-prefetch] | --startups N | --memory | "
-                         "--row LABEL | --memory-floor SPEC]\n");
+            std::fprintf(
+                stderr,
+                "usage: bench_scenes [--frames N] [--tour FILE] [--assets DIR] [--only LABEL] "
+                "[--promo-url URL] [--before BIN] [--startup [--no-prefetch] | --startups N | --memory | "
+                "--row LABEL | --memory-floor SIZES]\n");
             return 2;
         }
     }
     if (o.mode == "memory-floor") {
-        std::printf("%ld\n", memoryFloor(o.spec));
+        std::printf("%ld\n", memoryFloor(o.textures));
         return 0;
     }
     if (o.tour.empty()) o.tour = std::string(FEZZY_SOURCE_DIR) + "/scripts/tour.txt";
@@ -754,9 +764,10 @@ int main(int argc, char** argv) {
             for (int k = 0; k < 2; ++k) {
                 const int which = (k + turn) % 2;
                 const std::string bin = which == 0 ? o.before : self;
-                const auto rows = tabbedLines(output("'" + bin + "' --row '" + p.label + "'" + passOn +
-                                                     " --frames " + std::to_string(o.frames) + " 2>/dev/null"),
-                                              "ROW");
+                const auto rows =
+                    tabbedLines(output("'" + bin + "' --row '" + p.label + "'" + passOn + " --frames " +
+                                       std::to_string(o.frames) + " 2>/dev/null"),
+                                "ROW");
                 if (!rows.empty()) f[which] = rows[0];
             }
             ++turn;
@@ -777,8 +788,9 @@ int main(int argc, char** argv) {
         std::filesystem::remove_all(dataDir, ec);
         return ok ? 0 : 1;
     }
-    std::printf("\n%-40s %8s %8s %8s %8s %8s %7s %7s %7s %9s %8s %8s\n", "scene (640 x 960)", "ms med", "ms p90",
-                "submit", "floor", "ratio", "draws", "switch", "quads", "tex MB", "textures", "overdraw");
+    std::printf("\n%-40s %8s %8s %8s %8s %8s %7s %7s %7s %9s %8s %8s\n", "scene (640 x 960)", "ms med",
+                "ms p90", "submit", "floor", "ratio", "draws", "switch", "quads", "tex MB", "textures",
+                "overdraw");
     for (const Point& p : all) {
         if (!o.only.empty() && p.label.find(o.only) == std::string::npos) continue;
         Row r;
@@ -787,8 +799,8 @@ int main(int argc, char** argv) {
             ok = false;
             continue;
         }
-        std::printf("%-40s %8.3f %8.3f %8.3f %8.3f %7.2fx %7u %7u %7u %9.1f %8zu %8.2f%s%s\n", r.label.c_str(),
-                    r.median, r.p90, r.submit, r.floorMedian,
+        std::printf("%-40s %8.3f %8.3f %8.3f %8.3f %7.2fx %7u %7u %7u %9.1f %8zu %8.2f%s%s\n",
+                    r.label.c_str(), r.median, r.p90, r.submit, r.floorMedian,
                     r.floorMedian > 0 ? r.median / r.floorMedian : 0.0, r.stats.drawCalls,
                     r.stats.textureSwitches, r.stats.quads, r.resident.bytes / (1024.0 * 1024.0),
                     r.resident.count, r.overdraw, r.note.empty() ? "" : "  ", r.note.c_str());

@@ -1,5 +1,5 @@
 #pragma once
-// A full disk, as a write sees it (tests/game/test_full_disk.cpp has its own copy for the snapshot): while a
+// A full disk, as a write sees it: while a
 // FileSizeLimit lives, files of this process may not grow past `bytes` (the write fails with EFBIG instead of
 // the process being killed by SIGXFSZ).
 

@@ -1,38 +1,17 @@
 // A writable directory with no room left: the studio's snapshot does not fit. The failed save is logged, no
 // half-written picture is left behind for the studio to open, and the studio opens all the same.
-#include <signal.h>
-#include <sys/resource.h>
-
 #include <filesystem>
 
 #include "stage/base/Log.h"
 #include "stage/core/FileUtils.h"
 #include "stage/render/Image.h"
 #include "test_phase3_support.h"
+#include "tests/game/test_file_size_limit.h"
 
 namespace {
 
+using gametest::FileSizeLimit;
 using phase3test::Phase3Test;
-
-// Files of this process may not grow past `bytes` while it lives (a full disk, as a write sees it).
-class FileSizeLimit {
-  public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &saved_);
-        previous_ = signal(SIGXFSZ, SIG_IGN);  // the write fails with EFBIG instead of killing the process
-        rlimit limit = saved_;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &saved_);
-        signal(SIGXFSZ, previous_);
-    }
-
-  private:
-    rlimit saved_{};
-    void (*previous_)(int) = nullptr;
-};
 
 class FullDisk : public Phase3Test {};
 
