@@ -269,7 +269,7 @@ void BandageView::takeEcgOff() {
     ecgOn = 0;
     sendBackWithStar(Ecg);
     ZavSound::stopAllEffects();
-    ZavSound::playEffect("hhhmmmm better.m4a");
+    speak("hhhmmmm better.m4a");
 }
 
 // --- Electric shock machine
@@ -329,7 +329,7 @@ void BandageView::cottonMoved() {
 void BandageView::bandaid_open(float) {
     chooserPending = 0;
     ZavSound::stopAllEffects();
-    ZavSound::playEffect("its time for bandage.m4a");
+    speak("its time for bandage.m4a");
     dimmer->applyHidden(false);
     toolState = 101;
     bandagePanelLayer->applyScale(1);
