@@ -203,7 +203,7 @@ void MonsterScene::happyExpression(float) {
 void MonsterScene::hitExpression(float) {
     if (!ready(*this, "hitExpression")) return;
     normalAllowed = 0;
-    monsterSound("Pain (4).m4a");
+    monsterSound("Pain (4).m4a", true);
     hop(faceLayer, 1.0f, config_.hitFaceHeight);
     hop(bodyLayer, 1.0f, config_.hitBodyHeight);
     run(hair, ZavEaseBounceOut::applyEaseBounceOut(moveTo(0.2f, plus(anchorHair, 0, -2))));
@@ -396,8 +396,10 @@ void MonsterScene::hush() {
     expressionSoundId = 0;
 }
 
-void MonsterScene::monsterSound(const char* file) {
-    if (speaking()) {
+void MonsterScene::monsterSound(const char* file, bool answersTheChild) {
+    if (answersTheChild) {
+        hush();
+    } else if (speaking()) {
         stage::logDebug("MONSTER: %s left out under a spoken line", file);
         return;
     }

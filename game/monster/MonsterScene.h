@@ -110,8 +110,9 @@ class MonsterScene : public XTLayer {
     // the laugh, ouch, cough or look-around sound in hand, plays the line and returns its effect id.
     unsigned speak(const char* file);
     // An expression's own sound: left out while a spoken line still sounds, so the words stay clear (the
-    // face answers all the same).
-    void monsterSound(const char* file);
+    // face answers all the same); one that answers what the child just did (the ouch of a pulled arrow)
+    // takes over from the line instead.
+    void monsterSound(const char* file, bool answersTheChild = false);
     // A looping cry that answers what was done to the monster: it takes over from the spoken lines still
     // sounding (they are stopped) and from the expression sound in hand; returns its effect id.
     unsigned cryOut(const char* file);

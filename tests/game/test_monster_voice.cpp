@@ -1,7 +1,8 @@
 // The monster says one thing at a time: through each treatment scene played whole, for every monster, no
 // two of its voices (the spoken lines, the laugh, ouch, cough, look-around, the pick's "Satisfied" and the
-// crying) sound at once, and no line is silenced in the frame it starts. The sounds' ends come from the
-// recording backend's calls and the pack's own file lengths, as a mixer would play them.
+// crying) sound at once, and no line is silenced in the frame it starts; the back key takes the line along.
+// The sounds' ends come from the recording backend's calls and the pack's own file lengths, as a mixer would
+// play them.
 #include <cstdio>
 #include <limits>
 #include <map>
@@ -142,6 +143,44 @@ TEST_P(Phase3Voices, StethoscopeLineSoundsOnAndTheCryTakesOverFromTheInjectionLi
     EXPECT_TRUE(playing("Crying 1.m4a"));
     EXPECT_FALSE(playing("injection.m4a"));
 }
+
+// The back key leaves a treatment scene for the title at once: the line the monster was saying as a tool was
+// taken stops there, and the title's own voices sound alone.
+struct BackCase {
+    const char* name;
+    stage::Scene* (*scene)();
+    int tool;
+    const char* line;
+};
+class BackKeyVoices : public phase3test::Phase3Test, public ::testing::WithParamInterface<BackCase> {};
+
+TEST_P(BackKeyVoices, TheMonstersLineEndsWithItsScene) {
+    startRunner();
+    all_character = 2;
+    stage::Director::getInstance()->replaceScene(GetParam().scene());
+    wait(3.5);
+    TreatmentFrame* frame = runningAs<TreatmentFrame>();
+    ASSERT_NE(frame, nullptr);
+    const Vec2 icon = frame->scenePoint(frame->icons[GetParam().tool]);
+    down(icon);
+    frames(1);
+    ASSERT_TRUE(playing(GetParam().line));
+    runner_->back();
+    frames(2);
+    up(icon);
+    frames(1);
+    EXPECT_EQ(runningLayer(), "MainView");
+    EXPECT_FALSE(playing(GetParam().line));
+    EXPECT_TRUE(playing("1Title.m4a"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenes, BackKeyVoices,
+                         ::testing::Values(BackCase{"phase1", &HelloWorld::scene, 0, "apply the soap.m4a"},
+                                           BackCase{"phase2", &BandageView::scene, 0, "time for oxygen.m4a"},
+                                           BackCase{"phase3", &XrayView::scene, 1, "stetoscop.m4a"}),
+                         [](const ::testing::TestParamInfo<BackCase>& c) {
+                             return std::string(c.param.name);
+                         });
 
 INSTANTIATE_TEST_SUITE_P(Monsters, Phase1Voices, ::testing::Values(1, 2, 3, 4));
 INSTANTIATE_TEST_SUITE_P(Monsters, Phase2Voices, ::testing::Values(1, 2, 3, 4));

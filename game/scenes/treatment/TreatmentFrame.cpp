@@ -550,6 +550,7 @@ void TreatmentFrame::keyBackClicked() {
     stage::logInfo("Back Key Click");
     if (leaving_) return;  // a scene change is already on its way
     stopToolSounds();
+    hush();  // the monster's line would go on over the title's voices
     leaving_ = true;
     ZavNavigation::presentView(MainView::scene());
 }
