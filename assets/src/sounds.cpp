@@ -53,6 +53,23 @@ void addLoop(Pack& pack, const std::string& m4a, double loopSeconds, double peak
     });
 }
 
+// One of the monster's own sounds (laugh, ouch, cough, look-around, "mmm-aah", the looping cry): heard
+// at the spoken lines' loudness, so the monster's voice has one level whatever it says. A loop is folded
+// first and then levelled whole, which keeps it seamless.
+void addMonsterSound(Pack& pack, const std::string& m4a, std::function<Buffer()> make,
+                     double loopSeconds = 0) {
+    addSynth(pack, m4a, [make, loopSeconds] {
+        Buffer b = make();
+        if (loopSeconds > 0 && b.size() > samples(loopSeconds)) {
+            b = makeLoop(b, samples(loopSeconds));
+        } else {
+            fade(b, 0.002, 0.02);
+        }
+        setLoudness(b, kRate, kVoiceLoudness, kVoicePeak);
+        return b;
+    });
+}
+
 // A spoken line: festival's voice shaped to the pack's one loudness, with a little air before and after.
 // The words are noted for the intelligibility check.
 void addVoice(Pack& pack, const std::string& m4a, const Speech& speech) {
@@ -109,7 +126,7 @@ void registerVoiceLines(Pack& pack) {
 }
 
 void registerMonsterNoises(Pack& pack) {
-    addEffect(pack, "Happy (3).m4a", 0.85, [] {  // a giggle: "hee-hee-hee-hee"
+    addMonsterSound(pack, "Happy (3).m4a", [] {  // a giggle: "hee-hee-hee-hee"
         Buffer b;
         for (int k = 0; k < 5; ++k) {
             const double p = 470 - 22 * k;
@@ -117,11 +134,11 @@ void registerMonsterNoises(Pack& pack) {
         }
         return b;
     });
-    addEffect(pack, "Pain (4).m4a", 0.85, [] {  // "ow!"
+    addMonsterSound(pack, "Pain (4).m4a", [] {  // "ow!"
         Buffer b = voice(520, 260, kVowelA, kVowelU, 0.55, 0.01, 0.2, 0.2, 7, 0.02, 21);
         return b;
     });
-    addEffect(pack, "Coughing.m4a", 0.8, [] {  // three small coughs
+    addMonsterSound(pack, "Coughing.m4a", [] {  // three small coughs
         Buffer b;
         for (int k = 0; k < 3; ++k) {
             Buffer c = noiseBand(31 + k, 900, 500, 1.2, 0.22, 0.005, 0.18);
@@ -130,18 +147,19 @@ void registerMonsterNoises(Pack& pack) {
         }
         return b;
     });
-    addLoop(pack, "Crying 1.m4a", 2.4, 0.75, [] {  // "waaah ... waaah" with a sob between
+    auto crying = [] {  // "waaah ... waaah" with a sob between
         Buffer b(samples(2.8));
         mix(b, voice(420, 360, kVowelA, kVowelE, 1.0, 0.08, 0.25, 0.25, 6, 0.05, 51), samples(0.05));
         mix(b, noiseBand(52, 700, 1500, 3.0, 0.18, 0.05, 0.1), samples(1.1), 0.15);  // a breath in
         mix(b, voice(400, 330, kVowelA, kVowelO, 1.0, 0.08, 0.3, 0.25, 6, 0.05, 53), samples(1.3));
         return b;
-    });
-    addEffect(pack, "Curious (1).m4a", 0.8, [] {  // a rising "hmm?"
+    };
+    addMonsterSound(pack, "Crying 1.m4a", crying, 2.4);
+    addMonsterSound(pack, "Curious (1).m4a", [] {  // a rising "hmm?"
         Buffer b = voice(220, 330, kVowelM, kVowelM, 0.75, 0.05, 0.12, 0.05, 0, 0, 61);
         return b;
     });
-    addEffect(pack, "Satisfied (4).m4a", 0.8, [] {  // "mmm-aah"
+    addMonsterSound(pack, "Satisfied (4).m4a", [] {  // "mmm-aah"
         Buffer b = voice(300, 250, kVowelM, kVowelM, 0.5, 0.05, 0.08, 0.05, 0, 0, 71);
         mix(b, voice(260, 210, kVowelA, kVowelO, 0.55, 0.06, 0.3, 0.3, 0, 0, 72), samples(0.42), 0.9);
         return b;

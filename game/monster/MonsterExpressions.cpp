@@ -182,7 +182,7 @@ void MonsterScene::checkNormalExpression(float) {
 void MonsterScene::happyExpression(float) {
     if (!ready(*this, "happyExpression")) return;
     normalAllowed = 0;
-    ZavSound::playEffect("Happy (3).m4a");
+    monsterSound("Happy (3).m4a");
     scaleFace(*this, 1, 1);
     hop(faceLayer, 1.0f, 40);
     hop(bodyLayer, 1.0f, 20);
@@ -203,7 +203,7 @@ void MonsterScene::happyExpression(float) {
 void MonsterScene::hitExpression(float) {
     if (!ready(*this, "hitExpression")) return;
     normalAllowed = 0;
-    ZavSound::playEffect("Pain (4).m4a");
+    monsterSound("Pain (4).m4a", true);
     hop(faceLayer, 1.0f, config_.hitFaceHeight);
     hop(bodyLayer, 1.0f, config_.hitBodyHeight);
     run(hair, ZavEaseBounceOut::applyEaseBounceOut(moveTo(0.2f, plus(anchorHair, 0, -2))));
@@ -216,7 +216,7 @@ void MonsterScene::hitExpression(float) {
 
 void MonsterScene::khansi_expression(float) {
     if (!ready(*this, "khansi_expression")) return;
-    ZavSound::playEffect("Coughing.m4a");
+    monsterSound("Coughing.m4a");
     normalAllowed = 0;
 
     // The cough ends the breathing and any hop still running; both layers then heave from where they are.
@@ -266,7 +266,7 @@ void MonsterScene::blinkingEyeExpression(float) {
 void MonsterScene::rightEyeExpression(float) {
     if (!ready(*this, "rightEyeExpression")) return;
     normalAllowed = 0;
-    ZavSound::playEffect("Curious (1).m4a");
+    monsterSound("Curious (1).m4a");
     scaleFace(*this, 1, 1.05f);
     look(*this, 10, -5, 5);
     settleHairAndEars(*this, 2, 0.2f, 0.2f);
@@ -375,4 +375,38 @@ void MonsterScene::idel_expression(float) {
     } else {
         rightEyeExpression();
     }
+}
+
+unsigned MonsterScene::speak(const char* file) {
+    hush();
+    const unsigned id = ZavSound::playEffect(file);
+    spokenLines.push_back(id);
+    return id;
+}
+
+unsigned MonsterScene::cryOut(const char* file) {
+    hush();
+    return ZavSound::playEffect(file, true);
+}
+
+void MonsterScene::hush() {
+    for (unsigned id : spokenLines) ZavSound::stopEffect(id);
+    spokenLines.clear();
+    if (expressionSoundId != 0) ZavSound::stopEffect(expressionSoundId);
+    expressionSoundId = 0;
+}
+
+void MonsterScene::monsterSound(const char* file, bool answersTheChild) {
+    if (answersTheChild) {
+        hush();
+    } else if (speaking()) {
+        stage::logDebug("MONSTER: %s left out under a spoken line", file);
+        return;
+    }
+    expressionSoundId = ZavSound::playEffect(file);
+}
+
+bool MonsterScene::speaking() {
+    std::erase_if(spokenLines, [](unsigned id) { return !ZavSound::checkEffectPlaying(id); });
+    return !spokenLines.empty();
 }

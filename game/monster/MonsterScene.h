@@ -29,6 +29,7 @@
 
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "game/input/XTLayer.h"
 #include "stage/base/Geometry.h"
@@ -103,6 +104,22 @@ class MonsterScene : public XTLayer {
     void cry_expression(float dt = 0);     // one sob of both layers
     void breth_expression(float dt = 0);   // breathing of both layers, forever
     void idel_expression(float dt = 0);    // while normalAllowed is 1: a cough (odd draw) or a look-around
+
+    // --- The monster's voice: one thing said at a time --------------------------------------------------
+    // A spoken line (a tool's instruction, the monster's own words): cuts short the line still sounding and
+    // the laugh, ouch, cough or look-around sound in hand, plays the line and returns its effect id.
+    unsigned speak(const char* file);
+    // An expression's own sound: left out while a spoken line still sounds, so the words stay clear (the
+    // face answers all the same); one that answers what the child just did (the ouch of a pulled arrow)
+    // takes over from the line instead.
+    void monsterSound(const char* file, bool answersTheChild = false);
+    // A looping cry that answers what was done to the monster: it takes over from the spoken lines still
+    // sounding (they are stopped) and from the expression sound in hand; returns its effect id.
+    unsigned cryOut(const char* file);
+    // A spoken line started by speak still sounds.
+    bool speaking();
+    // Stops the spoken lines and the expression sound still sounding.
+    void hush();
 
     // --- Touch and idle machinery (called by the scene's touch handlers) ----------------------------------
     // While normalAllowed is 1: the eyeballs move 0.029 and faceLayer 0.017 of touchPoint's offset from
@@ -195,6 +212,8 @@ class MonsterScene : public XTLayer {
     stage::Vec2 gazeHome;        // reference point of faceLayer's gaze offset, (0, 0) after normalExpression
     stage::Vec2 faceLayerSaved;  // saveLayerPositions; above_expression's target in phase 3
     stage::Vec2 bodyLayerSaved;
+    std::vector<unsigned> spokenLines;  // speak's lines that may still sound (pruned by speaking())
+    unsigned expressionSoundId = 0;     // the last expression sound monsterSound started
 
   protected:
     explicit MonsterScene(const MonsterSceneConfig& config);

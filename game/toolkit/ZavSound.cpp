@@ -79,6 +79,9 @@ void ZavSound::resumeEffect(unsigned id) {
 void ZavSound::stopEffect(unsigned id) {
     audio().stopEffect(id);
 }
+bool ZavSound::checkEffectPlaying(unsigned id) {
+    return audio().isEffectPlaying(id);
+}
 void ZavSound::pauseAllEffects() {
     audio().pauseAllEffects();
 }

@@ -27,6 +27,7 @@ class ZavSound {
     static void pauseEffect(unsigned id);
     static void resumeEffect(unsigned id);
     static void stopEffect(unsigned id);
+    static bool checkEffectPlaying(unsigned id);  // still sounding: not ended, stopped or paused
     static void pauseAllEffects();
     static void resumeAllEffects();
     static void stopAllEffects();

@@ -111,6 +111,11 @@ void WebAudioBackend::stopEffect(unsigned id) {
         id);
 }
 
+bool WebAudioBackend::isEffectPlaying(unsigned id) const {
+    return EM_ASM_INT({ return Module.fezzyAudio && Module.fezzyAudio.isEffectPlaying($0) ? 1 : 0; }, id) !=
+           0;
+}
+
 void WebAudioBackend::pauseAllEffects() {
     EM_ASM({
         if (Module.fezzyAudio) Module.fezzyAudio.pauseAllEffects();

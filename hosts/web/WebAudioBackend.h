@@ -28,6 +28,7 @@ class WebAudioBackend : public stage::AudioBackend {
     void pauseEffect(unsigned id) override;
     void resumeEffect(unsigned id) override;
     void stopEffect(unsigned id) override;
+    bool isEffectPlaying(unsigned id) const override;
     void pauseAllEffects() override;
     void resumeAllEffects() override;
     void stopAllEffects() override;

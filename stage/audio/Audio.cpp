@@ -162,6 +162,9 @@ void Audio::resumeEffect(unsigned id) {
 void Audio::stopEffect(unsigned id) {
     backend_->stopEffect(id);
 }
+bool Audio::isEffectPlaying(unsigned id) const {
+    return id != 0 && backend_->isEffectPlaying(id);
+}
 void Audio::pauseAllEffects() {
     backend_->pauseAllEffects();
 }

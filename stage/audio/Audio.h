@@ -63,6 +63,7 @@ class Audio {
     void pauseEffect(unsigned id);
     void resumeEffect(unsigned id);
     void stopEffect(unsigned id);
+    bool isEffectPlaying(unsigned id) const;  // started, neither ended, stopped nor paused (0: false)
     void pauseAllEffects();
     void resumeAllEffects();
     void stopAllEffects();

@@ -29,6 +29,8 @@ class AudioBackend {
     virtual void pauseEffect(unsigned id) = 0;
     virtual void resumeEffect(unsigned id) = 0;
     virtual void stopEffect(unsigned id) = 0;
+    // Started and still sounding (or about to, while its data loads): not ended, stopped or paused.
+    virtual bool isEffectPlaying(unsigned id) const = 0;
     virtual void pauseAllEffects() = 0;
     virtual void resumeAllEffects() = 0;
     virtual void stopAllEffects() = 0;

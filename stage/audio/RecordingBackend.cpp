@@ -104,6 +104,17 @@ RecordingBackend::EffectTrack* RecordingBackend::find(unsigned id) {
     return nullptr;
 }
 
+const RecordingBackend::EffectTrack* RecordingBackend::find(unsigned id) const {
+    for (const EffectTrack& e : effects_)
+        if (e.id == id) return &e;
+    return nullptr;
+}
+
+bool RecordingBackend::isEffectPlaying(unsigned id) const {
+    const EffectTrack* e = find(id);
+    return e && stateOf(e->track) == State::Playing;
+}
+
 RecordingBackend::Music RecordingBackend::music() const {
     return {music_.file, music_.loop, stateName(stateOf(music_))};
 }

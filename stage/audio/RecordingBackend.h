@@ -56,6 +56,7 @@ class RecordingBackend : public AudioBackend {
     void pauseEffect(unsigned id) override;
     void resumeEffect(unsigned id) override;
     void stopEffect(unsigned id) override;
+    bool isEffectPlaying(unsigned id) const override;
     void pauseAllEffects() override;
     void resumeAllEffects() override;
     void stopAllEffects() override;
@@ -89,6 +90,7 @@ class RecordingBackend : public AudioBackend {
     void resume(Track& t);
     void start(Track& t, const std::string& name, const std::string& path, bool loop);
     EffectTrack* find(unsigned id);
+    const EffectTrack* find(unsigned id) const;
     void forgetOldFinishedEffects();  // keeps kFinishedEffectHistory finished effects, the latest
     static const char* stateName(State s);
 

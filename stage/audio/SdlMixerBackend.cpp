@@ -239,6 +239,11 @@ void SdlMixerBackend::resumeEffect(unsigned id) {
     if (int ch = channelOf(id); ch >= 0) Mix_Resume(ch);
 }
 
+bool SdlMixerBackend::isEffectPlaying(unsigned id) const {
+    const int ch = channelOf(id);
+    return ch >= 0 && Mix_Playing(ch) && !Mix_Paused(ch);
+}
+
 void SdlMixerBackend::stopEffect(unsigned id) {
     if (int ch = channelOf(id); ch >= 0) Mix_HaltChannel(ch);
 }

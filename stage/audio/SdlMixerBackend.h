@@ -47,6 +47,7 @@ class SdlMixerBackend : public AudioBackend {
     void pauseEffect(unsigned id) override;
     void resumeEffect(unsigned id) override;
     void stopEffect(unsigned id) override;
+    bool isEffectPlaying(unsigned id) const override;
     void pauseAllEffects() override;
     void resumeAllEffects() override;
     void stopAllEffects() override;

@@ -171,4 +171,19 @@ TEST(PackVoices, EverySpokenLineSitsAtOneLoudnessAboveTheMusic) {
         << "the spoken lines span " << quietest << " to " << loudest << " LUFS";
 }
 
+// The monster's own sounds (its laugh, ouch, cough, look-around, "mmm-aah" and cry) sit with its words: a
+// laugh twice as loud as the line before it is a jolt, one far quieter is lost.
+TEST(PackVoices, TheMonstersOwnSoundsSitAtItsWordsLoudness) {
+    if (kGenerator.empty()) GTEST_SKIP() << "this build uses a pack it did not generate";
+    const Sound line = decodeOgg(packPath("apply the soap.ogg"));
+    ASSERT_TRUE(line.ok);
+    const double words = lufs(line.samples, static_cast<int>(line.rate));
+    for (const char* name : {"Happy (3).ogg", "Pain (4).ogg", "Coughing.ogg", "Curious (1).ogg",
+                             "Satisfied (4).ogg", "Crying 1.ogg"}) {
+        const Sound s = decodeOgg(packPath(name));
+        ASSERT_TRUE(s.ok) << name;
+        EXPECT_NEAR(lufs(s.samples, static_cast<int>(s.rate)), words, 1.5) << name;
+    }
+}
+
 }  // namespace

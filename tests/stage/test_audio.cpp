@@ -355,6 +355,48 @@ TEST_F(AudioTest, MixerGrowsChannelsSoNoEffectIsDropped) {
     audio.stopAllEffects();
 }
 
+// Whether an effect still sounds, as the game asks before letting a sound over a spoken line: on the
+// recording backend's virtual clock and on the mixer (dummy driver), for each way an effect falls silent.
+TEST_F(AudioTest, AnEffectSoundsUntilItEndsIsStoppedOrPaused) {
+    double now = 0;
+    writeWav(dir_ / "pop.wav", 8000, 4000);  // 0.5 s
+    ScopedAudioDriver driver("dummy");
+    std::string error;
+    auto mixer = stage::SdlMixerBackend::open(error);
+    ASSERT_NE(mixer, nullptr) << error;
+    std::vector<std::unique_ptr<stage::AudioBackend>> backends;
+    backends.push_back(std::make_unique<stage::RecordingBackend>([&now] { return now; }));
+    backends.push_back(std::move(mixer));
+    auto& audio = stage::Audio::instance();
+    for (auto& backend : backends) {
+        const std::string name = backend->name();
+        audio.setBackend(std::move(backend));
+        const unsigned once = audio.playEffect("pop.m4a");
+        const unsigned loop = audio.playEffect("pop.m4a", true);
+        const unsigned stopped = audio.playEffect("pop.m4a", true);
+        const unsigned paused = audio.playEffect("pop.m4a", true);
+        const unsigned missing = audio.playEffect("no such sound.m4a");
+        audio.stopEffect(stopped);
+        audio.pauseEffect(paused);
+        const struct {
+            unsigned id;
+            bool sounds;
+        } cases[] = {{once, true},    {loop, true},     {stopped, false},
+                     {paused, false}, {missing, false}, {0, false}};
+        for (const auto& c : cases)
+            EXPECT_EQ(audio.isEffectPlaying(c.id), c.sounds) << name << " effect " << c.id;
+        audio.resumeEffect(paused);
+        EXPECT_TRUE(audio.isEffectPlaying(paused)) << name;
+        if (name == "recording") {
+            now += 0.6;  // the one-shot of 0.5 s is over; the loops go on
+            EXPECT_FALSE(audio.isEffectPlaying(once));
+            EXPECT_TRUE(audio.isEffectPlaying(loop));
+        }
+        audio.stopAllEffects();
+        EXPECT_FALSE(audio.isEffectPlaying(loop)) << name;
+    }
+}
+
 // Lowering the effects volume spares the one-shots started earlier in the same frame, and only those.
 TEST_F(AudioTest, AVolumeDropSparesOnlyTheOneShotsStartedEarlierInItsFrame) {
     auto& audio = stage::Audio::instance();

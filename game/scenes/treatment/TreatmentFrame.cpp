@@ -340,9 +340,13 @@ void TreatmentFrame::takeTool(int k) {
     const bool unfinished = toolUnfinished(k);
     const bool voiced = unfinished || table_.voiceEveryTake;
     auto voiceLine = [&] {
-        ZavSound::stopEffect(voiceId);
         const char* voice = table_.voiceLines[k];
-        if (voice && *voice) voiceId = ZavSound::playEffect(voice);
+        const bool says = voice && *voice;
+        // A take with no line of its own leaves the scene's line (toolVoice) sounding, unless every take
+        // starts the voice afresh.
+        if (!says && !table_.voiceEveryTake) return;
+        ZavSound::stopEffect(voiceId);
+        if (says) voiceId = speak(voice);
     };
     if (voiced && table_.voiceBeforeClick) voiceLine();
     toolVoice(k);
@@ -546,6 +550,7 @@ void TreatmentFrame::keyBackClicked() {
     stage::logInfo("Back Key Click");
     if (leaving_) return;  // a scene change is already on its way
     stopToolSounds();
+    hush();  // the monster's line would go on over the title's voices
     leaving_ = true;
     ZavNavigation::presentView(MainView::scene());
 }

@@ -61,8 +61,8 @@ struct TreatmentTable {
     const char* returnPictures[kToolCount] = {};  // the tool's picture flying back into the box
     const char* takenIcon = "";                   // the icon of a tool in hand
     const char* voiceLines[kToolCount] = {};      // played when an unfinished tool is taken (null: none)
-    bool voiceEveryTake = false;                  // the voice line plays also when a finished tool is taken
-    bool voiceBeforeClick = false;                // the voice line starts before "Tool Selection.m4a"
+    bool voiceEveryTake = false;    // every take, finished or not, stops the line in hand and says its own
+    bool voiceBeforeClick = false;  // the voice line starts before "Tool Selection.m4a"
     float indicatorHold[kToolCount] = {1, 1, 1, 1, 1, 1};  // seconds from a take to indicating_fun
     int lipsFrames[kToolCount] = {};  // lips frame shown when a tool is taken (0: no change)
     MenuSlot slots[kMenuSlots];

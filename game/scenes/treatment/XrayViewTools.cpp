@@ -84,15 +84,15 @@ bool XrayView::pickTool(int k) {
 void XrayView::toolVoice(int k) {
     switch (k) {
         case Injection:
-            ZavSound::playEffect("injection.m4a");
+            speak("injection.m4a");
             break;
         case Stethoscope:
             ZavSound::stopEffect(voiceId);
-            voiceId = ZavSound::playEffect("stetoscop.m4a");
+            voiceId = speak("stetoscop.m4a");
             break;
         case HotBag:
         case Medicine:
-            ZavSound::playEffect("Satisfied (4).m4a");
+            speak("Satisfied (4).m4a");
             break;
         default:
             break;
@@ -221,7 +221,7 @@ void XrayView::injectionMoved() {
     injectionStep = 1;
     const Vec2 arm = kSyringeInArm[character - 1];
     injectionLayer->setPosition(designPoint(arm.x, arm.y));
-    cryingSound = ZavSound::playEffect("Crying 1.m4a", true);
+    cryingSound = cryOut("Crying 1.m4a");
     hideIndicator(Injection);
     popStepArrow(0);
     injectionPlunger->applyAction(ZavSequence::applySequence(
@@ -360,6 +360,6 @@ void XrayView::medicine_finish(float) {
 // --------------------------------------------------------------------------------------
 
 void XrayView::sixthCelebration() {
-    ZavSound::playEffect("its feel good now.m4a");
+    speak("its feel good now.m4a");
     last_part();
 }

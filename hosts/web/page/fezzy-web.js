@@ -189,6 +189,7 @@
       if (e.source) { try { e.source.stop(); } catch (x) {} }
       e.gain.disconnect();
     }
+    isEffectPlaying(id) { const e = this.effects.get(id); return !!e && !e.paused; }
     pauseAllEffects() { for (const id of [...this.effects.keys()]) this.pauseEffect(id); }
     resumeAllEffects() { for (const id of [...this.effects.keys()]) this.resumeEffect(id); }
     stopAllEffects() { for (const id of [...this.effects.keys()]) this.stopEffect(id); }
