@@ -176,6 +176,7 @@ bool Design::init() {
         brush->applyColor(255, 0, 0);
         brush->setBlendFunc(kPaintBlend);
         addChild(brush, -1);
+        applyBrushPicture();
     }
 
     for (const auto& [file, y] : {std::pair{"Mainpanel.png", 64.0f}, std::pair{"panel_down.png", 189.0f}}) {

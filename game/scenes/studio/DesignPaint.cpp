@@ -41,6 +41,29 @@ namespace {
 
 constexpr float kHopSeconds = 0.15f, kHopRise = 25, kHopHeight = 15;  // a chosen pencil's hop (design units)
 
+// The part of a brush picture that can leave anything in the canvas, in picture pixels (top-left origin):
+// the pixels with any colour or alpha (premultiplied, so a clear pixel is all zero), one pixel wider on
+// every side as linear filtering reaches one pixel out, within the picture; empty for a clear picture.
+// Outside it a stamp samples clear pixels only, under which both the paint and the erase blend leave the
+// canvas as it was.
+stage::Rect paintedPart(const stage::Image& picture) {
+    const int w = picture.width(), h = picture.height();
+    int x0 = w, y0 = h, x1 = -1, y1 = -1;
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const uint8_t* px = picture.pixel(x, y);
+            if ((px[0] | px[1] | px[2] | px[3]) == 0) continue;
+            x0 = std::min(x0, x), x1 = std::max(x1, x);
+            y0 = std::min(y0, y), y1 = std::max(y1, y);
+        }
+    }
+    if (x1 < 0) return {};
+    x0 = std::max(0, x0 - 1), y0 = std::max(0, y0 - 1);
+    x1 = std::min(w, x1 + 2), y1 = std::min(h, y1 + 2);
+    return {static_cast<float>(x0), static_cast<float>(y0), static_cast<float>(x1 - x0),
+            static_cast<float>(y1 - y0)};
+}
+
 // The eraser's shape for a brush picture: opaque wherever the brush or a neighbouring pixel has any alpha,
 // so that wherever filtering lets the brush leave paint, the eraser samples only opaque pixels. Colour does
 // not matter to the erase blend.
@@ -59,7 +82,6 @@ stage::Image hardEdged(const stage::Image& brush) {
     }
     return hard;
 }
-
 
 }  // namespace
 
@@ -103,22 +125,34 @@ void Design::Brush_Menu_Touch(stage::Ref* item) {
 }
 
 void Design::applyBrushPicture() {
+    if (!brush) return;
     const std::string name = formatted(kBrushFormat, brushIndex);
     stage::TextureCache* cache = stage::TextureCache::getInstance();
     stage::Texture2D* texture = cache->addImage(name);
-    if (texture && erasing == 1) {
+    if (!texture) return;
+    stage::Image shape;
+    const bool decoded = shape.initWithFile(texture->path());
+    if (decoded && erasing == 1) {
+        shape = hardEdged(shape);
         const std::string hardName = "eraser:" + name;
         stage::Texture2D* hard = cache->textureForKey(hardName);
-        stage::Image image;
-        if (!hard && image.initWithFile(texture->path())) {
-            hard = stage::Texture2D::createWithImage(hardEdged(image));
-            cache->addTexture(hardName, hard);
-        }
+        if (!hard && (hard = stage::Texture2D::createWithImage(shape))) cache->addTexture(hardName, hard);
         if (hard) texture = hard;
     }
-    if (!texture || !brush) return;
     brush->setTexture(texture);
-    brush->setTextureRect(stage::Rect(stage::Vec2(0, 0), texture->contentSize()));
+    // The brush shows only the part of its picture that can leave anything, placed where it lies in the
+    // whole picture, so a stamp changes the same canvas pixels in the same way as the whole picture's quad
+    // (most of which is clear) and fills a fraction of its pixels.
+    const stage::Size whole = texture->contentSize();
+    stage::Rect part(stage::Vec2(0, 0), whole);
+    if (decoded && shape.width() == static_cast<int>(whole.width) &&
+        shape.height() == static_cast<int>(whole.height)) {
+        const stage::Rect painted = paintedPart(shape);
+        if (painted.size.width > 0 && painted.size.height > 0) part = painted;
+    }
+    brush->setTextureRect(part);
+    brush->setAnchorPoint({(whole.width / 2 - part.minX()) / part.size.width,
+                           (part.maxY() - whole.height / 2) / part.size.height});
 }
 
 void Design::Change_Color_Scheduler() {
@@ -154,21 +188,26 @@ void Design::Change_Color_Scheduler() {
     if (brush) brush->setColor(hueColour);
 }
 
-void Design::stamp(stage::Vec2 p) {
-    if (!brush || !canvas) return;
+bool Design::stamp(stage::Vec2 p) {
+    if (!brush || !canvas) return false;
     brush->setPosition(p);
-    canvas->drawNode(brush);
-    ++stampCount;
-    lastStamps.push_back(p);
+    // A stamp wholly off the canvas (a finger beyond the window, on a screen that shows more than the
+    // window) would leave nothing; it is not drawn, but the multicolour cycle steps all the same.
+    const bool drawn = brush->boundingBox().intersectsRect(canvas->boundingBox());
+    if (drawn) {
+        canvas->drawNode(brush);
+        ++stampCount;
+        lastStamps.push_back(p);
+    }
     if (multicolorOn == 1) Change_Color_Scheduler();
+    return drawn;
 }
 
 int Design::stampAt(stage::Vec2 p) {
     lastStamps.clear();
     if (!canvas) return 0;
     stage::RenderTexture::Scope drawing(canvas);
-    stamp(p);
-    return 1;
+    return stamp(p) ? 1 : 0;
 }
 
 int Design::stampLine(stage::Vec2 from, stage::Vec2 to) {
@@ -176,11 +215,9 @@ int Design::stampLine(stage::Vec2 from, stage::Vec2 to) {
     if (!canvas) return 0;
     const float d = distance(to, from);
     stage::RenderTexture::Scope drawing(canvas);
-    if (!(d > 0)) {
-        stamp(to);
-        return 1;
-    }
+    if (!(d > 0)) return stamp(to) ? 1 : 0;
     const int m = static_cast<int>(d);
-    for (int k = m; k >= 0; --k) stamp(to + (from - to) * (static_cast<float>(k) / d));
-    return m + 1;
+    int made = 0;
+    for (int k = m; k >= 0; --k) made += stamp(to + (from - to) * (static_cast<float>(k) / d)) ? 1 : 0;
+    return made;
 }
