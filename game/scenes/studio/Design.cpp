@@ -40,11 +40,7 @@ const stage::Color3B Design::kPalette[kPencils] = {
     {222, 191, 163}, {230, 231, 131}, {122, 123, 124}, {38, 43, 26},
 };
 
-using studio::distance;
-using studio::formatted;
-using studio::kBrushes;
-using studio::kBrushFormat;
-using studio::tagOf;
+using namespace studio;
 
 namespace {
 

@@ -31,11 +31,7 @@ int tagOf(stage::Ref* item) {
 
 }  // namespace studio
 
-using studio::distance;
-using studio::formatted;
-using studio::kBrushes;
-using studio::kBrushFormat;
-using studio::tagOf;
+using namespace studio;
 
 namespace {
 
