@@ -1,15 +1,13 @@
 #include "game/scenes/studio/Design.h"
 
 #include <algorithm>
-#include <cmath>
-#include <cstdio>
 
 #include "game/app/Globals.h"
 #include "game/app/ZavNavigation.h"
 #include "game/input/ZavScroll.h"
 #include "game/input/ZavScrollingMenu.h"
+#include "game/scenes/studio/DesignShared.h"
 #include "game/scenes/title/MainView.h"
-#include "game/toolkit/ZavActionLists.h"
 #include "game/toolkit/ZavActions.h"
 #include "game/toolkit/ZavArray.h"
 #include "game/toolkit/ZavButtonImage.h"
@@ -26,7 +24,6 @@
 #include "stage/nodes/MenuItem.h"
 #include "stage/nodes/RenderTexture.h"
 #include "stage/nodes/Scene.h"
-#include "stage/render/Image.h"
 #include "stage/render/Texture2D.h"
 #include "stage/render/TextureCache.h"
 
@@ -43,16 +40,16 @@ const stage::Color3B Design::kPalette[kPencils] = {
     {222, 191, 163}, {230, 231, 131}, {122, 123, 124}, {38, 43, 26},
 };
 
+using namespace studio;
+
 namespace {
 
 constexpr const char* kButtonSound = "Fezzy_Button.m4a";
-constexpr const char* kBrushFormat = "Main_Brush_%d.png";
 constexpr const char* kRoom = "ipad_bg_phase1.png";
 constexpr const char* kClipArt1Format = "Category1_Clip_Art_%d.png";
 constexpr const char* kClipArt2Format = "Category2_Clip_Art_%d.png";
 constexpr const char* kTabFormat = "Mainpanel_%d_paint.png";
 
-constexpr int kBrushes = 12;
 constexpr int kStickersPerSet = 10;
 constexpr int kTabs = 5;
 
@@ -73,13 +70,6 @@ constexpr float kStickerTargetX = 370, kStickerTargetY = 450;
 constexpr float kStickerSeconds = 0.5f;
 constexpr float kStickerFloorY = 310;  // one-finger dragging stops below this
 constexpr float kMinStickerScale = 1, kMaxStickerScale = 3;
-constexpr float kHopSeconds = 0.15f, kHopRise = 25, kHopHeight = 15;
-
-std::string formatted(const char* format, int n) {
-    char name[64];
-    std::snprintf(name, sizeof name, format, n);
-    return name;
-}
 
 // Design scale 1 on each axis, as every strip item and sticker has.
 void designUnitScale(stage::Node* node) {
@@ -87,17 +77,8 @@ void designUnitScale(stage::Node* node) {
     node->setScaleY(zav::designScaleY(1));
 }
 
-int tagOf(stage::Ref* item) {
-    auto* node = dynamic_cast<stage::Node*>(item);
-    return node ? node->getTag() : 0;
-}
-
 bool soundOn() {
     return all_sound == 1 || all_sound == 3;
-}
-
-float distance(stage::Vec2 a, stage::Vec2 b) {
-    return std::hypot(a.x - b.x, a.y - b.y);
 }
 
 // The snapshot phase 3 left, when it is a picture that decodes; null otherwise.
@@ -120,25 +101,6 @@ stage::Texture2D* snapshotTexture() {
         return nullptr;
     }
     return texture;
-}
-
-// The eraser's shape for a brush picture: opaque wherever the brush or a neighbouring pixel has any alpha,
-// so that wherever filtering lets the brush leave paint, the eraser samples only opaque pixels. Colour does
-// not matter to the erase blend.
-stage::Image hardEdged(const stage::Image& brush) {
-    const int w = brush.width(), h = brush.height();
-    stage::Image hard(w, h);
-    for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x) {
-            bool any = false;
-            for (int ny = std::max(0, y - 1); !any && ny <= std::min(h - 1, y + 1); ++ny) {
-                for (int nx = std::max(0, x - 1); !any && nx <= std::min(w - 1, x + 1); ++nx)
-                    any = brush.pixel(nx, ny)[3] != 0;
-            }
-            if (any) hard.fillRect(x, y, 1, 1, 255, 255, 255, 255);
-        }
-    }
-    return hard;
 }
 
 }  // namespace
@@ -210,6 +172,7 @@ bool Design::init() {
         brush->applyColor(255, 0, 0);
         brush->setBlendFunc(kPaintBlend);
         addChild(brush, -1);
+        applyBrushPicture();
     }
 
     for (const auto& [file, y] : {std::pair{"Mainpanel.png", 64.0f}, std::pair{"panel_down.png", 189.0f}}) {
@@ -389,63 +352,8 @@ void Design::goHome() {
     ZavNavigation::presentView(MainView::scene());
 }
 
-// --- Paint, brushes and stickers
-// ------------------------------------------------------------------------------
-
-void Design::Paint1_Menu_Touch(stage::Ref* item) {
-    playButtonSound();
-    const int n = tagOf(item) - 2000;
-    if (n < 1 || n > kPencils + 2) {
-        stage::logWarning("Design: paint item %d unknown", n);
-        return;
-    }
-    for (ZavScroll* strip : {paintStrip1, paintStrip2}) {
-        stage::MenuItem* hopper = strip ? strip->fetchItem(n - 1) : nullptr;
-        if (!hopper) continue;
-        hopper->runAction(ZavSequence::applySequence(
-            ZavJumpBy::applyJump(kHopSeconds, 0, zav::designY(kHopRise), zav::designY(kHopHeight), 1),
-            ZavJumpBy::applyJump(0, 0, -zav::designY(kHopRise), 0, 1), nullptr));
-    }
-    multicolorOn = n == 2 ? 1 : 0;
-    if (n >= 3) pencilColour = kPalette[n - 3];
-    if (!brush) return;
-    brush->setColor(pencilColour);
-    brush->setBlendFunc(n == 1 ? kEraseBlend : kPaintBlend);
-    if ((n == 1) != (erasing == 1)) {
-        erasing = n == 1 ? 1 : 0;
-        applyBrushPicture();
-    }
-}
-
-void Design::Brush_Menu_Touch(stage::Ref* item) {
-    playButtonSound();
-    const int n = tagOf(item) - 1000;
-    if (n < 1 || n > kBrushes) {
-        stage::logWarning("Design: brush %d unknown", n);
-        return;
-    }
-    brushIndex = n;
-    applyBrushPicture();
-}
-
-void Design::applyBrushPicture() {
-    const std::string name = formatted(kBrushFormat, brushIndex);
-    stage::TextureCache* cache = stage::TextureCache::getInstance();
-    stage::Texture2D* texture = cache->addImage(name);
-    if (texture && erasing == 1) {
-        const std::string hardName = "eraser:" + name;
-        stage::Texture2D* hard = cache->textureForKey(hardName);
-        stage::Image image;
-        if (!hard && image.initWithFile(texture->path())) {
-            hard = stage::Texture2D::createWithImage(hardEdged(image));
-            cache->addTexture(hardName, hard);
-        }
-        if (hard) texture = hard;
-    }
-    if (!texture || !brush) return;
-    brush->setTexture(texture);
-    brush->setTextureRect(stage::Rect(stage::Vec2(0, 0), texture->contentSize()));
-}
+// --- Stickers
+// ---------------------------------------------------------------------------------------------------
 
 void Design::Buttons_Menu_Touch(stage::Ref* item) {
     playButtonSound();
@@ -476,70 +384,6 @@ void Design::placeSticker(const char* format, int index) {
 
 ZavImage* Design::stickerWithTag(int tag) const {
     return dynamic_cast<ZavImage*>(getChildByTag(tag));
-}
-
-void Design::Change_Color_Scheduler() {
-    int r = hueColour.r, g = hueColour.g, b = hueColour.b;
-    switch (huePhase) {
-        case 1:
-            r = 255, g = 0;
-            if (b++ == 254) huePhase = 2;
-            break;
-        case 2:
-            g = 0, b = 255;
-            if (r-- == 1) huePhase = 3;
-            break;
-        case 3:
-            r = 0, b = 255;
-            if (g++ == 254) huePhase = 4;
-            break;
-        case 4:
-            g = 255, r = 0;
-            if (b-- == 1) huePhase = 5;
-            break;
-        case 5:
-            g = 255, b = 0;
-            if (r++ == 254) huePhase = 6;
-            break;
-        default:
-            b = 0, r = 255;
-            if (g-- == 1) huePhase = 1;
-            break;
-    }
-    hueColour = {static_cast<uint8_t>(std::clamp(r, 0, 255)), static_cast<uint8_t>(std::clamp(g, 0, 255)),
-                 static_cast<uint8_t>(std::clamp(b, 0, 255))};
-    if (brush) brush->setColor(hueColour);
-}
-
-void Design::stamp(stage::Vec2 p) {
-    if (!brush || !canvas) return;
-    brush->setPosition(p);
-    canvas->drawNode(brush);
-    ++stampCount;
-    lastStamps.push_back(p);
-    if (multicolorOn == 1) Change_Color_Scheduler();
-}
-
-int Design::stampAt(stage::Vec2 p) {
-    lastStamps.clear();
-    if (!canvas) return 0;
-    stage::RenderTexture::Scope drawing(canvas);
-    stamp(p);
-    return 1;
-}
-
-int Design::stampLine(stage::Vec2 from, stage::Vec2 to) {
-    lastStamps.clear();
-    if (!canvas) return 0;
-    const float d = distance(to, from);
-    stage::RenderTexture::Scope drawing(canvas);
-    if (!(d > 0)) {
-        stamp(to);
-        return 1;
-    }
-    const int m = static_cast<int>(d);
-    for (int k = m; k >= 0; --k) stamp(to + (from - to) * (static_cast<float>(k) / d));
-    return m + 1;
 }
 
 // --- Touches

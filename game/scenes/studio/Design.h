@@ -14,12 +14,14 @@
 // button (z 10).
 //
 // Painting: a touch that begins off the stickers stamps the brush once; each move stamps it once per window
-// point from the finger's previous point to its current one, in one batch. The eraser draws with the blend
-// (zero, one minus source alpha), which takes paint out of the canvas only, using the brush's shape with its
-// soft rim made opaque: in an 8-bit canvas a nearly clear rim would never take out the paint that many
-// overlapping stamps piled up there, leaving ghost lines along every erased stroke. Multicolour keeps the
-// brush's picture and steps the hue once per stamp through six phases of 255 steps (1530 a cycle), resuming
-// where it stopped.
+// point from the finger's previous point to its current one, in one batch. A stamp draws only the part of the
+// brush's picture that holds anything (most of each picture is clear), placed where it lies in the whole
+// picture, and a stamp wholly off the canvas is not drawn: the canvas is as the whole picture would leave it,
+// for a fraction of the pixels. The eraser draws with the blend (zero, one minus source alpha), which takes
+// paint out of the canvas only, using the brush's shape with its soft rim made opaque: in an 8-bit canvas a
+// nearly clear rim would never take out the paint that many overlapping stamps piled up there, leaving ghost
+// lines along every erased stroke. Multicolour keeps the brush's picture and steps the hue once per stamp
+// through six phases of 255 steps (1530 a cycle), resuming where it stopped.
 //
 // Stickers: a tapped sticker item puts its picture at the tapped point, tag 999999 + k for the k-th sticker
 // of the visit (counted from 0), and moves it to design (370, 450) in 0.5 s unless a finger catches it on
@@ -100,7 +102,8 @@ class Design : public stage::Layer {
     void keyBackClicked() override;  // effects stopped, the title at once
 
     // Painting, also for tests and benchmarks: one stamp at p; the stamps of a move from `from` to `to`
-    // (one a point, `to` last) in one begin/end of the canvas. Return the stamps made.
+    // (one a point, `to` last) in one begin/end of the canvas. Return the stamps made (those wholly off the
+    // canvas are not made).
     int stampAt(stage::Vec2 p);
     int stampLine(stage::Vec2 from, stage::Vec2 to);
     // The sticker of tag, or null (not placed yet, or released by the clear tab).
@@ -166,7 +169,7 @@ class Design : public stage::Layer {
     void clearDrawing();
     void goHome();
     void pinch(ZavImage* sticker, const stage::TouchSet& touches);
-    void stamp(stage::Vec2 p);  // between the canvas's begin and end
+    bool stamp(stage::Vec2 p);  // between the canvas's begin and end; false when it lies off the canvas
     void playButtonSound() const;
     // Keeping.
     void buildKeeping();     // the share button and the background / quit observers
