@@ -19,7 +19,7 @@ packages=(
   libpng-dev zlib1g-dev libfreetype-dev
   libpugixml-dev nlohmann-json3-dev libcli11-dev
   libcurl4-openssl-dev libssl-dev
-  libcairo2-dev espeak-ng libvorbis-dev libogg-dev sox
+  libcairo2-dev libvorbis-dev libogg-dev sox
   festival festvox-us-slt-hts
   pocketsphinx pocketsphinx-en-us
   fonts-comic-neue fonts-dejavu-core

@@ -11,6 +11,7 @@
 #include "test_phase2_support.h"
 #include "test_phase3_support.h"
 #include "tests/game/test_studio_support.h"
+#include "tests/game/test_tour_replay.h"
 
 namespace {
 
@@ -317,25 +318,7 @@ class StudioTour : public studiotest::StudioTest, public ::testing::WithParamInt
         SCOPED_TRACE("seed " + std::to_string(seed));
         startSeeded(seed);
         if (HasFatalFailure()) return 0;
-        std::istringstream in(script);
-        std::string text, part;
-        int checked = 0;
-        while (std::getline(in, text)) {
-            if (text.rfind("dump ", 0) == 0) continue;
-            if (text.rfind("shot ", 0) != 0) {
-                part += text + "\n";
-                continue;
-            }
-            if (!runner_->runScript(part)) {
-                ADD_FAILURE() << runner_->error() << " (before " << text << ")";
-                return checked;
-            }
-            part.clear();
-            check(text.substr(5));
-            ++checked;
-        }
-        EXPECT_TRUE(runner_->runScript(part)) << runner_->error();
-        return checked;
+        return tourtest::replayTour(*runner_, script, [this](const std::string& shot) { check(shot); });
     }
 
     std::string script_;
