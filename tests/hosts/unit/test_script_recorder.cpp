@@ -114,6 +114,52 @@ TEST(ScriptRecorder, TwoFingersMovingTogetherStayOneEvent) {
     stage::Director::resetForTests();
 }
 
+// The script file holds a whole recording or none: while the session runs its lines so far are beside it
+// under a temporary name (what a killed or crashed session leaves), and the file is the previous recording.
+TEST(ScriptRecorder, TheScriptAppearsOnlyWholeWhenTheRecordingCloses) {
+    namespace fs = std::filesystem;
+    stage::Director::resetForTests();
+    stage::Director::getInstance()->setFrameSize(768, 1024);
+    const fs::path dir = fs::path(FEZZY_TEST_BINARY_DIR) / "recorded-whole";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const fs::path path = dir / "session.txt";
+    std::ofstream(path, std::ios::binary) << "back\n";
+    auto read = [](const fs::path& p) {
+        std::ifstream in(p, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    };
+    auto others = [&] {
+        std::vector<fs::path> found;
+        for (const auto& entry : fs::directory_iterator(dir))
+            if (entry.path() != path) found.push_back(entry.path());
+        return found;
+    };
+
+    hosts::ScriptRecorder recorder;
+    ASSERT_TRUE(recorder.open(path.string(), 0, 768, 1024));
+    recorder.touch(1.0, stage::TouchPhase::Began, hosts::Runner::designToView(100, 200), 0);
+    recorder.touch(1.5, stage::TouchPhase::Ended, hosts::Runner::designToView(100, 200), 0);
+    EXPECT_EQ(read(path), "back\n");
+    const std::vector<fs::path> partial = others();
+    ASSERT_EQ(partial.size(), 1u);
+    std::vector<hosts::Command> commands;
+    hosts::ParseError error;
+    ASSERT_TRUE(hosts::parseScript(read(partial[0]), commands, error)) << error.message;
+    ASSERT_EQ(commands.size(), 4u) << read(partial[0]);  // wait, down, wait, up: every line so far
+    EXPECT_EQ(commands[3].kind, CommandKind::Up);
+
+    recorder.close(2.0);
+    EXPECT_TRUE(others().empty());
+    std::vector<hosts::Command> whole;
+    ASSERT_TRUE(hosts::parseScript(read(path), whole, error)) << error.message;
+    ASSERT_EQ(whole.size(), 6u) << read(path);
+    EXPECT_EQ(whole.back().kind, CommandKind::Dump);
+    stage::Director::resetForTests();
+}
+
 TEST(ScriptRecorder, AnUnwritableFileIsRefused) {
     hosts::ScriptRecorder recorder;
     EXPECT_FALSE(recorder.open("/nonexistent-folder/x/session.txt", 0, 640, 960));
