@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "game/app/GameApplication.h"
@@ -328,41 +329,54 @@ TEST_F(FitTest, EveryFrameAndMode) {
 
 // The outermost control of every scene, on every frame, in the default mode and in show-all: it lies on
 // the surface and a tap on it does what it does. With crop, the frames auto does not crop hide some of it.
-TEST_F(FitTest, OutermostControlsReached) {
-    for (const FrameCase& fc : kFrameCases) {
-        for (const std::string mode : {"auto", "show-all", "crop"}) {  // auto is expand
-            bool anyCut = false;
-            for (const Reach& r : reaches()) {
-                SCOPED_TRACE(std::to_string(fc.frame.w) + "x" + std::to_string(fc.frame.h) + " " + mode +
-                             ": " + r.scene);
-                start(fc.frame, mode, false, r.gate);
-                if (HasFatalFailure()) return;
-                r.open(*this);
-                const stage::Node* c = r.control();
-                ASSERT_NE(c, nullptr);
-                const Rect b = touchable(c);
-                const bool whole = onSurface({b.minX(), b.minY()}) && onSurface({b.maxX(), b.maxY()});
-                if (mode == "crop") {
-                    anyCut = anyCut || !whole;
-                    continue;
-                }
-                EXPECT_TRUE(whole);
-                const Vec2 at = centreOf(c);
-                if (r.downOnly) {
-                    touch(stage::TouchPhase::Began, at);
-                    frames(1);
-                } else {
-                    tap(at);
-                    wait(1);  // the gate's card flies off before it goes
-                }
-                EXPECT_TRUE(r.reached());
-            }
-            if (mode == "crop") {
-                EXPECT_EQ(anyCut, !fc.cropKeepsControls) << fc.frame.w << "x" << fc.frame.h;
-            }
+// One case a frame and mode, so that the cases run side by side.
+class FitReachTest : public FitTest,
+                     public ::testing::WithParamInterface<std::tuple<FrameCase, std::string>> {};
+
+TEST_P(FitReachTest, OutermostControlsReached) {
+    const FrameCase fc = std::get<0>(GetParam());
+    const std::string mode = std::get<1>(GetParam());  // auto is expand
+    bool anyCut = false;
+    for (const Reach& r : reaches()) {
+        SCOPED_TRACE(std::to_string(fc.frame.w) + "x" + std::to_string(fc.frame.h) + " " + mode + ": " + r.scene);
+        start(fc.frame, mode, false, r.gate);
+        if (HasFatalFailure()) return;
+        r.open(*this);
+        const stage::Node* c = r.control();
+        ASSERT_NE(c, nullptr);
+        const Rect b = touchable(c);
+        const bool whole = onSurface({b.minX(), b.minY()}) && onSurface({b.maxX(), b.maxY()});
+        if (mode == "crop") {
+            anyCut = anyCut || !whole;
+            continue;
         }
+        EXPECT_TRUE(whole);
+        const Vec2 at = centreOf(c);
+        if (r.downOnly) {
+            touch(stage::TouchPhase::Began, at);
+            frames(1);
+        } else {
+            tap(at);
+            wait(1);  // the gate's card flies off before it goes
+        }
+        EXPECT_TRUE(r.reached());
+    }
+    if (mode == "crop") {
+        EXPECT_EQ(anyCut, !fc.cropKeepsControls) << fc.frame.w << "x" << fc.frame.h;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Frames, FitReachTest,
+                         ::testing::Combine(::testing::ValuesIn(kFrameCases),
+                                            ::testing::Values("auto", "show-all", "crop")),
+                         [](const ::testing::TestParamInfo<FitReachTest::ParamType>& p) {
+                             const Frame f = std::get<0>(p.param).frame;
+                             std::string name = std::to_string(f.w) + "x" + std::to_string(f.h) + "_" +
+                                                std::get<1>(p.param);
+                             for (char& ch : name)
+                                 if (ch == '-') ch = '_';
+                             return name;
+                         });
 
 // With show-all, a finger that comes down in a band reaches nobody (not the nearest control either), and a
 // finger that began on the window and slides into a band is followed along the window's edge.
