@@ -419,39 +419,50 @@ TEST_F(FitTest, BandsReachNobody) {
 
 // What a player sees in the default mode on a 19.5:9 phone and a 4:3 tablet: the whole window, the scene's
 // art going on to the screen's edges; and in a laptop's landscape window, the calm surround beside the art.
-TEST_F(FitTest, Goldens) {
-    struct Shot {
-        Frame frame;
-        std::string scene;
-    };
-    std::vector<Shot> shots;
-    for (const Frame f : {Frame{1170, 2532}, Frame{1536, 2048}})
-        for (const std::string scene : {"title", "selection", "phase1", "studio"}) shots.push_back({f, scene});
-    shots.push_back({{1366, 768}, "phase1"});
-    for (const Shot& s : shots) {
-        const Frame f = s.frame;
-        const std::string size = std::to_string(f.w) + "x" + std::to_string(f.h);
-        SCOPED_TRACE(size + " " + s.scene);
-        start(f, "auto", true);
-        if (IsSkipped() || HasFatalFailure()) return;
-        all_character = 2;
-        if (s.scene == "title") {
-            wait(1.1);
-        } else if (s.scene == "selection") {
-            showScene(SelectView::scene(), 3);
-        } else if (s.scene == "phase1") {
-            showScene(HelloWorld::scene(), 3.5);
-        } else {
-            showScene(Design::scene(), 1);
-        }
-        const std::string name = "fit_" + s.scene + "_" + size;
-        ASSERT_TRUE(runner_->shot(name + ".png")) << runner_->error();
-        stage::Image image;
-        ASSERT_TRUE(image.initWithFile((out_ / (name + ".png")).string()));
-        EXPECT_EQ(image.width(), f.w);
-        EXPECT_TRUE(stage::test::matchesGolden(image, name, 8, f.w * f.h / 200));
+struct GoldenShot {
+    Frame frame;
+    const char* scene;  // "title", "selection", "phase1" or "studio"
+};
+// One case a shot, so that the cases run side by side.
+class FitGoldenTest : public FitTest, public ::testing::WithParamInterface<GoldenShot> {};
+
+TEST_P(FitGoldenTest, Goldens) {
+    const Frame f = GetParam().frame;
+    const std::string scene = GetParam().scene;
+    const std::string size = std::to_string(f.w) + "x" + std::to_string(f.h);
+    start(f, "auto", true);
+    if (IsSkipped() || HasFatalFailure()) return;
+    all_character = 2;
+    if (scene == "title") {
+        wait(1.1);
+    } else if (scene == "selection") {
+        showScene(SelectView::scene(), 3);
+    } else if (scene == "phase1") {
+        showScene(HelloWorld::scene(), 3.5);
+    } else {
+        showScene(Design::scene(), 1);
     }
+    const std::string name = "fit_" + scene + "_" + size;
+    ASSERT_TRUE(runner_->shot(name + ".png")) << runner_->error();
+    stage::Image image;
+    ASSERT_TRUE(image.initWithFile((out_ / (name + ".png")).string()));
+    EXPECT_EQ(image.width(), f.w);
+    EXPECT_TRUE(stage::test::matchesGolden(image, name, 8, f.w * f.h / 200));
 }
+
+std::vector<GoldenShot> goldenShots() {
+    std::vector<GoldenShot> shots;
+    for (const Frame f : {Frame{1170, 2532}, Frame{1536, 2048}})
+        for (const char* scene : {"title", "selection", "phase1", "studio"}) shots.push_back({f, scene});
+    shots.push_back({{1366, 768}, "phase1"});
+    return shots;
+}
+
+INSTANTIATE_TEST_SUITE_P(Shots, FitGoldenTest, ::testing::ValuesIn(goldenShots()),
+                         [](const ::testing::TestParamInfo<GoldenShot>& p) {
+                             return std::string(p.param.scene) + "_" + std::to_string(p.param.frame.w) + "x" +
+                                    std::to_string(p.param.frame.h);
+                         });
 
 // The bands go on with the backdrop mirrored across the window's edges: no seam at the join, on the tall
 // phone above and below, on the tablet left and right (a scene holding only the title's backdrop, so nothing
