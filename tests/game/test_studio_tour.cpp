@@ -142,23 +142,7 @@ class StudioTour : public studiotest::StudioTest, public ::testing::WithParamInt
         }
         up(from);
         wait(0.5);
-        note("ice pack: open the skin view, leave the pack there, take it again and cool the swelling");
-        finishIce();
-        note("eye drops: park the bottle on the left eye and press it four times");
-        finishEye(true);
-        if (s->character != 1) {
-            note("eye drops again for the right eye");
-            finishEye(false);
-        }
-        note("tooth brush: open the teeth view at the lips, take the brush again and scrub the germs");
-        finishBrush();
-        note("nail cutter: open the nail view at the hand, take the cutter again and cut the four nails");
-        finishNails();
-        note("plucker: pull the first arrow while the monster rests and drop it on the plate");
-        pluckArrow(0);
-        note("plucker again for the second arrow");
-        pluckArrow(1);
-        wait(2);
+        playAfterSoap();
     }
 
     // The studio as a child plays it.
@@ -335,15 +319,9 @@ TEST_P(StudioTour, TheWholeGameReplaysWithEveryMonsterAndSeveralSeeds) {
     for (uint32_t seed : {2u, 3u, 7u, 11u, 42u}) EXPECT_EQ(replay(script, seed), 13);
 
     if (monster != kTourMonster) return;
-    if (const char* update = std::getenv("FEZZY_UPDATE_TOUR"); update && std::string_view(update) == "1") {
-        std::ofstream(kTour, std::ios::binary) << script;
-        return;
+    if (const auto committed = tourtest::committedTour(kTour, script)) {
+        EXPECT_EQ(replay(*committed, 1), 13);
     }
-    std::ifstream in(kTour, std::ios::binary);
-    ASSERT_TRUE(in) << kTour;
-    std::stringstream text;
-    text << in.rdbuf();
-    EXPECT_EQ(replay(text.str(), 1), 13);
 }
 
 INSTANTIATE_TEST_SUITE_P(Monsters, StudioTour, ::testing::Values(1, 2, 3, 4));
