@@ -17,6 +17,13 @@ namespace {
 
 using hosts::CommandKind;
 
+std::string readText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
 TEST(ScriptRecorder, RecordedSessionParsesBackToTheSameEvents) {
     stage::Director::resetForTests();
     stage::Director* director = stage::Director::getInstance();
@@ -37,12 +44,10 @@ TEST(ScriptRecorder, RecordedSessionParsesBackToTheSameEvents) {
         EXPECT_FALSE(recorder.isOpen());
     }
 
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
+    const std::string text = readText(path);
     std::vector<hosts::Command> commands;
     hosts::ParseError error;
-    ASSERT_TRUE(hosts::parseScript(text.str(), commands, error)) << error.message << "\n" << text.str();
+    ASSERT_TRUE(hosts::parseScript(text, commands, error)) << error.message << "\n" << text;
 
     struct Expected {
         CommandKind kind;
@@ -66,7 +71,7 @@ TEST(ScriptRecorder, RecordedSessionParsesBackToTheSameEvents) {
         {CommandKind::Wait, {1}, 0},
         {CommandKind::Dump, {}, 0},
     };
-    ASSERT_EQ(commands.size(), expected.size()) << text.str();
+    ASSERT_EQ(commands.size(), expected.size()) << text;
     for (size_t i = 0; i < expected.size(); ++i) {
         EXPECT_EQ(commands[i].kind, expected[i].kind) << "line " << commands[i].line;
         ASSERT_EQ(commands[i].numbers.size(), expected[i].numbers.size()) << "line " << commands[i].line;
@@ -97,13 +102,11 @@ TEST(ScriptRecorder, TwoFingersMovingTogetherStayOneEvent) {
         recorder.touches(0, stage::TouchPhase::Ended, apart, {0, 1});
         recorder.close();
     }
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
+    const std::string text = readText(path);
     std::vector<hosts::Command> commands;
     hosts::ParseError error;
-    ASSERT_TRUE(hosts::parseScript(text.str(), commands, error)) << error.message << "\n" << text.str();
-    ASSERT_EQ(commands.size(), 3u) << text.str();
+    ASSERT_TRUE(hosts::parseScript(text, commands, error)) << error.message << "\n" << text;
+    ASSERT_EQ(commands.size(), 3u) << text;
     EXPECT_EQ(commands[0].kind, CommandKind::Down);
     EXPECT_EQ(commands[1].kind, CommandKind::Move);
     EXPECT_EQ(commands[2].kind, CommandKind::Up);
@@ -125,12 +128,7 @@ TEST(ScriptRecorder, TheScriptAppearsOnlyWholeWhenTheRecordingCloses) {
     fs::create_directories(dir);
     const fs::path path = dir / "session.txt";
     std::ofstream(path, std::ios::binary) << "back\n";
-    auto read = [](const fs::path& p) {
-        std::ifstream in(p, std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    };
+    auto read = [](const fs::path& p) { return readText(p.string()); };
     auto others = [&] {
         std::vector<fs::path> found;
         for (const auto& entry : fs::directory_iterator(dir))
