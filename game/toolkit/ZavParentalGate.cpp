@@ -524,10 +524,10 @@ void ZavParentalGate::sayQuestion() {
     };
     const std::string first = "gate_say_" + std::to_string(task_.first) + ".m4a";
     const std::string second = "gate_say_" + std::to_string(task_.second) + ".m4a";
-    sumGroup_->runAction(Sequence::create(
-        {say("gate_say_what_is.m4a"), after("gate_say_what_is.m4a", kSayTermsAfter), say(first),
-         after(first, kSayNumberSlot), say("gate_say_plus.m4a"), after("gate_say_plus.m4a", kSayPlusSlot),
-         say(second)}));
+    sumGroup_->runAction(
+        Sequence::create({say("gate_say_what_is.m4a"), after("gate_say_what_is.m4a", kSayTermsAfter),
+                          say(first), after(first, kSayNumberSlot), say("gate_say_plus.m4a"),
+                          after("gate_say_plus.m4a", kSayPlusSlot), say(second)}));
 }
 
 void ZavParentalGate::choose(int answer) {

@@ -163,7 +163,8 @@ bool AtomicFileWriter::open(const std::string& path, std::string* why) {
     const size_t slash = path.find_last_of('/');
     const std::string dir = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
     base_ = slash == std::string::npos ? path : path.substr(slash + 1);
-    if (base_.empty() || base_ == "." || base_ == "..") return fail("\"" + path + "\" does not name a file", why);
+    if (base_.empty() || base_ == "." || base_ == "..")
+        return fail("\"" + path + "\" does not name a file", why);
 
     dirFd_ = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dirFd_ < 0) return fail("cannot open the folder " + dir + ": " + std::strerror(errno), why);
@@ -178,7 +179,8 @@ bool AtomicFileWriter::open(const std::string& path, std::string* why) {
     }
     if (fd_ < 0) {
         tmp_.clear();
-        return fail(std::string("cannot create a temporary file in ") + dir + ": " + std::strerror(errno), why);
+        return fail(std::string("cannot create a temporary file in ") + dir + ": " + std::strerror(errno),
+                    why);
     }
     temporaryPath_ = (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + tmp_;
     return true;

@@ -338,7 +338,8 @@ TEST_P(FitReachTest, OutermostControlsReached) {
     const std::string mode = std::get<1>(GetParam());  // auto is expand
     bool anyCut = false;
     for (const Reach& r : reaches()) {
-        SCOPED_TRACE(std::to_string(fc.frame.w) + "x" + std::to_string(fc.frame.h) + " " + mode + ": " + r.scene);
+        SCOPED_TRACE(std::to_string(fc.frame.w) + "x" + std::to_string(fc.frame.h) + " " + mode + ": " +
+                     r.scene);
         start(fc.frame, mode, false, r.gate);
         if (HasFatalFailure()) return;
         r.open(*this);

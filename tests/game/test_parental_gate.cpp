@@ -203,10 +203,9 @@ TEST_F(ParentalGateTest, TheQuestionIsSpokenEvenlyWhateverEachPartsLength) {
     std::vector<stage::RecordingBackend::Effect> said;
     for (const auto& e : rec()->effects())
         if (e.file.rfind("gate_say_", 0) == 0) said.push_back(e);
-    const std::vector<std::string> expected = {"gate_say_what_is.m4a",
-                                               "gate_say_" + std::to_string(task.first) + ".m4a",
-                                               "gate_say_plus.m4a",
-                                               "gate_say_" + std::to_string(task.second) + ".m4a"};
+    const std::vector<std::string> expected = {
+        "gate_say_what_is.m4a", "gate_say_" + std::to_string(task.first) + ".m4a", "gate_say_plus.m4a",
+        "gate_say_" + std::to_string(task.second) + ".m4a"};
     ASSERT_EQ(said.size(), expected.size());
     std::vector<double> pauses;
     for (size_t i = 0; i < said.size(); ++i) {

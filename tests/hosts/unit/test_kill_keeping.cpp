@@ -249,7 +249,8 @@ TEST_P(KillWhilePainting, AfterEachOfFortyKillsTheDrawingIsTheLastWholePictureOr
 
     // This case's kills, four games at a time, each in its own folder.
     std::vector<size_t> mine;
-    for (size_t m = static_cast<size_t>(GetParam()); m < moments.size(); m += kCases) mine.push_back(moments[m]);
+    for (size_t m = static_cast<size_t>(GetParam()); m < moments.size(); m += kCases)
+        mine.push_back(moments[m]);
     for (size_t first = 0; first < mine.size(); first += kTogether) {
         struct Kill {
             size_t moment;
