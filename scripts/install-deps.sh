@@ -11,7 +11,7 @@ web=0
 if [ "${1:-}" = "--web" ]; then web=1; fi
 
 packages=(
-  build-essential cmake ninja-build pkg-config git
+  build-essential cmake ninja-build pkg-config git python3
   clang-14 libclang-rt-14-dev clang-format
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libsdl2-dev libsdl2-mixer-dev
@@ -19,7 +19,7 @@ packages=(
   libpng-dev zlib1g-dev libfreetype-dev
   libpugixml-dev nlohmann-json3-dev libcli11-dev
   libcurl4-openssl-dev libssl-dev
-  libcairo2-dev espeak-ng libvorbis-dev libogg-dev sox
+  libcairo2-dev libvorbis-dev libogg-dev sox
   festival festvox-us-slt-hts
   pocketsphinx pocketsphinx-en-us
   fonts-comic-neue fonts-dejavu-core

@@ -125,8 +125,9 @@ uint32_t gateSerial(int index) {
     return 0x67a7e000u + static_cast<uint32_t>(index);
 }
 
-// A spoken part of the gate, meant to fit in `slot` seconds (the gate starts the next part after the
-// slot); a longer one is kept whole and reported, so it only overlaps what follows.
+// A spoken part of the gate, meant to fit in `slot` seconds (the gate starts the next part a short pause
+// after this one ends, or after the slot where it cannot read the part's length); a longer one is kept
+// whole and reported.
 void addSpoken(Pack& pack, int index, const std::string& stem, const Speech& speech, double slot) {
     const std::string name = stem + ".ogg";
     pack.spoken(name, speech.text);

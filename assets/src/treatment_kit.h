@@ -27,6 +27,19 @@ struct Tool {
     CentredFn draw;
 };
 
+// A rounded bar of width w from (x0, y0) to (x1, y1), outlined.
+inline void outlinedBar(cairo_t* cr, double x0, double y0, double x1, double y1, double w, kit::Rgb c) {
+    cairo_move_to(cr, x0, y0);
+    cairo_line_to(cr, x1, y1);
+    kit::strokeLine(cr, kit::kInk, w + 2 * kit::kLine * 0.8);
+    cairo_move_to(cr, x0, y0);
+    cairo_line_to(cr, x1, y1);
+    kit::strokeLine(cr, c, w);
+}
+
+// The boil on the face of the first scene, at scale s (its close-up view shows it larger).
+void drawBoil(cairo_t* cr, double s);
+
 // Icon side for the tool box: the icons sit 120 design units apart in the box's column.
 constexpr int kIconSize = 112;
 
@@ -52,7 +65,8 @@ Tool xrayTool();
 Tool ointmentTool();
 Tool medicineTool();
 
-void registerPhase1(Pack& pack);    // tools, injuries and close-up views of the first scene
+void registerPhase1(Pack& pack);       // tools and injuries of the first scene, then its views
+void registerPhase1Views(Pack& pack);  // the first scene's close-up views
 void registerPhase2(Pack& pack);    // mask, blood bottle, ECG, shock machine, cotton, band-aids
 void registerPhase3(Pack& pack);    // syringe, stethoscope, hot bag, ointment, medicine
 void registerXray(Pack& pack);      // x-ray machine and screen, skeletons, joystick, plasters

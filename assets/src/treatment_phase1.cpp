@@ -1,6 +1,6 @@
 // The first treatment scene's pictures: the room, the blanket, the plate, the injuries on the
-// face (dust, boil, sore eyes, arrows), the six tools and their icons, and the three close-up
-// views (skin with its swelling, the nails on the hand, the dirty teeth with germs).
+// face (dust, boil, sore eyes, arrows), the six tools and their icons; the three close-up views
+// are in treatment_phase1_views.cpp.
 #include "monsters_parts.h"
 #include "treatment_kit.h"
 
@@ -11,16 +11,6 @@ namespace assets::treatment {
 using namespace kit;
 
 namespace {
-
-// A rounded bar of width w from (x0, y0) to (x1, y1), outlined.
-void rod(cairo_t* cr, double x0, double y0, double x1, double y1, double w, Rgb c) {
-    cairo_move_to(cr, x0, y0);
-    cairo_line_to(cr, x1, y1);
-    strokeLine(cr, kInk, w + 2 * kLine * 0.8);
-    cairo_move_to(cr, x0, y0);
-    cairo_line_to(cr, x1, y1);
-    strokeLine(cr, c, w);
-}
 
 // The room behind every treatment scene (y down), painted past the frame (kBleedW x kBleedH): the striped
 // wall goes on above, the floor below, both on either side.
@@ -175,7 +165,7 @@ void drawPlate(cairo_t* cr) {
 // A toy arrow standing on its tip: the tip is at (0, -len/2) and the feathers at the top.
 void drawArrow(cairo_t* cr, double len, bool withTip) {
     const double top = len / 2 - 6, bottom = -len / 2 + (withTip ? 28 : 4);
-    rod(cr, 0, bottom, 0, top - 20, 9, style::kWood);
+    outlinedBar(cr, 0, bottom, 0, top - 20, 9, style::kWood);
     for (int s = -1; s <= 1; s += 2) {
         cairo_new_path(cr);
         cairo_move_to(cr, 0, top - 44);
@@ -230,6 +220,8 @@ void drawDust(cairo_t* cr, int i) {
     }
 }
 
+}  // namespace
+
 void drawBoil(cairo_t* cr, double s) {
     ellipsePath(cr, 0, 0, 40 * s, 32 * s);
     cairo_pattern_t* g = cairo_pattern_create_radial(0, 0, 0, 0, 0, 44 * s);
@@ -242,6 +234,8 @@ void drawBoil(cairo_t* cr, double s) {
     shadeFill(cr, hex(0xff7b7b), -6 * s, 8 * s, 26 * s, kThin * std::min(1.0, s));
     gloss(cr, -6 * s, 10 * s, 7 * s, 5 * s, 0.9);
 }
+
+namespace {
 
 void drawSoreEye(cairo_t* cr) {
     // Red, itchy redness over the eye with a few thin veins.
@@ -331,169 +325,6 @@ void drawEyeMedicine(cairo_t* cr) {
     strokeLine(cr, style::kYellow, 3);
 }
 
-void drawSkinRound(cairo_t* cr) {
-    circlePath(cr, 0, 0, 212);
-    shadeFill(cr, hex(0xffc9a0), -60, 60, 280);
-    PackRandom rnd(31);
-    cairo_save(cr);
-    circlePath(cr, 0, 0, 206);
-    cairo_clip(cr);
-    for (int k = 0; k < 90; ++k) {
-        circlePath(cr, rnd.uniform(-200, 200), rnd.uniform(-200, 200), rnd.uniform(1.5, 3.5));
-        setColor(cr, hex(0xe8a37c), 0.6);
-        cairo_fill(cr);
-    }
-    cairo_restore(cr);
-}
-
-void drawMagnifier(cairo_t* cr, double lx, double ly) {
-    // Lens ring centred at (lx, ly) of the picture, handle to the lower right.
-    const double r = 222;
-    const double a = -M_PI / 4;
-    const double x0 = lx + (r + 6) * std::cos(a), y0 = ly + (r + 6) * std::sin(a);
-    const double x1 = x0 + 120 * std::cos(a), y1 = y0 + 120 * std::sin(a);
-    rod(cr, x0, y0, x1, y1, 44, style::kWood);
-    cairo_move_to(cr, x0 + 10, y0 - 4);
-    cairo_line_to(cr, x1 - 6, y1 + 12);
-    strokeLine(cr, lighter(style::kWood, 0.4), 8);
-    cairo_new_path(cr);
-    circlePath(cr, lx, ly, r + 14);
-    circlePath(cr, lx, ly, r - 10);
-    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
-    shadeFill(cr, style::kGold, lx - r * 0.5, ly + r * 0.5, r * 1.6);
-    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
-    // A glint on the glass.
-    cairo_arc(cr, lx, ly, r - 40, M_PI * 0.6, M_PI * 0.9);
-    strokeLine(cr, kWhite, 12, 0.45);
-}
-
-void drawBlanketRound(cairo_t* cr) {
-    circlePath(cr, 0, 0, 228);
-    shadeFill(cr, style::kSky, -60, 60, 300);
-    cairo_save(cr);
-    circlePath(cr, 0, 0, 224);
-    cairo_clip(cr);
-    for (int row = -4; row < 4; ++row)
-        for (int col = -4; col < 4; ++col) {
-            if ((row + col) % 2) continue;
-            cairo_rectangle(cr, col * 60, row * 60, 60, 60);
-            setColor(cr, lighter(style::kYellow, 0.2), 0.8);
-            cairo_fill(cr);
-        }
-    cairo_restore(cr);
-}
-
-// The close-up hand of the nail view, fingers reaching to the nail points (design units, y up).
-const monsters::Point kNails[4] = {{319, 597}, {335, 418}, {442, 355}, {544, 449}};
-const monsters::Point kPalm = {505, 610};
-
-void drawCloseHand(cairo_t* cr, Rgb skin) {
-    // The hand is seen through the round close-up: clip to the backdrop's circle.
-    circlePath(cr, 415, 545, 224);
-    cairo_clip(cr);
-    rod(cr, kPalm.x + 60, kPalm.y + 60, 700, 800, 130, skin);
-    for (const auto& n : kNails) {
-        const double dx = n.x - kPalm.x, dy = n.y - kPalm.y, len = std::hypot(dx, dy);
-        rod(cr, kPalm.x, kPalm.y, n.x - dx / len * 6, n.y - dy / len * 6, 58, skin);
-    }
-    ellipsePath(cr, kPalm.x, kPalm.y, 125, 112);
-    shadeFill(cr, skin, kPalm.x - 40, kPalm.y + 40, 170);
-    for (const auto& n : kNails) {
-        const double dx = n.x - kPalm.x, dy = n.y - kPalm.y, len = std::hypot(dx, dy);
-        const double kx = kPalm.x + dx / len * (len - 70), ky = kPalm.y + dy / len * (len - 70);
-        cairo_move_to(cr, kx - dy / len * 16, ky + dx / len * 16);
-        cairo_line_to(cr, kx + dy / len * 16, ky - dx / len * 16);
-        strokeLine(cr, darker(skin, 0.25), kThin);
-    }
-}
-
-void nailFrame(cairo_t* cr, int i, double& ux, double& uy) {
-    const auto& n = kNails[i];
-    const double dx = n.x - kPalm.x, dy = n.y - kPalm.y, len = std::hypot(dx, dy);
-    ux = dx / len;
-    uy = dy / len;
-    cairo_translate(cr, n.x, n.y);
-    cairo_rotate(cr, std::atan2(uy, ux) - M_PI / 2);  // local +y points out of the finger
-}
-
-void drawNail(cairo_t* cr, int i) {
-    double ux, uy;
-    cairo_save(cr);
-    nailFrame(cr, i, ux, uy);
-    roundRectPath(cr, -18, -20, 36, 30, 12);
-    shadeFill(cr, hex(0xfff1ea), -6, -4, 30, kThin);
-    cairo_restore(cr);
-}
-
-void drawNailTip(cairo_t* cr, int i) {
-    double ux, uy;
-    cairo_save(cr);
-    nailFrame(cr, i, ux, uy);
-    cairo_new_path(cr);
-    cairo_move_to(cr, -17, 4);
-    cairo_curve_to(cr, -18, 26, -8, 38, 0, 40);
-    cairo_curve_to(cr, 8, 38, 18, 26, 17, 4);
-    cairo_close_path(cr);
-    shadeFill(cr, hex(0xe8d58a), -4, 16, 30, kThin);
-    PackRandom rnd(900 + i);
-    for (int k = 0; k < 5; ++k) {
-        circlePath(cr, rnd.uniform(-10, 10), rnd.uniform(10, 32), rnd.uniform(1.5, 3));
-        setColor(cr, hex(0x6b5444), 0.9);
-        cairo_fill(cr);
-    }
-    cairo_restore(cr);
-}
-
-void drawDirtyTeeth(cairo_t* cr) {
-    // A wide-open mouth in close-up: upper and lower teeth with brown stains.
-    ellipsePath(cr, 0, 0, 180, 125);
-    shadeFill(cr, hex(0xe26a7a), -40, 40, 220);
-    ellipsePath(cr, 0, -4, 150, 96);
-    flatFill(cr, hex(0x7a2434), kThin);
-    ellipsePath(cr, 0, -60, 90, 34);
-    flatFill(cr, hex(0xff8a99), 0);
-    PackRandom rnd(55);
-    for (int row = 0; row < 2; ++row)
-        for (int k = 0; k < 6; ++k) {
-            const double x = -105 + k * 42, y = row == 0 ? 52 : -40;
-            const double hgt = 46 - std::fabs(k - 2.5) * 6;
-            roundRectPath(cr, x - 18, row == 0 ? y - hgt / 2 + 10 : y - hgt / 2, 36, hgt, 10);
-            shadeFill(cr, hex(0xfff6da), x - 6, y + 8, 36, kThin);
-            ellipsePath(cr, x + rnd.uniform(-6, 6), y + rnd.uniform(-6, 6), rnd.uniform(6, 10),
-                        rnd.uniform(4, 8));
-            setColor(cr, hex(0xb58a3c), 0.7);
-            cairo_fill(cr);
-        }
-}
-
-void drawGerms(cairo_t* cr) {
-    // Cheeky little germs sitting on the teeth.
-    static const double g[][3] = {{-110, 60, 24}, {-30, 70, 20}, {60, 58, 24}, {120, 40, 18},
-                                  {-80, -40, 22}, {20, -46, 24}, {100, -36, 18}};
-    const Rgb colors[3] = {hex(0x8fd35a), style::kPurple, hex(0x6fd6b0)};
-    for (int i = 0; i < 7; ++i) {
-        const double x = g[i][0], y = g[i][1], r = g[i][2];
-        for (int k = 0; k < 8; ++k) {
-            const double a = k * M_PI / 4;
-            cairo_move_to(cr, x + r * 0.9 * std::cos(a), y + r * 0.9 * std::sin(a));
-            cairo_line_to(cr, x + r * 1.35 * std::cos(a), y + r * 1.35 * std::sin(a));
-        }
-        strokeLine(cr, kInk, 4);
-        circlePath(cr, x, y, r);
-        shadeFill(cr, colors[i % 3], x - r * 0.3, y + r * 0.3, r * 1.3, kThin);
-        for (int s = -1; s <= 1; s += 2) {
-            circlePath(cr, x + s * r * 0.35, y + r * 0.15, r * 0.22);
-            setColor(cr, kWhite);
-            cairo_fill(cr);
-            circlePath(cr, x + s * r * 0.35, y + r * 0.12, r * 0.1);
-            setColor(cr, kInk);
-            cairo_fill(cr);
-        }
-        cairo_arc_negative(cr, x, y - r * 0.15, r * 0.35, -0.3, -M_PI + 0.3);
-        strokeLine(cr, kInk, 2.5);
-    }
-}
-
 void drawTakenSlot(cairo_t* cr) {
     // The empty place a taken tool leaves in the box.
     circlePath(cr, 0, 0, 48);
@@ -503,15 +334,6 @@ void drawTakenSlot(cairo_t* cr) {
     cairo_set_dash(cr, dash, 2, 0);
     strokeLine(cr, style::kWood, 4);
     cairo_set_dash(cr, nullptr, 0, 0);
-}
-
-// Registers a picture drawn in design units around the design point a.
-void addAt(Pack& pack, const std::string& name, int w, int h, monsters::Point a,
-           std::function<void(cairo_t*)> fn) {
-    pack.picture(name, w, h, [a, fn = std::move(fn)](cairo_t* cr, int pw, int ph) {
-        DesignFrame f(cr, pw, ph, a.x, a.y);
-        fn(cr);
-    });
 }
 
 void addTool(Pack& pack, const std::string& name, const Tool& t) {
@@ -578,25 +400,7 @@ void registerPhase1(Pack& pack) {
         addIcon(pack, ic.back, ic.tool, ic.badge);
     }
     addCentred(pack, "phase1_btn_Back.png", kIconSize, kIconSize, drawTakenSlot);
-
-    // Close-up views.
-    addCentred(pack, "zoom_Skin-Round.png", 440, 440, drawSkinRound);
-    addCentred(pack, "zoom_Fodo.png", 170, 150, [](cairo_t* cr) { drawBoil(cr, 1.9); });
-    addAt(pack, "zoom_Magnifyglass.png", 570, 680, {475, 440},
-          [](cairo_t* cr) { drawMagnifier(cr, 435, 535); });
-    addCentred(pack, "nail_Blancket-Round.png", 470, 470, drawBlanketRound);
-    const char* hands[3] = {"nailcutter_Hand1.png", "nailcutter_Hand2.png", "nailcutter_Hand4.png"};
-    const Rgb handSkin[3] = {monsters::skinColor(1), monsters::skinColor(2), hex(0xffc9a0)};
-    for (int k = 0; k < 3; ++k)
-        addAt(pack, hands[k], 440, 540, {450, 585}, [c = handSkin[k]](cairo_t* cr) { drawCloseHand(cr, c); });
-    for (int i = 0; i < 4; ++i) {
-        addAt(pack, "cut_nail_" + std::to_string(i + 1) + ".png", 84, 84, kNails[i],
-              [i](cairo_t* cr) { drawNail(cr, i); });
-        addAt(pack, "cut_nail_Cut_" + std::to_string(i + 1) + ".png", 84, 84, kNails[i],
-              [i](cairo_t* cr) { drawNailTip(cr, i); });
-    }
-    addCentred(pack, "teethview_Dirty-Teeth.png", 380, 270, drawDirtyTeeth);
-    addCentred(pack, "teethview_Germs.png", 340, 240, drawGerms);
+    registerPhase1Views(pack);
 }
 
 }  // namespace assets::treatment

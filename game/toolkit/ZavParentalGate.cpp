@@ -45,7 +45,10 @@ const Color4B kBackdropColor{40, 24, 16, 0};
 const Color3B kTitleColor{255, 255, 255};
 const Color3B kInstructionColor{74, 44, 30};
 
-// The question's spoken parts start this far apart; the generator keeps each part within its slot.
+// Each spoken part of the question starts this long after the one before it has ended, so the question
+// runs evenly whatever each word's length. A part whose length cannot be read from its file takes its
+// slot instead (the generator keeps each part within it).
+constexpr float kSayWordGap = 0.1f;
 constexpr float kSayTermsAfter = 0.9f;   // "What is" .. the first term
 constexpr float kSayNumberSlot = 0.85f;  // a term .. what follows
 constexpr float kSayPlusSlot = 0.6f;     // "plus" .. the second term
@@ -514,11 +517,17 @@ void ZavParentalGate::sayQuestion() {
     auto say = [](std::string file) {
         return CallFunc::create([file] { ZavSound::playEffect(file.c_str()); });
     };
-    auto term = [](int n) { return "gate_say_" + std::to_string(n) + ".m4a"; };
+    // The time from the start of `file` to the start of what follows it.
+    auto after = [](const std::string& file, float slot) {
+        const double seconds = ZavSound::fetchEffectDuration(file.c_str());
+        return DelayTime::create(seconds > 0 ? static_cast<float>(seconds) + kSayWordGap : slot);
+    };
+    const std::string first = "gate_say_" + std::to_string(task_.first) + ".m4a";
+    const std::string second = "gate_say_" + std::to_string(task_.second) + ".m4a";
     sumGroup_->runAction(
-        Sequence::create({say("gate_say_what_is.m4a"), DelayTime::create(kSayTermsAfter),
-                          say(term(task_.first)), DelayTime::create(kSayNumberSlot), say("gate_say_plus.m4a"),
-                          DelayTime::create(kSayPlusSlot), say(term(task_.second))}));
+        Sequence::create({say("gate_say_what_is.m4a"), after("gate_say_what_is.m4a", kSayTermsAfter),
+                          say(first), after(first, kSayNumberSlot), say("gate_say_plus.m4a"),
+                          after("gate_say_plus.m4a", kSayPlusSlot), say(second)}));
 }
 
 void ZavParentalGate::choose(int answer) {

@@ -8,9 +8,10 @@
 //   1. hold: two circles at random places, one on each half of the card. Exactly two fingers, one on each
 //      circle, held together for kHoldSeconds (a ring fills around each); lifting or sliding off a finger,
 //      or a third finger anywhere, starts the hold over.
-//   2. sum: "a + b = ?" with a and b in 2..9, drawn as pictures and spoken ("What is a plus b?"), over three
-//      answers drawn as pictures, the right one at a random place. One tap decides; only a touch that began
-//      and ended on the same answer, with no other finger down meanwhile, counts.
+//   2. sum: "a + b = ?" with a and b in 2..9, drawn as pictures and spoken ("What is a plus b?", each part
+//      a moment after the one before ends), over three answers drawn as pictures, the right one at a
+//      random place. One tap decides; only a touch that began and ended on the same answer, with no other
+//      finger down meanwhile, counts.
 // The right answer opens the link once; a wrong answer, the close button, the back key or the scene going
 // away close the gate and open nothing. While the gate is up it takes every new touch before anything else
 // (targeted at kTouchPriority, swallowing) and the scene's key-enabled layers are taken off the key

@@ -91,6 +91,9 @@ void ZavSound::resumeAllEffects() {
 void ZavSound::stopAllEffects() {
     audio().stopAllEffects();
 }
+double ZavSound::fetchEffectDuration(const char* file) {
+    return audio().soundDuration(nameOf(file));
+}
 void ZavSound::preloadEffect(const char* file) {
     audio().preloadEffect(nameOf(file));
 }

@@ -31,6 +31,9 @@ class ZavSound {
     static void pauseAllEffects();
     static void resumeAllEffects();
     static void stopAllEffects();
+    // Seconds of sound in the effect's file; negative when unknown (no file, or one whose length its
+    // headers do not tell).
+    static double fetchEffectDuration(const char* file);
     static void preloadEffect(const char* file);
     static void unloadEffect(const char* file);
 };

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "hosts/desktop/DesktopHost.h"
+#include "hosts/headless/CommandLine.h"
 
 namespace {
 // The exit status when no window can be opened, so scripts can fall back to the headless runner.
@@ -28,29 +29,12 @@ int main(int argc, char** argv) {
     app.add_option("--frames", options.maxFrames, "quit after N frames (for checks)")->group("");
     app.add_option("--shot-at-end", options.shotAtEnd, "save a screenshot when quitting (for checks)")
         ->group("");
-    try {
-        app.parse(argc, argv);
-    } catch (const CLI::CallForHelp& e) {
-        return app.exit(e);
-    } catch (const CLI::ParseError& e) {
-        std::fprintf(stderr, "fezzy: %s\n%s\n", e.what(), usage);
-        return 2;
-    }
-
-    std::vector<std::string> errors;
-    if (!settingsOptions.resolve(options.settings, errors)) {
-        for (const std::string& e : errors) std::fprintf(stderr, "%s\n", e.c_str());
-        return 2;
-    }
-    // The folder the game saves in is made and checked now, not found missing at the first save.
-    if (std::string why; !stage::prepareDataDir(options.settings.dataDir, why)) {
-        std::fprintf(stderr, "%s\n", why.c_str());
-        return 2;
-    }
+    if (const auto status = hosts::parseCommandLine(app, argc, argv, "fezzy", usage)) return *status;
+    if (!hosts::settingsForRun(settingsOptions, options.settings)) return hosts::kUsageStatus;
     if (options.settings.headless) {
         std::fprintf(stderr,
                      "fezzy: --headless has no window; run the game headless with: fezzy-headless SCRIPT\n");
-        return 2;
+        return hosts::kUsageStatus;
     }
 
     hosts::DesktopHost host(options);

@@ -1,8 +1,5 @@
 #include "hosts/headless/ScriptRecorder.h"
 
-#include <cerrno>
-#include <cstring>
-
 #include "hosts/headless/Runner.h"
 #include "stage/base/Log.h"
 
@@ -18,9 +15,9 @@ ScriptRecorder::~ScriptRecorder() {
 
 bool ScriptRecorder::open(const std::string& path, double now, int frameWidth, int frameHeight) {
     close();
-    file_ = std::fopen(path.c_str(), "w");
-    if (!file_) {
-        stage::logError("RECORD: cannot write %s: %s", path.c_str(), std::strerror(errno));
+    std::string why;
+    if (!file_.open(path, &why)) {
+        stage::logError("RECORD: cannot write %s: %s", path.c_str(), why.c_str());
         return false;
     }
     path_ = path;
@@ -28,12 +25,13 @@ bool ScriptRecorder::open(const std::string& path, double now, int frameWidth, i
     lines_ = 0;
     comment("Recorded by fezzy; replay with: fezzy-headless --frame " + std::to_string(frameWidth) + "x" +
             std::to_string(frameHeight) + " " + path);
-    stage::logInfo("RECORD: writing the session to %s", path.c_str());
+    stage::logInfo("RECORD: writing the session to %s (as %s until it ends)", path.c_str(),
+                   file_.temporaryPath().c_str());
     return true;
 }
 
 void ScriptRecorder::close(double now) {
-    if (!file_) return;
+    if (!isOpen()) return;
     waitUntil(now);
     Command dump;
     dump.kind = CommandKind::Dump;
@@ -43,10 +41,13 @@ void ScriptRecorder::close(double now) {
 }
 
 void ScriptRecorder::close() {
-    if (!file_) return;
-    std::fclose(file_);
-    file_ = nullptr;
-    stage::logInfo("RECORD: %zu lines in %s", lines_, path_.c_str());
+    if (!isOpen()) return;
+    std::string why;
+    if (file_.commit(&why)) {
+        stage::logInfo("RECORD: %zu lines in %s", lines_, path_.c_str());
+    } else {
+        stage::logError("RECORD: cannot write %s: %s", path_.c_str(), why.c_str());
+    }
 }
 
 void ScriptRecorder::waitUntil(double now) {
@@ -65,7 +66,7 @@ void ScriptRecorder::touch(double now, stage::TouchPhase phase, stage::Vec2 view
 
 void ScriptRecorder::touches(double now, stage::TouchPhase phase, const std::vector<stage::Vec2>& viewPoints,
                              const std::vector<int>& ids) {
-    if (!file_ || ids.empty() || ids.size() != viewPoints.size()) return;
+    if (!isOpen() || ids.empty() || ids.size() != viewPoints.size()) return;
     waitUntil(now);
     Command c;
     switch (phase) {
@@ -91,7 +92,7 @@ void ScriptRecorder::touches(double now, stage::TouchPhase phase, const std::vec
 }
 
 void ScriptRecorder::command(double now, CommandKind kind, const std::string& path) {
-    if (!file_) return;
+    if (!isOpen()) return;
     waitUntil(now);
     Command c;
     c.kind = kind;
@@ -105,10 +106,12 @@ void ScriptRecorder::comment(const std::string& text) {
 }
 
 void ScriptRecorder::writeLine(const std::string& line) {
-    if (!file_) return;
-    std::fputs(line.c_str(), file_);
-    std::fputc('\n', file_);
-    std::fflush(file_);
+    if (!isOpen()) return;
+    std::string why;
+    if (!file_.append(line + "\n", &why)) {
+        stage::logError("RECORD: cannot write %s: %s; the recording stops", path_.c_str(), why.c_str());
+        return;
+    }
     ++lines_;
 }
 

@@ -5,14 +5,16 @@
 // Each event becomes its command line; the time since the previous event becomes a "wait" line before it
 // (in seconds, left out below half a frame). Touches are written in design units of the 768 x 1024 frame,
 // converted from view pixels through the Director's current frame (the same path the runner takes the other
-// way). Lines are flushed as they are written, so a session that ends abruptly still leaves its script.
+// way). The script is written line by line under a temporary name beside the file and renamed to the file
+// when the recording closes, so the file holds a whole recording or none: a session killed or crashed
+// midway leaves its lines so far under the temporary name (logged when the recording starts) instead.
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "hosts/headless/ScriptParser.h"
 #include "stage/base/Geometry.h"
+#include "stage/core/FileIO.h"
 #include "stage/input/Touch.h"
 
 namespace hosts {
@@ -24,11 +26,11 @@ class ScriptRecorder {
     ScriptRecorder(const ScriptRecorder&) = delete;
     ScriptRecorder& operator=(const ScriptRecorder&) = delete;
 
-    // Opens (truncates) the script file and writes its header comment; false (logged) when it cannot.
+    // Starts the script (under its temporary name) with its header comment; false (logged) when it cannot.
     // `now`: seconds on the frame clock at the start.
     bool open(const std::string& path, double now, int frameWidth, int frameHeight);
-    bool isOpen() const { return file_ != nullptr; }
-    // A final wait up to `now` and a dump to standard output, then closes the file.
+    bool isOpen() const { return file_.isOpen(); }
+    // A final wait up to `now` and a dump to standard output, then closes the script and puts it in place.
     void close(double now);
     void close();
 
@@ -46,7 +48,7 @@ class ScriptRecorder {
     void waitUntil(double now);
     void writeLine(const std::string& line);
 
-    std::FILE* file_ = nullptr;
+    stage::AtomicFileWriter file_;
     std::string path_;
     double last_ = 0;
     size_t lines_ = 0;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "hosts/headless/CommandLine.h"
 #include "hosts/headless/Runner.h"
 
 namespace {
@@ -35,26 +36,9 @@ int main(int argc, char** argv) {
     settingsOptions.addTo(app);
     std::string script;
     app.add_option("SCRIPT", script, "script file, or - for standard input")->required();
-    try {
-        app.parse(argc, argv);
-    } catch (const CLI::CallForHelp& e) {
-        return app.exit(e);
-    } catch (const CLI::ParseError& e) {
-        std::fprintf(stderr, "fezzy-headless: %s\n%s\n", e.what(), usage);
-        return 2;
-    }
-
+    if (const auto status = hosts::parseCommandLine(app, argc, argv, "fezzy-headless", usage)) return *status;
     hosts::RunnerOptions options;
-    std::vector<std::string> errors;
-    if (!settingsOptions.resolve(options.settings, errors)) {
-        for (const std::string& e : errors) std::fprintf(stderr, "%s\n", e.c_str());
-        return 2;
-    }
-    // The folder the game saves in is made and checked now, not found missing at the first save.
-    if (std::string why; !stage::prepareDataDir(options.settings.dataDir, why)) {
-        std::fprintf(stderr, "%s\n", why.c_str());
-        return 2;
-    }
+    if (!hosts::settingsForRun(settingsOptions, options.settings)) return hosts::kUsageStatus;
     stopOnSignals();
     int status = 0;
     {

@@ -5,6 +5,7 @@
 
 #include "stage/audio/RecordingBackend.h"
 #include "stage/audio/SdlMixerBackend.h"
+#include "stage/audio/SoundFile.h"
 #include "stage/base/Clock.h"
 #include "stage/base/Log.h"
 #include "stage/core/FileUtils.h"
@@ -60,6 +61,7 @@ RecordingBackend* Audio::recording() {
 void Audio::setPathResolver(PathResolver resolver) {
     resolver_ = resolver ? std::move(resolver) : PathResolver(defaultResolve);
     resolved_.clear();
+    durations_.clear();
     reportedMissing_.clear();
 }
 
@@ -87,6 +89,13 @@ std::string Audio::resolve(const std::string& name) {
             logError("AUDIO: cannot find sound %s (nor the same name as .ogg or .wav)", name.c_str());
     }
     return it->second;
+}
+
+double Audio::soundDuration(const std::string& name) {
+    auto it = durations_.find(name);
+    if (it != durations_.end()) return it->second;
+    const std::string path = resolve(name);
+    return durations_.emplace(name, path.empty() ? -1.0 : soundFileDuration(path)).first->second;
 }
 
 float Audio::clampVolume(float volume, const char* what) const {

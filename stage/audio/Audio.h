@@ -45,6 +45,10 @@ class Audio {
     void setPathResolver(PathResolver resolver);
     // The file that serves `name` (exact, then stem.ogg, then stem.wav); "" when none.
     std::string resolve(const std::string& name);
+    // Seconds of sound in the file that serves `name`, read from its headers (WAV, Ogg Vorbis) once per
+    // name; negative when unknown (no such file, another format, cut short), so a caller keeps a time of
+    // its own for it.
+    double soundDuration(const std::string& name);
 
     // Music.
     void preloadMusic(const std::string& file);
@@ -90,6 +94,7 @@ class Audio {
     std::unique_ptr<AudioBackend> backend_;
     PathResolver resolver_;
     std::unordered_map<std::string, std::string> resolved_;  // name -> path ("" when missing)
+    std::unordered_map<std::string, double> durations_;      // name -> seconds (negative when unknown)
     std::set<std::string> reportedMissing_;
     float musicVolume_ = 1.0f;
     float effectsVolume_ = 1.0f;

@@ -148,60 +148,90 @@ ReadStatus readRegularFile(const std::string& path, size_t maxBytes, std::vector
     return ReadStatus::Ok;
 }
 
-bool writeFileAtomically(const std::string& path, std::string_view bytes, std::string* why, unsigned mode) {
-    std::string reason;
-    auto fail = [&](std::string text) {
-        if (why) *why = std::move(text);
-        return false;
-    };
+AtomicFileWriter::~AtomicFileWriter() {
+    abandon();
+}
+
+bool AtomicFileWriter::fail(std::string text, std::string* why) {
+    abandon();
+    if (why) *why = std::move(text);
+    return false;
+}
+
+bool AtomicFileWriter::open(const std::string& path, std::string* why) {
+    abandon();
     const size_t slash = path.find_last_of('/');
     const std::string dir = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
-    const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
-    if (base.empty() || base == "." || base == "..") return fail("\"" + path + "\" does not name a file");
+    base_ = slash == std::string::npos ? path : path.substr(slash + 1);
+    if (base_.empty() || base_ == "." || base_ == "..")
+        return fail("\"" + path + "\" does not name a file", why);
 
-    const int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd < 0) return fail("cannot open the folder " + dir + ": " + std::strerror(errno));
+    dirFd_ = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd_ < 0) return fail("cannot open the folder " + dir + ": " + std::strerror(errno), why);
     struct stat st {};
-    if (::fstatat(dfd, base.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode)) {
-        ::close(dfd);
-        return fail("a directory is in its place");
+    if (::fstatat(dirFd_, base_.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode)) {
+        return fail("a directory is in its place", why);
     }
+    for (int attempt = 0; attempt < 8 && fd_ < 0; ++attempt) {
+        tmp_ = temporaryName(base_);
+        fd_ = ::openat(dirFd_, tmp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd_ < 0 && errno != EEXIST) break;
+    }
+    if (fd_ < 0) {
+        tmp_.clear();
+        return fail(std::string("cannot create a temporary file in ") + dir + ": " + std::strerror(errno),
+                    why);
+    }
+    temporaryPath_ = (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + tmp_;
+    return true;
+}
 
-    std::string tmp;
-    int fd = -1;
-    for (int attempt = 0; attempt < 8 && fd < 0; ++attempt) {
-        tmp = temporaryName(base);
-        fd = ::openat(dfd, tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (fd < 0 && errno != EEXIST) break;
-    }
-    if (fd < 0) {
-        const std::string text =
-            std::string("cannot create a temporary file in ") + dir + ": " + std::strerror(errno);
-        ::close(dfd);
-        return fail(text);
-    }
-    bool ok = writeAll(fd, bytes.data(), bytes.size());
-    if (ok) ok = ::fchmod(fd, static_cast<mode_t>(mode)) == 0;
-    if (ok) ok = ::fsync(fd) == 0;
-    if (!ok) reason = std::strerror(errno);
+bool AtomicFileWriter::append(std::string_view bytes, std::string* why) {
+    if (fd_ < 0) return fail("not open", why);
+    if (writeAll(fd_, bytes.data(), bytes.size())) return true;
+    return fail(std::strerror(errno), why);
+}
+
+bool AtomicFileWriter::commit(std::string* why, unsigned mode) {
+    if (fd_ < 0) return fail("not open", why);
+    bool ok = ::fchmod(fd_, static_cast<mode_t>(mode)) == 0 && ::fsync(fd_) == 0;
+    std::string reason = ok ? std::string() : std::strerror(errno);
+    const int fd = fd_;
+    fd_ = -1;
     if (::close(fd) != 0 && ok) {
         ok = false;
         reason = std::strerror(errno);
     }
     // rename replaces a link or any other file at the final name itself; nothing behind it is touched.
-    if (ok && ::renameat(dfd, tmp.c_str(), dfd, base.c_str()) != 0) {
+    if (ok && ::renameat(dirFd_, tmp_.c_str(), dirFd_, base_.c_str()) != 0) {
         ok = false;
         reason = std::strerror(errno);
     }
-    if (!ok) {
-        ::unlinkat(dfd, tmp.c_str(), 0);
-        ::close(dfd);
-        return fail(reason);
-    }
+    if (!ok) return fail(reason, why);
+    tmp_.clear();
+    temporaryPath_.clear();
     // The rename is durable only once the folder is synced too.
-    ::fsync(dfd);
-    ::close(dfd);
+    ::fsync(dirFd_);
+    ::close(dirFd_);
+    dirFd_ = -1;
     return true;
+}
+
+void AtomicFileWriter::abandon() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    if (dirFd_ >= 0) {
+        if (!tmp_.empty()) ::unlinkat(dirFd_, tmp_.c_str(), 0);
+        ::close(dirFd_);
+    }
+    dirFd_ = -1;
+    tmp_.clear();
+    temporaryPath_.clear();
+}
+
+bool writeFileAtomically(const std::string& path, std::string_view bytes, std::string* why, unsigned mode) {
+    AtomicFileWriter file;
+    return file.open(path, why) && file.append(bytes, why) && file.commit(why, mode);
 }
 
 bool writeFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes, std::string* why,

@@ -54,4 +54,35 @@ bool writeFileAtomically(const std::string& path, std::string_view bytes, std::s
 bool writeFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes,
                          std::string* why = nullptr, unsigned mode = 0644);
 
+// A file written piece by piece that appears at its name only whole, for writers that cannot hold all of
+// it until the end (a recorded session). open() creates the temporary file as writeFileAtomically() does;
+// each append() is written through at once, so a process that dies meanwhile leaves what it wrote under
+// temporaryPath() and the target untouched; commit() gives it `mode`, syncs it and renames it over the
+// target. A failed call, abandon() and the destructor remove the temporary file (the target stays as it
+// was); every call after a failure fails until the next open().
+class AtomicFileWriter {
+  public:
+    AtomicFileWriter() = default;
+    ~AtomicFileWriter();  // abandon()
+    AtomicFileWriter(const AtomicFileWriter&) = delete;
+    AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
+
+    bool open(const std::string& path, std::string* why = nullptr);
+    bool isOpen() const { return fd_ >= 0; }
+    bool append(std::string_view bytes, std::string* why = nullptr);
+    bool commit(std::string* why = nullptr, unsigned mode = 0644);
+    void abandon();
+    // Where the bytes are until commit() ("<folder>/<name>.tmp" and 16 hex digits); empty when not open.
+    const std::string& temporaryPath() const { return temporaryPath_; }
+
+  private:
+    bool fail(std::string text, std::string* why);
+
+    int dirFd_ = -1;
+    int fd_ = -1;
+    std::string base_;           // the target's name in its folder
+    std::string tmp_;            // the temporary file's name in the folder
+    std::string temporaryPath_;  // the same with the folder, as the caller named it
+};
+
 }  // namespace stage

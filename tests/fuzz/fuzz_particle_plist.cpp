@@ -16,14 +16,9 @@
 #include "stage/nodes/PlistParser.h"
 #include "stage/render/Texture2D.h"
 #include "stage/render/TextureCache.h"
+#include "tests/fuzz/FuzzCheck.h"
 
-namespace {
-
-void check(bool ok) {
-    if (!ok) std::abort();
-}
-
-}  // namespace
+using fuzzcheck::check;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     stage::LogTail::instance().setEcho(false);  // refusals are expected; echoing them slows the fuzzer

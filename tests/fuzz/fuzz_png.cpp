@@ -11,14 +11,9 @@
 #include "stage/base/Ref.h"
 #include "stage/render/Image.h"
 #include "stage/render/Texture2D.h"
+#include "tests/fuzz/FuzzCheck.h"
 
-namespace {
-
-void check(bool ok) {
-    if (!ok) std::abort();
-}
-
-}  // namespace
+using fuzzcheck::check;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     stage::LogTail::instance().setEcho(false);  // refusals are expected; echoing them slows the fuzzer

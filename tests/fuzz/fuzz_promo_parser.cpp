@@ -8,12 +8,11 @@
 #include <vector>
 
 #include "game/scenes/title/PromotionParser.h"
+#include "tests/fuzz/FuzzCheck.h"
+
+using fuzzcheck::check;
 
 namespace {
-
-void check(bool ok) {
-    if (!ok) std::abort();
-}
 
 // The rules again, by search instead of by counting.
 game::PromotionOffer expected(const std::string& body) {

@@ -12,14 +12,9 @@
 
 #include "hosts/headless/ScriptParser.h"
 #include "stage/base/Log.h"
+#include "tests/fuzz/FuzzCheck.h"
 
-namespace {
-
-void check(bool ok) {
-    if (!ok) std::abort();
-}
-
-}  // namespace
+using fuzzcheck::check;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     stage::LogTail::instance().setEcho(false);  // refusals are expected; echoing them slows the fuzzer

@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "game/app/GameApplication.h"
@@ -328,41 +329,55 @@ TEST_F(FitTest, EveryFrameAndMode) {
 
 // The outermost control of every scene, on every frame, in the default mode and in show-all: it lies on
 // the surface and a tap on it does what it does. With crop, the frames auto does not crop hide some of it.
-TEST_F(FitTest, OutermostControlsReached) {
-    for (const FrameCase& fc : kFrameCases) {
-        for (const std::string mode : {"auto", "show-all", "crop"}) {  // auto is expand
-            bool anyCut = false;
-            for (const Reach& r : reaches()) {
-                SCOPED_TRACE(std::to_string(fc.frame.w) + "x" + std::to_string(fc.frame.h) + " " + mode +
-                             ": " + r.scene);
-                start(fc.frame, mode, false, r.gate);
-                if (HasFatalFailure()) return;
-                r.open(*this);
-                const stage::Node* c = r.control();
-                ASSERT_NE(c, nullptr);
-                const Rect b = touchable(c);
-                const bool whole = onSurface({b.minX(), b.minY()}) && onSurface({b.maxX(), b.maxY()});
-                if (mode == "crop") {
-                    anyCut = anyCut || !whole;
-                    continue;
-                }
-                EXPECT_TRUE(whole);
-                const Vec2 at = centreOf(c);
-                if (r.downOnly) {
-                    touch(stage::TouchPhase::Began, at);
-                    frames(1);
-                } else {
-                    tap(at);
-                    wait(1);  // the gate's card flies off before it goes
-                }
-                EXPECT_TRUE(r.reached());
-            }
-            if (mode == "crop") {
-                EXPECT_EQ(anyCut, !fc.cropKeepsControls) << fc.frame.w << "x" << fc.frame.h;
-            }
+// One case a frame and mode, so that the cases run side by side.
+class FitReachTest : public FitTest,
+                     public ::testing::WithParamInterface<std::tuple<FrameCase, std::string>> {};
+
+TEST_P(FitReachTest, OutermostControlsReached) {
+    const FrameCase fc = std::get<0>(GetParam());
+    const std::string mode = std::get<1>(GetParam());  // auto is expand
+    bool anyCut = false;
+    for (const Reach& r : reaches()) {
+        SCOPED_TRACE(std::to_string(fc.frame.w) + "x" + std::to_string(fc.frame.h) + " " + mode + ": " +
+                     r.scene);
+        start(fc.frame, mode, false, r.gate);
+        if (HasFatalFailure()) return;
+        r.open(*this);
+        const stage::Node* c = r.control();
+        ASSERT_NE(c, nullptr);
+        const Rect b = touchable(c);
+        const bool whole = onSurface({b.minX(), b.minY()}) && onSurface({b.maxX(), b.maxY()});
+        if (mode == "crop") {
+            anyCut = anyCut || !whole;
+            continue;
         }
+        EXPECT_TRUE(whole);
+        const Vec2 at = centreOf(c);
+        if (r.downOnly) {
+            touch(stage::TouchPhase::Began, at);
+            frames(1);
+        } else {
+            tap(at);
+            wait(1);  // the gate's card flies off before it goes
+        }
+        EXPECT_TRUE(r.reached());
+    }
+    if (mode == "crop") {
+        EXPECT_EQ(anyCut, !fc.cropKeepsControls) << fc.frame.w << "x" << fc.frame.h;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Frames, FitReachTest,
+                         ::testing::Combine(::testing::ValuesIn(kFrameCases),
+                                            ::testing::Values("auto", "show-all", "crop")),
+                         [](const ::testing::TestParamInfo<FitReachTest::ParamType>& p) {
+                             const Frame f = std::get<0>(p.param).frame;
+                             std::string name = std::to_string(f.w) + "x" + std::to_string(f.h) + "_" +
+                                                std::get<1>(p.param);
+                             for (char& ch : name)
+                                 if (ch == '-') ch = '_';
+                             return name;
+                         });
 
 // With show-all, a finger that comes down in a band reaches nobody (not the nearest control either), and a
 // finger that began on the window and slides into a band is followed along the window's edge.
@@ -405,39 +420,50 @@ TEST_F(FitTest, BandsReachNobody) {
 
 // What a player sees in the default mode on a 19.5:9 phone and a 4:3 tablet: the whole window, the scene's
 // art going on to the screen's edges; and in a laptop's landscape window, the calm surround beside the art.
-TEST_F(FitTest, Goldens) {
-    struct Shot {
-        Frame frame;
-        std::string scene;
-    };
-    std::vector<Shot> shots;
-    for (const Frame f : {Frame{1170, 2532}, Frame{1536, 2048}})
-        for (const std::string scene : {"title", "selection", "phase1", "studio"}) shots.push_back({f, scene});
-    shots.push_back({{1366, 768}, "phase1"});
-    for (const Shot& s : shots) {
-        const Frame f = s.frame;
-        const std::string size = std::to_string(f.w) + "x" + std::to_string(f.h);
-        SCOPED_TRACE(size + " " + s.scene);
-        start(f, "auto", true);
-        if (IsSkipped() || HasFatalFailure()) return;
-        all_character = 2;
-        if (s.scene == "title") {
-            wait(1.1);
-        } else if (s.scene == "selection") {
-            showScene(SelectView::scene(), 3);
-        } else if (s.scene == "phase1") {
-            showScene(HelloWorld::scene(), 3.5);
-        } else {
-            showScene(Design::scene(), 1);
-        }
-        const std::string name = "fit_" + s.scene + "_" + size;
-        ASSERT_TRUE(runner_->shot(name + ".png")) << runner_->error();
-        stage::Image image;
-        ASSERT_TRUE(image.initWithFile((out_ / (name + ".png")).string()));
-        EXPECT_EQ(image.width(), f.w);
-        EXPECT_TRUE(stage::test::matchesGolden(image, name, 8, f.w * f.h / 200));
+struct GoldenShot {
+    Frame frame;
+    const char* scene;  // "title", "selection", "phase1" or "studio"
+};
+// One case a shot, so that the cases run side by side.
+class FitGoldenTest : public FitTest, public ::testing::WithParamInterface<GoldenShot> {};
+
+TEST_P(FitGoldenTest, Goldens) {
+    const Frame f = GetParam().frame;
+    const std::string scene = GetParam().scene;
+    const std::string size = std::to_string(f.w) + "x" + std::to_string(f.h);
+    start(f, "auto", true);
+    if (IsSkipped() || HasFatalFailure()) return;
+    all_character = 2;
+    if (scene == "title") {
+        wait(1.1);
+    } else if (scene == "selection") {
+        showScene(SelectView::scene(), 3);
+    } else if (scene == "phase1") {
+        showScene(HelloWorld::scene(), 3.5);
+    } else {
+        showScene(Design::scene(), 1);
     }
+    const std::string name = "fit_" + scene + "_" + size;
+    ASSERT_TRUE(runner_->shot(name + ".png")) << runner_->error();
+    stage::Image image;
+    ASSERT_TRUE(image.initWithFile((out_ / (name + ".png")).string()));
+    EXPECT_EQ(image.width(), f.w);
+    EXPECT_TRUE(stage::test::matchesGolden(image, name, 8, f.w * f.h / 200));
 }
+
+std::vector<GoldenShot> goldenShots() {
+    std::vector<GoldenShot> shots;
+    for (const Frame f : {Frame{1170, 2532}, Frame{1536, 2048}})
+        for (const char* scene : {"title", "selection", "phase1", "studio"}) shots.push_back({f, scene});
+    shots.push_back({{1366, 768}, "phase1"});
+    return shots;
+}
+
+INSTANTIATE_TEST_SUITE_P(Shots, FitGoldenTest, ::testing::ValuesIn(goldenShots()),
+                         [](const ::testing::TestParamInfo<GoldenShot>& p) {
+                             return std::string(p.param.scene) + "_" + std::to_string(p.param.frame.w) + "x" +
+                                    std::to_string(p.param.frame.h);
+                         });
 
 // The bands go on with the backdrop mirrored across the window's edges: no seam at the join, on the tall
 // phone above and below, on the tablet left and right (a scene holding only the title's backdrop, so nothing

@@ -137,15 +137,9 @@ TEST_F(GalleryTour, TheGalleryVisitReplaysWithSeveralSeeds) {
     if (HasFailure() || script.empty()) return;
     for (uint32_t seed : {2u, 3u, 42u}) EXPECT_EQ(replay(script, seed), 6);
 
-    if (const char* update = std::getenv("FEZZY_UPDATE_TOUR"); update && std::string_view(update) == "1") {
-        std::ofstream(kGalleryTour, std::ios::binary) << script;
-        return;
+    if (const auto committed = tourtest::committedTour(kGalleryTour, script)) {
+        EXPECT_EQ(replay(*committed, 1), 6);
     }
-    std::ifstream in(kGalleryTour, std::ios::binary);
-    ASSERT_TRUE(in) << kGalleryTour;
-    std::stringstream text;
-    text << in.rdbuf();
-    EXPECT_EQ(replay(text.str(), 1), 6);
 }
 
 }  // namespace

@@ -7,7 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <filesystem>
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <utility>
@@ -19,6 +22,7 @@
 #include "game/scenes/title/MainView.h"
 #include "game/scenes/title/SelectView.h"
 #include "game/toolkit/ZavParentalGate.h"
+#include "stage/audio/RecordingBackend.h"
 #include "stage/base/Random.h"
 #include "stage/nodes/Label.h"
 #include "stage/nodes/MenuItem.h"
@@ -28,6 +32,7 @@
 #include "tests/game/test_phase1_support.h"
 #include "tests/game/test_title_support.h"
 #include "tests/stage/Golden.h"
+#include "tests/support/WavFile.h"
 
 namespace {
 
@@ -171,6 +176,50 @@ TEST_F(ParentalGateTest, PassingOpensTheLinkOnceAndGivesTheTitleBack) {
     const int32_t soundBefore = all_sound;
     tap(worldCentre(title->soundButton));
     EXPECT_NE(all_sound, soundBefore) << "the title hears again";
+}
+
+// The question's parts, each of its own length, follow one another at the same short pause after each
+// part ends (a fixed slot per part would leave a long silence after a short word).
+TEST_F(ParentalGateTest, TheQuestionIsSpokenEvenlyWhateverEachPartsLength) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::path(FEZZY_TEST_BINARY_DIR) / "gate-words";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    constexpr uint32_t kRate = 8000;
+    std::map<std::string, double> seconds = {{"gate_say_what_is.m4a", 0.5}, {"gate_say_plus.m4a", 0.3}};
+    for (int n = Gate::kFirstTerm; n <= Gate::kLastTerm; ++n)
+        seconds["gate_say_" + std::to_string(n) + ".m4a"] = 0.2 + 0.04 * n;
+    for (const auto& [name, length] : seconds)
+        fezzytest::writeWav(dir / name, kRate, static_cast<uint32_t>(std::lround(length * kRate)));
+    stage::Audio::instance().setPathResolver([dir](const std::string& name) {
+        return fs::exists(dir / name) ? (dir / name).string() : "/sounds/" + name;
+    });
+
+    pressOk();
+    ASSERT_NE(gate(), nullptr);
+    passHold();
+    waitMs(4000);
+    const Gate::Task task = gate()->task();
+    std::vector<stage::RecordingBackend::Effect> said;
+    for (const auto& e : rec()->effects())
+        if (e.file.rfind("gate_say_", 0) == 0) said.push_back(e);
+    const std::vector<std::string> expected = {
+        "gate_say_what_is.m4a", "gate_say_" + std::to_string(task.first) + ".m4a", "gate_say_plus.m4a",
+        "gate_say_" + std::to_string(task.second) + ".m4a"};
+    ASSERT_EQ(said.size(), expected.size());
+    std::vector<double> pauses;
+    for (size_t i = 0; i < said.size(); ++i) {
+        EXPECT_EQ(said[i].file, expected[i]);
+        if (i > 0) pauses.push_back(said[i].time - said[i - 1].time - seconds[said[i - 1].file]);
+    }
+    // Each part starts on a frame, within a frame either way of its time: the pauses agree within two.
+    const double frame = 1.0 / 60;
+    for (double pause : pauses) {
+        SCOPED_TRACE(::testing::PrintToString(pauses));
+        EXPECT_GT(pause, 0.0) << "a part starts before the one before it ends";
+        EXPECT_LE(pause, 0.2) << "a silence after a part";
+        EXPECT_NEAR(pause, pauses.front(), 2 * frame + 1e-6) << "the pauses differ";
+    }
 }
 
 TEST_F(ParentalGateTest, FailingCancellingAndTheBackKeyOpenNothing) {

@@ -333,6 +333,10 @@ class Phase1Test : public ::testing::Test {
     void playAll() {
         note("soap: rub each dust spot until it is gone");
         finishSoap();
+        playAfterSoap();
+    }
+    // Every tool after the soap, as a child plays them, and the time the last star takes.
+    void playAfterSoap() {
         note("ice pack: open the skin view, leave the pack there, take it again and cool the swelling");
         finishIce();
         note("eye drops: park the bottle on the left eye and press it four times");

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "test_phase3_support.h"
+#include "tests/game/test_tour_replay.h"
 
 namespace {
 
@@ -84,15 +85,7 @@ TEST_P(Phase3Tour, PlayedFromLaunchReplaysToSixStarsAndTheStudio) {
     // Kept beside the test's output for playing by hand.
     std::ofstream(out_ / ("phase3-tour-" + std::to_string(monster) + ".txt"), std::ios::binary) << script;
     if (monster != 1) return;
-    if (const char* update = std::getenv("FEZZY_UPDATE_TOUR"); update && std::string_view(update) == "1") {
-        std::ofstream(kTour, std::ios::binary) << script;
-        return;
-    }
-    std::ifstream in(kTour, std::ios::binary);
-    ASSERT_TRUE(in) << kTour;
-    std::stringstream text;
-    text << in.rdbuf();
-    replay(text.str());
+    if (const auto committed = tourtest::committedTour(kTour, script)) replay(*committed);
 }
 
 INSTANTIATE_TEST_SUITE_P(Monsters, Phase3Tour, ::testing::Values(1, 2, 3, 4));

@@ -177,12 +177,17 @@ TEST_F(SceneSounds, MenuHomeOnTheMixerPlaysTheTitleVoicesAloudWithoutClipping) {
     ASSERT_TRUE(out.waitForMore(0));
     const size_t mark = out.written();
     tap(s->scenePoint(s->menuItems[0]));
-    ASSERT_TRUE(out.waitForMore(out.frames(1.5)));
+    ASSERT_TRUE(out.waitForMore(out.frames(2.5)));
     const std::vector<int16_t> after = out.samples(mark);
     const size_t start = audiotest::firstSound(after);
     ASSERT_NE(start, std::string::npos) << "nothing was heard";
-    // From the end of the click (0.12 s) to well inside the shorter voice (1.25 s).
-    const size_t from = start + 2 * out.frames(0.2), to = start + 2 * out.frames(1.1);
+    // The voices start with the click, or a little after it where the frames that build the title take
+    // long (the mixer plays on while they run): from the first sound after the click (0.12 s), 0.9 s well
+    // inside the shorter voice (1.25 s).
+    const size_t voicesAt = audiotest::firstSound(after, 0, start + 2 * out.frames(0.15));
+    ASSERT_NE(voicesAt, std::string::npos) << "the title's voices are not heard";
+    const size_t from = voicesAt + 2 * out.frames(0.05), to = from + 2 * out.frames(0.9);
+    ASSERT_LE(to, after.size());
     const audiotest::Loudness voices = audiotest::loudness(after, from, to);
     EXPECT_GT(voices.rms, 1000) << "the title's voices are not heard";
     EXPECT_GT(voices.sounding, (to - from) / 2);

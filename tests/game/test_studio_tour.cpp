@@ -7,10 +7,13 @@
 #include <cstdio>
 #include <fstream>
 #include <sstream>
+#include <tuple>
+#include <vector>
 
 #include "test_phase2_support.h"
 #include "test_phase3_support.h"
 #include "tests/game/test_studio_support.h"
+#include "tests/game/test_tour_replay.h"
 
 namespace {
 
@@ -82,15 +85,20 @@ class Borrowed : public Fixture {
     }
 };
 
-class StudioTour : public studiotest::StudioTest, public ::testing::WithParamInterface<int> {
+// One case a monster and a share of the seeds (the first three, or the other two and the committed tour),
+// so that the cases run side by side; each records the monster's play afresh.
+class StudioTour : public studiotest::StudioTest, public ::testing::WithParamInterface<std::tuple<int, int>> {
   protected:
+    static int monster() { return std::get<0>(GetParam()); }
+    static int share() { return std::get<1>(GetParam()); }
+
     // Starts a runner without GL on the seed.
     void startSeeded(uint32_t seed) {
         namespace fs = std::filesystem;
         runner_.reset();
         if (out_.empty()) {
-            out_ =
-                fs::path(FEZZY_TEST_BINARY_DIR) / "studio_tour" / ("monster-" + std::to_string(GetParam()));
+            out_ = fs::path(FEZZY_TEST_BINARY_DIR) / "studio_tour" /
+                   ("monster-" + std::to_string(monster()) + "-" + std::to_string(share()));
             fs::remove_all(out_);
             fs::create_directories(out_);
         }
@@ -141,23 +149,7 @@ class StudioTour : public studiotest::StudioTest, public ::testing::WithParamInt
         }
         up(from);
         wait(0.5);
-        note("ice pack: open the skin view, leave the pack there, take it again and cool the swelling");
-        finishIce();
-        note("eye drops: park the bottle on the left eye and press it four times");
-        finishEye(true);
-        if (s->character != 1) {
-            note("eye drops again for the right eye");
-            finishEye(false);
-        }
-        note("tooth brush: open the teeth view at the lips, take the brush again and scrub the germs");
-        finishBrush();
-        note("nail cutter: open the nail view at the hand, take the cutter again and cut the four nails");
-        finishNails();
-        note("plucker: pull the first arrow while the monster rests and drop it on the plate");
-        pluckArrow(0);
-        note("plucker again for the second arrow");
-        pluckArrow(1);
-        wait(2);
+        playAfterSoap();
     }
 
     // The studio as a child plays it.
@@ -277,7 +269,7 @@ class StudioTour : public studiotest::StudioTest, public ::testing::WithParamInt
         if (shot == "tour-05-phase1-done.png") {
             const HelloWorld* s = running<HelloWorld>();
             ASSERT_NE(s, nullptr) << runningLayer();
-            EXPECT_EQ(s->character, GetParam());
+            EXPECT_EQ(s->character, monster());
             EXPECT_EQ(starsOf(s), 6) << "soap " << s->star[0]->isVisible() << ", ice "
                                      << s->star[1]->isVisible() << ", drops " << s->star[2]->isVisible()
                                      << ", brush " << s->star[3]->isVisible() << ", nails "
@@ -317,52 +309,34 @@ class StudioTour : public studiotest::StudioTest, public ::testing::WithParamInt
         SCOPED_TRACE("seed " + std::to_string(seed));
         startSeeded(seed);
         if (HasFatalFailure()) return 0;
-        std::istringstream in(script);
-        std::string text, part;
-        int checked = 0;
-        while (std::getline(in, text)) {
-            if (text.rfind("dump ", 0) == 0) continue;
-            if (text.rfind("shot ", 0) != 0) {
-                part += text + "\n";
-                continue;
-            }
-            if (!runner_->runScript(part)) {
-                ADD_FAILURE() << runner_->error() << " (before " << text << ")";
-                return checked;
-            }
-            part.clear();
-            check(text.substr(5));
-            ++checked;
-        }
-        EXPECT_TRUE(runner_->runScript(part)) << runner_->error();
-        return checked;
+        return tourtest::replayTour(*runner_, script, [this](const std::string& shot) { check(shot); });
     }
 
     std::string script_;
 };
 
 TEST_P(StudioTour, TheWholeGameReplaysWithEveryMonsterAndSeveralSeeds) {
-    const int monster = GetParam();
-    const std::string script = record(monster);
+    const std::string script = record(monster());
     if (HasFailure() || script.empty()) return;
     // The recorded play ended home, after the studio's stickers and the clear.
     EXPECT_EQ(runningLayer(), "MainView");
-    std::ofstream(out_ / ("tour-" + std::to_string(monster) + ".txt"), std::ios::binary) << script;
+    std::ofstream(out_ / ("tour-" + std::to_string(monster()) + ".txt"), std::ios::binary) << script;
 
-    for (uint32_t seed : {2u, 3u, 7u, 11u, 42u}) EXPECT_EQ(replay(script, seed), 13);
+    const std::vector<uint32_t> seeds =
+        share() == 0 ? std::vector<uint32_t>{2, 3, 7} : std::vector<uint32_t>{11, 42};
+    for (uint32_t seed : seeds) EXPECT_EQ(replay(script, seed), 13);
 
-    if (monster != kTourMonster) return;
-    if (const char* update = std::getenv("FEZZY_UPDATE_TOUR"); update && std::string_view(update) == "1") {
-        std::ofstream(kTour, std::ios::binary) << script;
-        return;
+    if (monster() != kTourMonster || share() != 1) return;
+    if (const auto committed = tourtest::committedTour(kTour, script)) {
+        EXPECT_EQ(replay(*committed, 1), 13);
     }
-    std::ifstream in(kTour, std::ios::binary);
-    ASSERT_TRUE(in) << kTour;
-    std::stringstream text;
-    text << in.rdbuf();
-    EXPECT_EQ(replay(text.str(), 1), 13);
 }
 
-INSTANTIATE_TEST_SUITE_P(Monsters, StudioTour, ::testing::Values(1, 2, 3, 4));
+INSTANTIATE_TEST_SUITE_P(Monsters, StudioTour,
+                         ::testing::Combine(::testing::Values(1, 2, 3, 4), ::testing::Values(0, 1)),
+                         [](const ::testing::TestParamInfo<StudioTour::ParamType>& p) {
+                             return "monster" + std::to_string(std::get<0>(p.param)) +
+                                    (std::get<1>(p.param) == 0 ? "_seeds_2_3_7" : "_seeds_11_42");
+                         });
 
 }  // namespace

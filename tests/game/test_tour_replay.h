@@ -5,9 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
 #include <functional>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
 
 #include "hosts/headless/Runner.h"
 
@@ -34,6 +38,24 @@ inline int replayTour(hosts::Runner& runner, const std::string& script,
     }
     EXPECT_TRUE(runner.runScript(part)) << runner.error();
     return checked;
+}
+
+// The committed copy of a recorded tour at `path`, to be replayed as well: its text, or nothing after a
+// failure (no such file, or an empty one). With FEZZY_UPDATE_TOUR=1 in the environment `script` is written
+// there instead, and nothing is returned.
+inline std::optional<std::string> committedTour(const std::string& path, const std::string& script) {
+    if (const char* update = std::getenv("FEZZY_UPDATE_TOUR"); update && std::string_view(update) == "1") {
+        std::ofstream(path, std::ios::binary) << script;
+        return std::nullopt;
+    }
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    if (!in || text.str().empty()) {
+        ADD_FAILURE() << "cannot read the committed tour " << path;
+        return std::nullopt;
+    }
+    return text.str();
 }
 
 }  // namespace tourtest

@@ -4,6 +4,7 @@
 # one kept drawing, as scripts/tour.txt leaves it (here the pack's default drawing stands in for it).
 #   gallery_tour_check.sh FEZZY_HEADLESS TOUR_SCRIPT PACK_DIR OUT_DIR
 set -euo pipefail
+. "$(dirname "${BASH_SOURCE[0]}")/tour_lib.sh"
 headless="$1" tour="$2" pack="$3" out="$4"
 rm -rf "$out"
 mkdir -p "$out/data/gallery"
@@ -11,18 +12,9 @@ cd "$out"
 kept=data/gallery/drawing-20260101-000000-001.png
 cp "$pack/Background_Drawing.png" "$kept"
 before="$(cksum <"$kept")"
-status=0
-"$headless" --frame 320x480 --data-dir "$out/data" --promo-url "http://127.0.0.1:9/TolvanService.aspx" "$tour" \
-  >/dev/null 2>tour.log || status=$?
-if [ "$status" -ne 0 ]; then
-  echo "gallery tour: fezzy-headless exited with status $status; the end of its log:"
-  tail -n 20 tour.log
-  exit 1
-fi
-for shot in tour-gallery-1-title tour-gallery-2-gallery tour-gallery-3-studio tour-gallery-4-painted \
-  tour-gallery-5-again tour-gallery-6-home; do
-  [ -s "$shot.png" ] || { echo "gallery tour: $shot.png missing"; exit 1; }
-done
+play_tour "gallery tour" "$headless" "$out/data" "$tour"
+expect_shots "gallery tour" tour-gallery-1-title tour-gallery-2-gallery tour-gallery-3-studio tour-gallery-4-painted \
+  tour-gallery-5-again tour-gallery-6-home
 grep -q '"scene": *"MainView"' tour-gallery-state.json || { echo "gallery tour: did not come home"; exit 1; }
 grep -q "GALLERY: 1 drawing(s) shown" tour.log || { echo "gallery tour: the gallery did not show the drawing"; exit 1; }
 grep -q "STUDIO: drawing kept in $out/$kept" tour.log || { echo "gallery tour: the drawing was not kept in place"; exit 1; }

@@ -19,39 +19,16 @@
 #include "stage/base/Clock.h"
 #include "stage/base/Log.h"
 #include "tests/stage/test_audio_disk.h"
+#include "tests/support/WavFile.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-void put16(std::ofstream& o, uint16_t v) {
-    o.put(char(v & 0xff)).put(char(v >> 8));
-}
-void put32(std::ofstream& o, uint32_t v) {
-    put16(o, uint16_t(v & 0xffff)), put16(o, uint16_t(v >> 16));
-}
-void put64(std::ofstream& o, uint64_t v) {
-    put32(o, uint32_t(v)), put32(o, uint32_t(v >> 32));
-}
-
-// A mono 16-bit PCM WAV of `samples` samples at `rate` Hz, sample i being wave(i) (a quiet sawtooth if none).
-void writeWav(const fs::path& path, uint32_t rate, uint32_t samples,
-              const std::function<int16_t(uint32_t)>& wave = nullptr) {
-    std::ofstream o(path, std::ios::binary);
-    o.write("RIFF", 4);
-    put32(o, 36 + samples * 2);
-    o.write("WAVEfmt ", 8);
-    put32(o, 16);
-    put16(o, 1);  // PCM
-    put16(o, 1);  // channels
-    put32(o, rate);
-    put32(o, rate * 2);  // byte rate
-    put16(o, 2);
-    put16(o, 16);
-    o.write("data", 4);
-    put32(o, samples * 2);
-    for (uint32_t i = 0; i < samples; ++i) put16(o, wave ? uint16_t(wave(i)) : uint16_t((i * 37) & 0x3fff));
-}
+using fezzytest::put16;
+using fezzytest::put32;
+using fezzytest::put64;
+using fezzytest::writeWav;
 
 // Three Ogg pages as the length reader walks them: the Vorbis identification header, a middle page and a
 // last page, which ends the stream, with its granule position. Enough for the header reader; no decoder would
@@ -248,6 +225,12 @@ TEST_F(AudioTest, FileLengthsComeFromTheHeaders) {
     EXPECT_NEAR(stage::soundFileDuration((dir_ / "b.ogg").string()), 2.0, 1e-9);
     EXPECT_LT(stage::soundFileDuration((dir_ / "c.m4a").string()), 0);
     EXPECT_LT(stage::soundFileDuration((dir_ / "absent.wav").string()), 0);
+    // By the game's name, through the same look-up as playing it.
+    auto& audio = stage::Audio::instance();
+    EXPECT_NEAR(audio.soundDuration("a.m4a"), 1.5, 1e-9);
+    EXPECT_NEAR(audio.soundDuration("b.m4a"), 2.0, 1e-9);
+    EXPECT_LT(audio.soundDuration("c.m4a"), 0);
+    EXPECT_LT(audio.soundDuration("absent.m4a"), 0);
 }
 
 // A file cut short has no length, says why, and is reported by name when played; the play goes on.

@@ -2,6 +2,8 @@
 // paints on it, places a sticker and leaves the studio, and is killed with SIGKILL at 40 moments picked
 // from those script lines with a fixed seed. After each kill the drawing's file is a whole picture, the one
 // an unkilled run had at that line (or the one before it), and a restarted game lists it in its gallery.
+// The kills are dealt out to four cases (every fourth moment), which run side by side; each compares with
+// its own unkilled run, which waits at all 40 moments.
 //
 // A moment is a script line: the script gets "dump FIFO" there, and the test kills the child once it has
 // started writing that dump (the FIFO's buffer is too small for it, so the child waits inside the line).
@@ -41,6 +43,7 @@ constexpr int kMoments = 40;
 constexpr int kLeavingMoments = 10;
 constexpr uint32_t kSeed = 20270104;
 constexpr size_t kTogether = 4;  // games killed side by side
+constexpr int kCases = 4;        // the test's cases; case k kills at moments k, k + kCases, ...
 // A child that neither reaches its moment nor ends within this long has hung (not a timing condition).
 constexpr auto kHang = std::chrono::seconds(120);
 
@@ -95,10 +98,10 @@ Play buildPlay() {
     return p;
 }
 
-class KillWhilePainting : public ::testing::Test {
+class KillWhilePainting : public ::testing::TestWithParam<int> {
   protected:
     void SetUp() override {
-        dir_ = fs::path(FEZZY_TEST_BINARY_DIR) / "kill_keeping";
+        dir_ = fs::path(FEZZY_TEST_BINARY_DIR) / "kill_keeping" / std::to_string(GetParam());
         fs::remove_all(dir_);
         fs::create_directories(dir_);
         // The kept drawing the play opens: a 320 x 480 sky with a sun (the frame is 320 x 480 pixels).
@@ -193,7 +196,7 @@ class KillWhilePainting : public ::testing::Test {
     fs::path dir_, original_;
 };
 
-TEST_F(KillWhilePainting, AfterEachOfFortyKillsTheDrawingIsTheLastWholePictureOrTheOneBefore) {
+TEST_P(KillWhilePainting, AfterEachOfFortyKillsTheDrawingIsTheLastWholePictureOrTheOneBefore) {
     const Play play = buildPlay();
 
     // The moments, seeded: some while painting, the rest while leaving.
@@ -244,8 +247,11 @@ TEST_F(KillWhilePainting, AfterEachOfFortyKillsTheDrawingIsTheLastWholePictureOr
         ASSERT_GE(versions.size(), 4u) << "the play saved too few versions to test anything";
     }
 
-    // Four games at a time, each in its own folder.
-    for (size_t first = 0; first < moments.size(); first += kTogether) {
+    // This case's kills, four games at a time, each in its own folder.
+    std::vector<size_t> mine;
+    for (size_t m = static_cast<size_t>(GetParam()); m < moments.size(); m += kCases)
+        mine.push_back(moments[m]);
+    for (size_t first = 0; first < mine.size(); first += kTogether) {
         struct Kill {
             size_t moment;
             fs::path data, script, again;
@@ -253,9 +259,9 @@ TEST_F(KillWhilePainting, AfterEachOfFortyKillsTheDrawingIsTheLastWholePictureOr
             pid_t pid = -1;
         };
         std::vector<Kill> kills;
-        for (size_t m = first; m < std::min(moments.size(), first + kTogether); ++m) {
+        for (size_t m = first; m < std::min(mine.size(), first + kTogether); ++m) {
             Kill k;
-            k.moment = moments[m];
+            k.moment = mine[m];
             const std::string tag = "killed-" + std::to_string(m - first);
             k.data = freshData(tag);
             const fs::path fifo = dir_ / (tag + ".fifo");
@@ -319,5 +325,7 @@ TEST_F(KillWhilePainting, AfterEachOfFortyKillsTheDrawingIsTheLastWholePictureOr
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Quarters, KillWhilePainting, ::testing::Range(0, kCases));
 
 }  // namespace

@@ -17,6 +17,13 @@ namespace {
 
 using hosts::CommandKind;
 
+std::string readText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
 TEST(ScriptRecorder, RecordedSessionParsesBackToTheSameEvents) {
     stage::Director::resetForTests();
     stage::Director* director = stage::Director::getInstance();
@@ -37,12 +44,10 @@ TEST(ScriptRecorder, RecordedSessionParsesBackToTheSameEvents) {
         EXPECT_FALSE(recorder.isOpen());
     }
 
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
+    const std::string text = readText(path);
     std::vector<hosts::Command> commands;
     hosts::ParseError error;
-    ASSERT_TRUE(hosts::parseScript(text.str(), commands, error)) << error.message << "\n" << text.str();
+    ASSERT_TRUE(hosts::parseScript(text, commands, error)) << error.message << "\n" << text;
 
     struct Expected {
         CommandKind kind;
@@ -66,7 +71,7 @@ TEST(ScriptRecorder, RecordedSessionParsesBackToTheSameEvents) {
         {CommandKind::Wait, {1}, 0},
         {CommandKind::Dump, {}, 0},
     };
-    ASSERT_EQ(commands.size(), expected.size()) << text.str();
+    ASSERT_EQ(commands.size(), expected.size()) << text;
     for (size_t i = 0; i < expected.size(); ++i) {
         EXPECT_EQ(commands[i].kind, expected[i].kind) << "line " << commands[i].line;
         ASSERT_EQ(commands[i].numbers.size(), expected[i].numbers.size()) << "line " << commands[i].line;
@@ -97,13 +102,11 @@ TEST(ScriptRecorder, TwoFingersMovingTogetherStayOneEvent) {
         recorder.touches(0, stage::TouchPhase::Ended, apart, {0, 1});
         recorder.close();
     }
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
+    const std::string text = readText(path);
     std::vector<hosts::Command> commands;
     hosts::ParseError error;
-    ASSERT_TRUE(hosts::parseScript(text.str(), commands, error)) << error.message << "\n" << text.str();
-    ASSERT_EQ(commands.size(), 3u) << text.str();
+    ASSERT_TRUE(hosts::parseScript(text, commands, error)) << error.message << "\n" << text;
+    ASSERT_EQ(commands.size(), 3u) << text;
     EXPECT_EQ(commands[0].kind, CommandKind::Down);
     EXPECT_EQ(commands[1].kind, CommandKind::Move);
     EXPECT_EQ(commands[2].kind, CommandKind::Up);
@@ -111,6 +114,47 @@ TEST(ScriptRecorder, TwoFingersMovingTogetherStayOneEvent) {
     ASSERT_EQ(commands[1].numbers.size(), 4u);
     const double moved[] = {250, 350, 518, 674};
     for (size_t k = 0; k < 4; ++k) EXPECT_NEAR(commands[1].numbers[k], moved[k], 0.01);
+    stage::Director::resetForTests();
+}
+
+// The script file holds a whole recording or none: while the session runs its lines so far are beside it
+// under a temporary name (what a killed or crashed session leaves), and the file is the previous recording.
+TEST(ScriptRecorder, TheScriptAppearsOnlyWholeWhenTheRecordingCloses) {
+    namespace fs = std::filesystem;
+    stage::Director::resetForTests();
+    stage::Director::getInstance()->setFrameSize(768, 1024);
+    const fs::path dir = fs::path(FEZZY_TEST_BINARY_DIR) / "recorded-whole";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const fs::path path = dir / "session.txt";
+    std::ofstream(path, std::ios::binary) << "back\n";
+    auto read = [](const fs::path& p) { return readText(p.string()); };
+    auto others = [&] {
+        std::vector<fs::path> found;
+        for (const auto& entry : fs::directory_iterator(dir))
+            if (entry.path() != path) found.push_back(entry.path());
+        return found;
+    };
+
+    hosts::ScriptRecorder recorder;
+    ASSERT_TRUE(recorder.open(path.string(), 0, 768, 1024));
+    recorder.touch(1.0, stage::TouchPhase::Began, hosts::Runner::designToView(100, 200), 0);
+    recorder.touch(1.5, stage::TouchPhase::Ended, hosts::Runner::designToView(100, 200), 0);
+    EXPECT_EQ(read(path), "back\n");
+    const std::vector<fs::path> partial = others();
+    ASSERT_EQ(partial.size(), 1u);
+    std::vector<hosts::Command> commands;
+    hosts::ParseError error;
+    ASSERT_TRUE(hosts::parseScript(read(partial[0]), commands, error)) << error.message;
+    ASSERT_EQ(commands.size(), 4u) << read(partial[0]);  // wait, down, wait, up: every line so far
+    EXPECT_EQ(commands[3].kind, CommandKind::Up);
+
+    recorder.close(2.0);
+    EXPECT_TRUE(others().empty());
+    std::vector<hosts::Command> whole;
+    ASSERT_TRUE(hosts::parseScript(read(path), whole, error)) << error.message;
+    ASSERT_EQ(whole.size(), 6u) << read(path);
+    EXPECT_EQ(whole.back().kind, CommandKind::Dump);
     stage::Director::resetForTests();
 }
 
