@@ -14,6 +14,7 @@
 #include "hosts/headless/Runner.h"
 #include "stage/render/Texture2D.h"
 #include "tests/memory/GlCounter.h"
+#include "tests/memory/PlayRound.h"
 
 namespace {
 
@@ -28,33 +29,6 @@ long procStatus(const char* key) {
         if (line.compare(0, n, key) == 0 && line.size() > n && line[n] == ':') return std::atol(line.c_str() + n + 1);
     return -1;
 }
-
-// One round from the title back to the title, through every scene: play, a monster, phase 1, the pop-up
-// menu's next to phase 2 and on to phase 3, the paint button (the snapshot), a pencil and a stroke in the
-// studio, and its home button (which reloads the texture cache on the live context).
-constexpr const char* kRound =
-    "wait 1\n"
-    "tap 360 225\n"
-    "wait 1.5\n"
-    "tap 620 630\n"
-    "wait 1.5\n"
-    "tap 630 880\n"
-    "wait 2\n"
-    "tap 630 70\n"
-    "wait 1\n"
-    "tap 650 300\n"
-    "wait 1.5\n"
-    "tap 630 70\n"
-    "wait 1\n"
-    "tap 650 300\n"
-    "wait 2\n"
-    "tap 620 870\n"
-    "wait 1\n"
-    "tap 459.2 190\n"
-    "drag 144 704 600 300 0.5\n"
-    "wait 0.5\n"
-    "tap 630 750\n"
-    "wait 1.5\n";
 
 struct Reading {
     memtest::GlTextures gl;
@@ -79,7 +53,7 @@ TEST(MemoryRounds, TenRoundsOfPlayHoldTheSameTexturesAndMemoryAsTwo) {
         hosts::Runner runner(options);
         ASSERT_TRUE(runner.start()) << runner.error();
         for (int r = 1; r <= 10; ++r) {
-            ASSERT_TRUE(runner.runScript(kRound)) << "round " << r << ": " << runner.error();
+            ASSERT_TRUE(runner.runScript(memtest::kRound)) << "round " << r << ": " << runner.error();
             ASSERT_EQ(runner.dump()["scene"], "MainView") << "round " << r;
             if (r == 2 || r == 10) {
                 Reading& now = r == 2 ? second : tenth;
