@@ -42,15 +42,7 @@ TEST(MemoryRounds, TenRoundsOfPlayHoldTheSameTexturesAndMemoryAsTwo) {
     memtest::resetGlTextures();
     Reading second, tenth;
     {
-        hosts::RunnerOptions options;
-        options.settings.frameWidth = 320;
-        options.settings.frameHeight = 480;
-        options.settings.seed = 1;
-        options.settings.mute = true;
-        options.settings.dataDir = data.string();
-        options.settings.promoUrl = "http://127.0.0.1:9/TolvanService.aspx";   // nothing answers
-        options.outputDir = data.string();
-        hosts::Runner runner(options);
+        hosts::Runner runner(memtest::roundOptions(data.string()));
         ASSERT_TRUE(runner.start()) << runner.error();
         for (int r = 1; r <= 10; ++r) {
             ASSERT_TRUE(runner.runScript(memtest::kRound)) << "round " << r << ": " << runner.error();

@@ -29,15 +29,7 @@ TEST(SceneDecoding, AtEveryUploadOfARoundAtMostThePictureBeingUploadedIsHeldDeco
     size_t uploads = 0, over = 0;
     std::string scene = "start";
     {
-        hosts::RunnerOptions options;
-        options.settings.frameWidth = 320;
-        options.settings.frameHeight = 480;
-        options.settings.seed = 1;
-        options.settings.mute = true;
-        options.settings.dataDir = data.string();
-        options.settings.promoUrl = "http://127.0.0.1:9/TolvanService.aspx";   // nothing answers
-        options.outputDir = data.string();
-        hosts::Runner runner(options);
+        hosts::Runner runner(memtest::roundOptions(data.string()));
         // From the first title frame on (the launch decodes the title's pictures ahead, on worker threads, on
         // purpose).
         ASSERT_TRUE(runner.start()) << runner.error();
