@@ -12,14 +12,14 @@
 #include <sstream>
 
 #include "bench/FloorProgram.h"
+#include "bench/SceneBench.h"
+#include "hosts/headless/StateDump.h"
+#include "stage/core/Director.h"
 #include "stage/platform/gl/EglHeadlessSurface.h"
 #include "stage/render/Renderer.h"
+#include "tests/memory/GlCounter.h"
 
 namespace bench {
-
-namespace {
-constexpr int kFrameW = 640, kFrameH = 960;
-}  // namespace
 
 // The memory floor: a bare GL program on the same 640 x 960 headless surface holding textures of the given
 // sizes (each uploaded and drawn once), nothing else. Its anonymous memory in kB.
@@ -154,6 +154,64 @@ void memoryTable(const std::vector<std::pair<std::string, std::string>>& builds,
     std::printf("%-34s", "highest anonymous, peak RSS");
     for (const auto& [kb, hwm] : totals) std::printf(" %8.1f %8.1f %7s", kb / 1024, hwm / 1024, "");
     std::printf("\n");
+}
+
+// The whole tour, frame by frame: the highest anonymous memory by scene, at rest and while a transition
+// brings it in, with the textures GL holds at that moment (counted through GlCounter), and the peak RSS.
+// Printed as "MEM<TAB>key<TAB>kB<TAB>textures" lines (textures as WxHxB, comma separated) for the parent.
+void tourMemory(const Options& o, const Script& script, const std::string& dataDir) {
+    hosts::Runner runner(runnerOptions(o, dataDir));
+    if (!runner.start()) {
+        std::fprintf(stderr, "tour: %s\n", runner.error().c_str());
+        return;
+    }
+    struct Peak {
+        std::string key;
+        long kb = 0;
+        std::vector<memtest::GlTexture> textures;
+    };
+    std::vector<Peak> peaks;
+    long highest = 0;
+    auto sample = [&] {
+        stage::Director* d = stage::Director::getInstance();
+        std::string scene = hosts::sceneClassName(d->getRunningScene());
+        if (scene.empty()) scene = "-";
+        if (d->isInTransition()) scene += " (change into)";
+        const long anon = procStatus("RssAnon");
+        highest = std::max(highest, anon);
+        if (peaks.empty() || peaks.back().key != scene) peaks.push_back({scene, 0, {}});
+        if (anon > peaks.back().kb) {
+            peaks.back().kb = anon;
+            peaks.back().textures = memtest::liveGlTextureList();
+        }
+    };
+    for (const hosts::Command& c : script.commands) {
+        if (c.kind == hosts::CommandKind::Shot || c.kind == hosts::CommandKind::Dump) continue;
+        if ((c.kind == hosts::CommandKind::Frames || c.kind == hosts::CommandKind::Wait) &&
+            !c.numbers.empty()) {
+            const long long n = c.kind == hosts::CommandKind::Frames
+                                    ? static_cast<long long>(c.numbers[0])
+                                    : static_cast<long long>(std::llround(c.numbers[0] * 60));
+            for (long long k = 0; k < n; ++k) {
+                runner.frames(1);
+                sample();
+            }
+            continue;
+        }
+        if (!runner.execute(c)) {
+            std::fprintf(stderr, "tour: %s\n", runner.error().c_str());
+            break;
+        }
+        sample();
+    }
+    for (const Peak& p : peaks) {
+        std::string textures;
+        for (const memtest::GlTexture& t : p.textures)
+            textures += (textures.empty() ? "" : ",") + std::to_string(t.width) + "x" +
+                        std::to_string(t.height) + "x" + std::to_string(t.bytesPerPixel);
+        std::printf("MEM\t%s\t%ld\t%s\n", p.key.c_str(), p.kb, textures.empty() ? "-" : textures.c_str());
+    }
+    std::printf("MEMTOTAL\t%ld\t%ld\n", highest, procStatus("VmHWM"));
 }
 
 }  // namespace bench

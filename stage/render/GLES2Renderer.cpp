@@ -21,7 +21,6 @@ namespace {
 static_assert(sizeof(Vertex) == 20, "Vertex is sent to GL as is");
 static_assert(sizeof(Quad) == 4 * sizeof(Vertex), "Quad is four packed vertices");
 
-constexpr uint32_t kTooLarge = GLES2Renderer::kUnknown - 1;   // handle of a texture the GPU cannot hold
 constexpr size_t kMaxTriangleVertices = 65535;
 
 constexpr GLuint kAttribPosition = ShaderProgram::kAttribPosition;
@@ -339,54 +338,6 @@ void GLES2Renderer::applyBlend(BlendFunc b) {
     blendKnown_ = true;
 }
 
-bool GLES2Renderer::bindTexture(Texture2D* texture) {
-    if (texture->needsUpload(generation_)) {
-        if (texture->width() > maxTextureSize_ || texture->height() > maxTextureSize_) {
-            if (texture->backendHandle() != kTooLarge)
-                logError("RENDER: texture %s of %d x %d is larger than the GPU's %d", texture->path().c_str(),
-                         texture->width(), texture->height(), maxTextureSize_);
-            texture->setBackendHandle(kTooLarge, 0);   // logged once; never drawn
-            return false;
-        }
-        GLuint name = texture->backendGeneration() == generation_ ? texture->backendHandle() : 0;
-        if (name == 0) glGenTextures(1, &name);
-        glBindTexture(GL_TEXTURE_2D, name);
-        boundTexture_ = name;
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        if (texture->isRenderTarget()) {
-            // Contents kept from a lost context come back; otherwise the target starts transparent.
-            const std::vector<uint8_t>* kept = texture->pixelsForUpload();
-            std::vector<uint8_t> zeros;
-            if (!kept) zeros.assign(texture->memoryBytes(), 0);
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, texture->width(), texture->height(), 0, GL_RGBA,
-                         GL_UNSIGNED_BYTE, kept ? kept->data() : zeros.data());
-        } else {
-            const std::vector<uint8_t>* pixels = texture->pixelsForUpload();
-            if (!pixels) {
-                glDeleteTextures(1, &name);
-                boundTexture_ = kUnknown;
-                texture->dropBackendHandle();
-                return false;
-            }
-            const bool rgb565 = texture->format() == Texture2D::Format::Rgb565;
-            glTexImage2D(GL_TEXTURE_2D, 0, rgb565 ? GL_RGB : GL_RGBA, texture->storageWidth(),
-                         texture->storageHeight(), 0, rgb565 ? GL_RGB : GL_RGBA,
-                         rgb565 ? GL_UNSIGNED_SHORT_5_6_5 : GL_UNSIGNED_BYTE, pixels->data());
-        }
-        texture->setBackendHandle(name, generation_);
-        texture->didUpload();
-        return true;
-    }
-    if (boundTexture_ != texture->backendHandle()) {
-        glBindTexture(GL_TEXTURE_2D, texture->backendHandle());
-        boundTexture_ = texture->backendHandle();
-    }
-    return true;
-}
-
 void GLES2Renderer::bindIndexBuffer(uint32_t ibo) {
     if (boundIbo_ == ibo) return;
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
@@ -416,32 +367,6 @@ void GLES2Renderer::ensureQuadIndices(size_t quads) {
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, idx.size() * 2, idx.data(), GL_STATIC_DRAW);
     }
     quadIboQuads_ = cap;
-}
-
-void GLES2Renderer::deletePending() {
-    // Names of other live contexts go back in the queue; those of lost contexts are dropped.
-    std::vector<Texture2D::PendingDelete> keepTextures;
-    for (auto& d : Texture2D::takePendingDeletes()) {
-        if (d.generation != generation_) {
-            if (isLiveContextGeneration(d.generation)) keepTextures.push_back(d);
-            continue;
-        }
-        GLuint name = d.handle;
-        glDeleteTextures(1, &name);
-        if (boundTexture_ == name) boundTexture_ = kUnknown;
-    }
-    Texture2D::requeuePendingDeletes(keepTextures);
-    std::vector<RenderTarget::PendingDelete> keepTargets;
-    for (auto& d : RenderTarget::takePendingDeletes()) {
-        if (d.generation != generation_) {
-            if (isLiveContextGeneration(d.generation)) keepTargets.push_back(d);
-            continue;
-        }
-        GLuint name = d.framebuffer;
-        glDeleteFramebuffers(1, &name);
-        if (boundFbo_ == name) boundFbo_ = kUnknown;
-    }
-    RenderTarget::requeuePendingDeletes(keepTargets);
 }
 
 // --- Batching ---
@@ -498,6 +423,7 @@ void GLES2Renderer::drawQuads(Texture2D* texture, BlendFunc blend, const Quad* q
         texture = texture->textureForDrawing(reinterpret_cast<Vertex*>(atlasQuads_.data()), count * 4);
         quads = atlasQuads_.data();
     }
+    uploadBeforeQueueing(texture);
     // Queued: a run goes out when something else must be drawn after it (triangles, a target, a read, the
     // end of the frame).
     if (mode_ == Mode::Triangles) submitBatch();
@@ -553,6 +479,7 @@ void GLES2Renderer::drawTriangles(Texture2D* texture, BlendFunc blend, const Ver
         texture = texture->textureForDrawing(atlasVertices_.data(), vertexCount);
         vertices = atlasVertices_.data();
     }
+    uploadBeforeQueueing(texture);
     emitRuns();   // the quads queued before come first
     appendState(texture, blend, Mode::Triangles);
     if (vertices_.size() + vertexCount > kMaxTriangleVertices) {
@@ -577,12 +504,6 @@ void GLES2Renderer::drawQuadIndices(size_t firstQuad) {
     const size_t indexBytes = uintIndices_ ? 4 : 2;
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(batchQuads_ * 6), uintIndices_ ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,
                    reinterpret_cast<const void*>(firstQuad * 6 * indexBytes));
-}
-
-void GLES2Renderer::deleteReleasedTextures() {
-    if (!ready_) return;
-    flush();
-    deletePending();
 }
 
 void GLES2Renderer::noteDrawCall(Texture2D* texture) {

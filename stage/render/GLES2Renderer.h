@@ -96,7 +96,8 @@ private:
     // under a blend that would give the same (over: the source replaces what it covers).
     static BlendFunc effectiveBlend(Texture2D* texture, BlendFunc blend, const Quad& quad);
     bool coversTarget(const Quad& quad, const Rect& box) const;   // the whole current target, axis-aligned
-    bool bindTexture(Texture2D* texture);
+    bool bindTexture(Texture2D* texture);   // uploads it first when it needs it
+    void uploadBeforeQueueing(Texture2D* texture);   // a texture drawn for the first time (drawQuads)
     void bindIndexBuffer(uint32_t ibo);
     void bindFramebuffer(uint32_t fbo);
     void applyViewport(int x, int y, int w, int h);

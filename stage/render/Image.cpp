@@ -183,6 +183,53 @@ bool Image::decodeFile(const std::string& fullPath, std::string& failure) {
     return decodePng(bytes.data(), bytes.size(), fullPath, failure);
 }
 
+namespace {
+uint32_t bigEndian32(const uint8_t* p) {
+    return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | uint32_t{p[3]};
+}
+}  // namespace
+
+bool Image::readPngSize(const std::string& fullPath, int& width, int& height, std::string& failure) {
+    width = height = 0;
+    std::vector<uint8_t> bytes;
+    std::string why;
+    if (readRegularFile(fullPath, kMaxPictureFileBytes, bytes, why) != ReadStatus::Ok) {
+        failure = "TEXTURE: cannot open " + fullPath + ": " + why;
+        return false;
+    }
+    auto fail = [&](const char* reason) {
+        failure = "TEXTURE: cannot decode " + fullPath + ": " + reason;
+        width = height = 0;
+        return false;
+    };
+    if (bytes.size() < 8 || png_sig_cmp(bytes.data(), 0, 8) != 0) return fail("not a PNG file");
+    // Chunks: length, type, data, CRC. The header comes first, image data before the end marker, which
+    // closes the file.
+    size_t at = 8;
+    bool header = false, data = false;
+    while (true) {
+        if (bytes.size() - at < 12) return fail("truncated data");
+        const uint32_t length = bigEndian32(&bytes[at]);
+        const uint8_t* type = &bytes[at + 4];
+        if (length > 0x7fffffffu || bytes.size() - at - 12 < length) return fail("truncated data");
+        if (!header) {
+            if (std::memcmp(type, "IHDR", 4) != 0 || length != 13) return fail("IHDR not first");
+            const uint32_t w = bigEndian32(&bytes[at + 8]), h = bigEndian32(&bytes[at + 12]);
+            if (w == 0 || h == 0) return fail("image has no pixels");
+            if (w > kMaxDimension || h > kMaxDimension) return fail("image too large");
+            width = static_cast<int>(w);
+            height = static_cast<int>(h);
+            header = true;
+        } else if (std::memcmp(type, "IDAT", 4) == 0) {
+            data = true;
+        } else if (std::memcmp(type, "IEND", 4) == 0) {
+            if (!data) return fail("no image data");
+            return true;
+        }
+        at += 12 + length;
+    }
+}
+
 bool Image::encodePng(std::vector<uint8_t>& out, bool withAlpha) const {
     out.clear();
     if (empty()) return false;

@@ -26,6 +26,10 @@ class Image {
     // As initWithFile, without the prefetched pictures and without logging: false with the log line in
     // `failure` (safe on any thread).
     bool decodeFile(const std::string& fullPath, std::string& failure);
+    // A PNG file's size in pixels without decoding it: the header read and the chunks walked to the end
+    // marker (a cut-off or foreign file fails here; a picture whose compressed data is damaged fails only when
+    // decoded). False with the log line in `failure` (safe on any thread).
+    static bool readPngSize(const std::string& fullPath, int& width, int& height, std::string& failure);
 
     // Writes the image as PNG: RGBA, or RGB when withAlpha is false, through writeFileAtomically
     // (stage/core/FileIO.h): a crash never leaves half a file and a link at or next to `path` is never

@@ -6,6 +6,7 @@
 
 #include "stage/base/Log.h"
 #include "stage/render/GlContexts.h"
+#include "stage/render/ImagePrefetch.h"
 
 namespace stage {
 
@@ -42,6 +43,7 @@ bool packOpaqueTo565(const std::vector<uint8_t>& rgba, int width, std::vector<ui
 std::vector<Texture2D::PendingDelete> gPendingDeletes;
 std::mutex gResidentMutex;
 Texture2D::Residency gResident;
+Texture2D::Residency gDecoded;  // under gResidentMutex
 }  // namespace
 
 Texture2D* Texture2D::createWithImage(const Image& image) {
@@ -50,21 +52,38 @@ Texture2D* Texture2D::createWithImage(const Image& image) {
     t->width_ = image.width();
     t->height_ = image.height();
     t->premultiplied_ = image.premultiplied();
-    t->pixels_ = image.data();
+    t->replacePixels(image.data());
     t->autorelease();
     return t;
 }
 
 Texture2D* Texture2D::createWithFile(const std::string& fullPath) {
-    Image image;
-    if (!image.initWithFile(fullPath)) return nullptr;
     auto* t = new Texture2D();
-    t->width_ = image.width();
-    t->height_ = image.height();
     t->premultiplied_ = true;
     t->path_ = fullPath;
-    t->takeFilePixels(image);
-    t->autorelease();
+    t->autorelease();  // a failure below lets the pool take it back
+    std::string failure;
+    // A picture decoded ahead for the first scene is taken now (the launch's frame needs it at once);
+    // any other is decoded at its first upload.
+    Image image;
+    if (ImagePrefetch::instance().holds(fullPath)) {
+        switch (ImagePrefetch::instance().take(fullPath, image, failure)) {
+            case ImagePrefetch::Outcome::Decoded:
+                t->width_ = image.width();
+                t->height_ = image.height();
+                t->takeFilePixels(image);
+                return t;
+            case ImagePrefetch::Outcome::Failed:
+                logError("%s", failure.c_str());
+                return nullptr;
+            case ImagePrefetch::Outcome::NotPrefetched:
+                break;
+        }
+    }
+    if (!Image::readPngSize(fullPath, t->width_, t->height_, failure)) {
+        logError("%s", failure.c_str());
+        return nullptr;
+    }
     return t;
 }
 
@@ -82,12 +101,26 @@ void Texture2D::takeFilePixels(Image& image) {
     std::vector<uint8_t> packed;
     if (packOpaqueTo565(image.data(), storageWidth_ ? storageWidth_ : image.width(), packed)) {
         format_ = Format::Rgb565;
-        pixels_ = std::move(packed);
         image.data().clear();
         image.data().shrink_to_fit();
+        replacePixels(std::move(packed), true);
     } else {
         format_ = Format::Rgba8888;
-        pixels_ = std::move(image.data());
+        replacePixels(std::move(image.data()), true);
+    }
+}
+
+void Texture2D::replacePixels(std::vector<uint8_t> pixels, bool decodedFile) {
+    std::lock_guard<std::mutex> lock(gResidentMutex);
+    if (decodedBytes_ > 0) {
+        gDecoded.count -= 1;
+        gDecoded.bytes -= decodedBytes_;
+    }
+    pixels_ = std::move(pixels);
+    decodedBytes_ = decodedFile ? pixels_.size() : 0;
+    if (decodedBytes_ > 0) {
+        gDecoded.count += 1;
+        gDecoded.bytes += decodedBytes_;
     }
 }
 
@@ -121,6 +154,7 @@ Texture2D* Texture2D::createInAtlas(Texture2D* atlas, Rect rect, const std::stri
 
 Texture2D::~Texture2D() {
     noteResident(false);
+    replacePixels({});
     if (atlas_) atlas_->release();
     if (loose_) loose_->release();
     if (handle_ != 0) {
@@ -140,8 +174,9 @@ void Texture2D::updateWithImage(const Image& image) {
     premultiplied_ = image.premultiplied();
     format_ = Format::Rgba8888;
     storageWidth_ = storageHeight_ = 0;
-    pixels_ = image.data();
+    replacePixels(image.data());
     path_.clear();
+    decodeFailed_ = false;
     dirty_ = true;
 }
 
@@ -151,15 +186,18 @@ bool Texture2D::keepRenderTargetPixels(std::vector<uint8_t> rgba) {
                  width_, height_);
         return false;
     }
-    pixels_ = std::move(rgba);
+    replacePixels(std::move(rgba));
     return true;
 }
 
 const std::vector<uint8_t>* Texture2D::pixelsForUpload() {
     if (renderTarget_) return pixels_.empty() ? nullptr : &pixels_;
-    if (pixels_.empty() && !path_.empty()) {
+    if (pixels_.empty() && !path_.empty() && !decodeFailed_) {
         Image image;
-        if (!image.initWithFile(path_)) return nullptr;
+        if (!image.initWithFile(path_)) {
+            decodeFailed_ = true;  // logged; drawn as nothing from now on
+            return nullptr;
+        }
         if (image.width() != width_ || image.height() != height_)
             logWarning("TEXTURE: %s changed size on reload (%d x %d, was %d x %d)", path_.c_str(),
                        image.width(), image.height(), width_, height_);
@@ -171,10 +209,7 @@ const std::vector<uint8_t>* Texture2D::pixelsForUpload() {
 }
 
 void Texture2D::didUpload() {
-    if (!path_.empty() || renderTarget_) {
-        pixels_.clear();
-        pixels_.shrink_to_fit();
-    }
+    if (!path_.empty() || renderTarget_) replacePixels({});
 }
 
 void Texture2D::dropBackendHandle() {
@@ -250,6 +285,11 @@ void Texture2D::noteResident(bool on) {
 Texture2D::Residency Texture2D::resident() {
     std::lock_guard<std::mutex> lock(gResidentMutex);
     return gResident;
+}
+
+Texture2D::Residency Texture2D::decodedWaiting() {
+    std::lock_guard<std::mutex> lock(gResidentMutex);
+    return gDecoded;
 }
 
 std::vector<Texture2D::PendingDelete> Texture2D::takePendingDeletes() {

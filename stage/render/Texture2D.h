@@ -3,13 +3,16 @@
 //
 // The CPU side (size, pixels, where it came from) lives here; the GL object is made lazily by the renderer
 // on the GL thread the first time the texture is drawn, and made again after the surface was re-created
-// (the renderer bumps its context generation). A texture loaded from a file drops its CPU pixels once
-// uploaded and decodes the file again when it has to be uploaded again. A picture file without any
-// transparent pixel (a full-screen backdrop) is kept and uploaded as 16-bit RGB 5-6-5, half the memory of
-// 8-bit RGBA, at most 4 levels of 255 off per channel. A picture file of a single colour (a full-screen
-// tint) is kept as one pixel: stretched with linear sampling and clamped edges it draws the same. Content
-// size in points equals the size in pixels: pictures are drawn at the 768 x 1024 reference size and scaled by
-// the game.
+// (the renderer bumps its context generation). A texture loaded from a file reads only the file's header
+// when it is made: the renderer decodes the file when it first uploads it, one picture at a time, and the
+// CPU pixels are dropped once uploaded (decoded again when the texture has to be uploaded again). So
+// building a scene holds none of its pictures decoded, and its first frame holds one at a time. A picture
+// file without any transparent pixel (a full-screen backdrop) is kept and uploaded as 16-bit RGB 5-6-5, half
+// the memory of 8-bit RGBA, at most 4 levels of 255 off per channel. A picture file of a single colour (a
+// full-screen tint) is kept as one pixel: stretched with linear sampling and clamped edges it draws the same.
+// Both are decided when the file is decoded: until then format() is Rgba8888 and the storage the picture's
+// size. Content size in points equals the size in pixels: pictures are drawn at the 768 x 1024 reference
+// size and scaled by the game.
 
 #include <cstddef>
 #include <cstdint>
@@ -27,8 +30,8 @@ class Texture2D : public Ref {
   public:
     // A texture of the image's pixels; autoreleased, null for an empty image. The pixels are kept on the CPU.
     static Texture2D* createWithImage(const Image& image);
-    // A texture decoded from a PNG file by full path; autoreleased, null (logged) when missing or
-    // undecodable.
+    // A texture of a PNG file by full path, decoded when first uploaded; autoreleased, null (logged) when
+    // missing, not a PNG file or cut off. A file that fails to decode later is logged once and draws nothing.
     static Texture2D* createWithFile(const std::string& fullPath);
     // A texture with no CPU pixels whose GL storage is allocated empty (colour target of a RenderTarget).
     static Texture2D* createRenderTargetTexture(int width, int height);
@@ -119,6 +122,8 @@ class Texture2D : public Ref {
         size_t count = 0, bytes = 0;
     };
     static Residency resident();
+    // Picture files decoded and waiting for their upload now (their CPU pixels), process-wide.
+    static Residency decodedWaiting();
 
   protected:
     Texture2D() = default;
@@ -128,19 +133,23 @@ class Texture2D : public Ref {
     // Takes a decoded file's pixels (of the texture's size): one pixel for a single colour, Rgb565 when none
     // is transparent.
     void takeFilePixels(Image& image);
+    // Replaces the CPU pixels (a picture file's decoded ones, counted in decodedWaiting(), or others).
+    void replacePixels(std::vector<uint8_t> pixels, bool decodedFile = false);
 
   private:
     int width_ = 0, height_ = 0;
     bool premultiplied_ = true;
     bool renderTarget_ = false;
     bool dirty_ = false;
+    bool decodeFailed_ = false;  // the file did not decode: not tried again
     Format format_ = Format::Rgba8888;
     int storageWidth_ = 0, storageHeight_ = 0;  // 0: the texture's own size
     std::string path_;
     std::vector<uint8_t> pixels_;
     uint32_t handle_ = 0;
     uint32_t generation_ = 0;
-    size_t residentBytes_ = 0;  // what this texture adds to resident() (0: not resident)
+    size_t residentBytes_ = 0;
+    size_t decodedBytes_ = 0;  // what this texture adds to decodedWaiting()  // what this texture adds to resident() (0: not resident)
     bool resident_ = false;
     Texture2D* atlas_ = nullptr;  // retained; set for an atlas view
     Rect atlasRect_;

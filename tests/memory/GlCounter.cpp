@@ -18,6 +18,7 @@ struct Level0 {
 std::map<GLuint, Level0> gLevels;   // name -> its level 0
 GLuint gBound[32] = {};            // GL_TEXTURE_2D of each unit
 GLenum gUnit = 0;
+std::function<void(const memtest::GlTexture&)> gObserver;   // set and called on the GL thread
 
 template <typename F>
 F real(const char* name) {
@@ -63,6 +64,10 @@ std::vector<GlTexture> liveGlTextureList() {
     return out;
 }
 
+void onTexImage(std::function<void(const GlTexture&)> observer) {
+    gObserver = std::move(observer);
+}
+
 void resetGlTextures() {
     std::lock_guard<std::mutex> lock(gMutex);
     gLevels.clear();
@@ -98,8 +103,11 @@ GL_APICALL void GL_APIENTRY glTexImage2D(GLenum target, GLint level, GLint inter
     static auto next = real<void (*)(GLenum, GLint, GLint, GLsizei, GLsizei, GLint, GLenum, GLenum, const void*)>(
         "glTexImage2D");
     if (target == GL_TEXTURE_2D && level == 0 && width >= 0 && height >= 0) {
-        std::lock_guard<std::mutex> lock(gMutex);
-        if (gBound[gUnit] != 0) gLevels[gBound[gUnit]] = {width, height, bytesPerPixel(format, type)};
+        {
+            std::lock_guard<std::mutex> lock(gMutex);
+            if (gBound[gUnit] != 0) gLevels[gBound[gUnit]] = {width, height, bytesPerPixel(format, type)};
+        }
+        if (pixels && gObserver) gObserver({width, height, bytesPerPixel(format, type)});
     }
     next(target, level, internalformat, width, height, border, format, type, pixels);
 }

@@ -5,6 +5,7 @@
 // counted as of one GL context (a program with several sees them mixed).
 
 #include <cstddef>
+#include <functional>
 #include <vector>
 
 namespace memtest {
@@ -21,5 +22,7 @@ struct GlTexture {
 std::vector<GlTexture> liveGlTextureList();
 // Forgets every name (a fresh context).
 void resetGlTextures();
+// Called with every level-0 upload of pixels (glTexImage2D with data) before GL receives it; empty: none.
+void onTexImage(std::function<void(const GlTexture&)> observer);
 
 }  // namespace memtest

@@ -14,6 +14,7 @@
 #include "hosts/headless/Runner.h"
 #include "stage/render/Texture2D.h"
 #include "tests/memory/GlCounter.h"
+#include "tests/memory/PlayRound.h"
 
 namespace {
 
@@ -29,33 +30,6 @@ long procStatus(const char* key) {
     return -1;
 }
 
-// One round from the title back to the title, through every scene: play, a monster, phase 1, the pop-up
-// menu's next to phase 2 and on to phase 3, the paint button (the snapshot), a pencil and a stroke in the
-// studio, and its home button (which reloads the texture cache on the live context).
-constexpr const char* kRound =
-    "wait 1\n"
-    "tap 360 225\n"
-    "wait 1.5\n"
-    "tap 620 630\n"
-    "wait 1.5\n"
-    "tap 630 880\n"
-    "wait 2\n"
-    "tap 630 70\n"
-    "wait 1\n"
-    "tap 650 300\n"
-    "wait 1.5\n"
-    "tap 630 70\n"
-    "wait 1\n"
-    "tap 650 300\n"
-    "wait 2\n"
-    "tap 620 870\n"
-    "wait 1\n"
-    "tap 459.2 190\n"
-    "drag 144 704 600 300 0.5\n"
-    "wait 0.5\n"
-    "tap 630 750\n"
-    "wait 1.5\n";
-
 struct Reading {
     memtest::GlTextures gl;
     stage::Texture2D::Residency counted;
@@ -68,18 +42,10 @@ TEST(MemoryRounds, TenRoundsOfPlayHoldTheSameTexturesAndMemoryAsTwo) {
     memtest::resetGlTextures();
     Reading second, tenth;
     {
-        hosts::RunnerOptions options;
-        options.settings.frameWidth = 320;
-        options.settings.frameHeight = 480;
-        options.settings.seed = 1;
-        options.settings.mute = true;
-        options.settings.dataDir = data.string();
-        options.settings.promoUrl = "http://127.0.0.1:9/TolvanService.aspx";   // nothing answers
-        options.outputDir = data.string();
-        hosts::Runner runner(options);
+        hosts::Runner runner(memtest::roundOptions(data.string()));
         ASSERT_TRUE(runner.start()) << runner.error();
         for (int r = 1; r <= 10; ++r) {
-            ASSERT_TRUE(runner.runScript(kRound)) << "round " << r << ": " << runner.error();
+            ASSERT_TRUE(runner.runScript(memtest::kRound)) << "round " << r << ": " << runner.error();
             ASSERT_EQ(runner.dump()["scene"], "MainView") << "round " << r;
             if (r == 2 || r == 10) {
                 Reading& now = r == 2 ? second : tenth;

@@ -363,9 +363,6 @@ TEST_F(TextureReloadTest, ASingleColourFileIsOnePixelAndDrawsAsTheWholePicture) 
     ASSERT_TRUE(file && whole);
     EXPECT_EQ(file->width(), 48);
     EXPECT_EQ(file->height(), 40);
-    EXPECT_EQ(file->storageWidth(), 1);
-    EXPECT_EQ(file->storageHeight(), 1);
-    EXPECT_EQ(file->memoryBytes(), 4u);
     useFrame(96, 96, Size(96, 96));
     for (float angle : {0.f, 33.f}) {
         Image shots[2];
@@ -382,6 +379,11 @@ TEST_F(TextureReloadTest, ASingleColourFileIsOnePixelAndDrawsAsTheWholePicture) 
         }
         EXPECT_LE(test::largestDifference(shots[0], shots[1]), 1) << "angle " << angle;
     }
+    // Decided when the file was decoded, at its first upload; the picture keeps its own size.
+    EXPECT_EQ(file->storageWidth(), 1);
+    EXPECT_EQ(file->storageHeight(), 1);
+    EXPECT_EQ(file->memoryBytes(), 4u);
+    EXPECT_EQ(file->width(), 48);
     cache->removeAllTextures();
 }
 

@@ -1,0 +1,287 @@
+// The scene benchmark's frame rows: a point's frames timed, and its floor, the same frame's geometry drawn
+// as one prebuilt batch with one texture in a GL context of its own.
+#include <GLES2/gl2.h>
+
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <memory>
+
+#include "bench/FloorProgram.h"
+#include "bench/SceneBench.h"
+#include "stage/core/Director.h"
+#include "stage/platform/gl/EglHeadlessSurface.h"
+#include "stage/render/GLES2Renderer.h"
+#include "stage/render/Image.h"
+#include "stage/render/RenderTarget.h"
+
+namespace bench {
+
+namespace {
+
+// Forwards everything to the real renderer and keeps a copy of the geometry it is given, from its
+// installation on: a frame and whatever was drawn for it before it began (a stroke's stamps, drawn by the
+// touch handler). Geometry drawn into a render target is scaled about the target's origin so that it covers
+// as many pixels of the floor's frame as it covered in the target.
+class CaptureRenderer : public stage::Renderer {
+  public:
+    explicit CaptureRenderer(stage::Renderer& inner) : inner_(inner) {}
+    void beginFrame(stage::Color4F c) override { inner_.beginFrame(c); }
+    void endFrame() override { inner_.endFrame(); }
+    void setViewport(int w, int h, stage::Rect vp, stage::Size win) override {
+        inner_.setViewport(w, h, vp, win);
+    }
+    void drawQuads(stage::Texture2D* t, stage::BlendFunc b, const stage::Quad* q, size_t count) override {
+        keepQuads(t, q, count);
+        inner_.drawQuads(t, b, q, count);
+    }
+#ifdef STAGE_RENDERER_MASKED_QUADS
+    // (The floor draws them plainly: one texture, no mask.)
+    void drawMaskedQuads(stage::Texture2D* t, stage::BlendFunc b, const stage::Quad* q, size_t count,
+                         stage::Texture2D* mask, const stage::Quad& maskQuad) override {
+        keepQuads(t, q, count);
+        inner_.drawMaskedQuads(t, b, q, count, mask, maskQuad);
+    }
+#endif
+    void drawTriangles(stage::Texture2D* t, stage::BlendFunc b, const stage::Vertex* v, size_t vc,
+                       const uint16_t* idx, size_t ic) override {
+        const uint32_t base = static_cast<uint32_t>(vertices.size());
+        for (size_t i = 0; i < ic; ++i) indices.push_back(base + idx[i]);
+        keep(t, v, vc, base);
+        inner_.drawTriangles(t, b, v, vc, idx, ic);
+    }
+    // The picture file (a sheet or a loose picture) that covers the most pixels of the frame, for the floor.
+    std::string busiestPicture() const {
+        std::string best;
+        double most = 0;
+        for (const auto& [path, area] : perPicture_)
+            if (area > most) {
+                most = area;
+                best = path;
+            }
+        return best;
+    }
+    void flush() override {
+        inner_.flush();
+    }
+    stage::RenderStats stats() const override {
+        return inner_.stats();
+    }
+    void pushRenderTarget(stage::RenderTarget* t) override {
+        // Points of the target per point of the floor's window, where a window point is
+        // kFrameW / 320 pixels.
+        scales_.push_back(t && t->pointSize().width > 0
+                              ? static_cast<float>(t->pixelWidth()) / t->pointSize().width /
+                                    (static_cast<float>(kFrameW) / 320.f)
+                              : 1.f);
+        inner_.pushRenderTarget(t);
+    }
+    void popRenderTarget() override {
+        if (!scales_.empty()) scales_.pop_back();
+        inner_.popRenderTarget();
+    }
+    void clear(stage::Color4F c) override {
+        inner_.clear(c);
+    }
+    bool readPixels(std::vector<uint8_t>& rgba, int& w, int& h) override {
+        return inner_.readPixels(rgba, w, h);
+    }
+    bool screenshot(stage::Image& out) override {
+        return inner_.screenshot(out);
+    }
+
+    // The floor samples one picture of width x height: the texture coordinates of every other picture's
+    // vertices are scaled so they sample a region of it as large as their own picture, texel for texel.
+    void sampleFrom(const std::string& picture, int width, int height) {
+        if (width <= 0 || height <= 0) return;
+        for (const Run& r : runs_) {
+            if (r.w <= 0 || r.h <= 0 || (!picture.empty() && r.path == picture)) continue;
+            const float su = static_cast<float>(r.w) / static_cast<float>(width);
+            const float sv = static_cast<float>(r.h) / static_cast<float>(height);
+            for (size_t i = r.first; i < r.first + r.count; ++i) {
+                vertices[i].u *= su;
+                vertices[i].v *= sv;
+            }
+        }
+    }
+
+    std::vector<stage::Vertex> vertices;
+    std::vector<uint32_t> indices;
+    double coveredPoints = 0;  // area of everything submitted, in the floor's window points
+
+  private:
+    struct Run {
+        size_t first, count;
+        int w, h;          // of the texture the vertices sample (0: none)
+        std::string path;  // its picture file, when it has one
+    };
+    std::vector<Run> runs_;
+    void keepQuads(stage::Texture2D* t, const stage::Quad* q, size_t count) {
+        const uint32_t base = static_cast<uint32_t>(vertices.size());
+        for (size_t i = 0; i < count; ++i) {
+            const uint32_t k = base + static_cast<uint32_t>(i * 4);
+            indices.insert(indices.end(), {k, k + 1, k + 2, k + 1, k + 3, k + 2});
+        }
+        keep(t, reinterpret_cast<const stage::Vertex*>(q), count * 4, base);
+    }
+    // Appends the vertices (atlas coordinates, scaled into the floor's frame) and notes the area the
+    // picture covers, from the triangles just indexed.
+    void keep(stage::Texture2D* t, const stage::Vertex* v, size_t n, uint32_t base) {
+        vertices.insert(vertices.end(), v, v + n);
+        stage::Vertex* copy = vertices.data() + base;
+        stage::Texture2D* drawn = t ? t->textureForDrawing(copy, n) : nullptr;
+        const float s = scales_.empty() ? 1.f : scales_.back();
+        if (s != 1.f)
+            for (size_t i = 0; i < n; ++i) copy[i].position = copy[i].position * s;
+        double area = 0;
+        for (size_t i = indexMark_; i + 2 < indices.size(); i += 3) {
+            const stage::Vec2 a = vertices[indices[i]].position, b = vertices[indices[i + 1]].position,
+                              c = vertices[indices[i + 2]].position;
+            area += std::fabs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y)) / 2;
+        }
+        indexMark_ = indices.size();
+        coveredPoints += area;
+        if (drawn && !drawn->path().empty()) perPicture_[drawn->path()] += area;
+        runs_.push_back({base, n, drawn ? drawn->width() : 0, drawn ? drawn->height() : 0,
+                         drawn ? drawn->path() : std::string()});
+    }
+    stage::Renderer& inner_;
+    std::map<std::string, double> perPicture_;
+    std::vector<float> scales_;
+    size_t indexMark_ = 0;
+};
+
+// The captured frame drawn from one prebuilt buffer with one texture in one draw call, in its own context.
+class SceneFloor {
+  public:
+    bool setUp(CaptureRenderer& capture) {
+        const std::string picture = capture.busiestPicture();
+        surface_ = stage::EglHeadlessSurface::create(kFrameW, kFrameH);
+        if (!surface_ || !surface_->makeCurrent()) return false;
+        bench::useFloorProgram(320.f, 480.f);
+        // The picture that covers the most of the frame (an atlas sheet, say) stands for all of them, the
+        // others' vertices sampling a region of it of their own size, so the floor reads texels as the scene
+        // does; a small grey texture when the frame has none.
+        stage::Image image;
+        const bool loaded = !picture.empty() && image.initWithFile(picture);
+        if (!loaded) {
+            image = stage::Image(128, 128);
+            image.fillRect(0, 0, 128, 128, 100, 100, 100, 200);
+        }
+        capture.sampleFrom(loaded ? picture : std::string(), image.width(), image.height());
+        const std::vector<stage::Vertex>& vertices = capture.vertices;
+        const std::vector<uint32_t>& indices = capture.indices;
+        GLuint texture = 0;
+        glGenTextures(1, &texture);
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, image.width(), image.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     image.data().data());
+        GLuint buffers[2];
+        glGenBuffers(2, buffers);
+        glBindBuffer(GL_ARRAY_BUFFER, buffers[0]);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(stage::Vertex)),
+                     vertices.data(), GL_STATIC_DRAW);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers[1]);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * 4), indices.data(),
+                     GL_STATIC_DRAW);
+        for (GLuint a = 0; a < 3; ++a) glEnableVertexAttribArray(a);
+        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(stage::Vertex), nullptr);
+        glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(stage::Vertex),
+                              reinterpret_cast<void*>(8));
+        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(stage::Vertex), reinterpret_cast<void*>(12));
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glBindFramebuffer(GL_FRAMEBUFFER, surface_->framebuffer());
+        glViewport(0, 0, kFrameW, kFrameH);
+        count_ = static_cast<GLsizei>(indices.size());
+        return glGetError() == GL_NO_ERROR;
+    }
+    double frame() {
+        const auto t0 = Clock::now();
+        glClear(GL_COLOR_BUFFER_BIT);
+        if (count_ > 0) glDrawElements(GL_TRIANGLES, count_, GL_UNSIGNED_INT, nullptr);
+        glFinish();
+        return ms(Clock::now() - t0);
+    }
+    void makeCurrent() { surface_->makeCurrent(); }
+
+  private:
+    std::unique_ptr<stage::EglHeadlessSurface> surface_;
+    GLsizei count_ = 0;
+};
+
+}  // namespace
+
+bool measure(const Options& o, const Script& script, const Point& p, const std::string& dataDir, Row& row) {
+    row.label = p.label;
+    hosts::Runner runner(runnerOptions(o, dataDir, p.parentalGate));
+    if (!runner.start()) {
+        std::printf("%s: %s\n", p.label.c_str(), runner.error().c_str());
+        return false;
+    }
+    for (size_t i = 0; i < p.before && i < script.commands.size(); ++i) {
+        const hosts::Command& c = script.commands[i];
+        if (c.kind == hosts::CommandKind::Shot || c.kind == hosts::CommandKind::Dump) continue;
+        if (!runner.execute(c)) {
+            std::printf("%s: %s\n", p.label.c_str(), runner.error().c_str());
+            return false;
+        }
+    }
+    if (p.setUp && !p.setUp(runner)) {
+        std::printf("%s: could not be set up\n", p.label.c_str());
+        return false;
+    }
+    stage::Director* director = stage::Director::getInstance();
+    auto* gles = dynamic_cast<stage::GLES2Renderer*>(director->getRenderer());
+    if (!gles) return false;
+    std::vector<double> times, submits;
+    times.reserve(static_cast<size_t>(o.frames));
+    submits.reserve(static_cast<size_t>(o.frames));
+    for (int k = 0; k < o.frames; ++k) {
+        // The frame's touches are part of it: a stroke's stamps are drawn by the touch handler.
+        const auto t0 = Clock::now();
+        if (p.input) p.input(runner, k);
+        director->mainLoopStep();
+        const auto t1 = Clock::now();
+        gles->finish();
+        times.push_back(ms(Clock::now() - t0));
+        submits.push_back(ms(t1 - t0));
+    }
+    row.median = percentile(times, 0.5);
+    row.submit = percentile(submits, 0.5);
+    row.p90 = percentile(times, 0.9);
+    row.stats = gles->stats();
+    row.resident = stage::Texture2D::resident();
+    if (p.note) row.note = p.note();
+
+    // One more frame through the capture for the floor.
+    CaptureRenderer capture(*gles);
+    director->setRenderer(&capture);
+    if (p.input) p.input(runner, o.frames);
+    director->mainLoopStep();
+    director->setRenderer(gles);
+    row.floorVertices = capture.vertices.size();
+#ifdef STAGE_RENDERER_MASKED_QUADS
+    // What the renderer drew (it leaves out what an opaque quad over the whole frame hides).
+    row.overdraw = gles->stats().overdraw();
+#else
+    // A renderer that draws everything it is given: the submitted areas (4 frame pixels a point).
+    row.overdraw = capture.coveredPoints * 4 / (static_cast<double>(kFrameW) * kFrameH);
+#endif
+    SceneFloor floor;
+    if (!floor.setUp(capture)) {
+        std::fprintf(stderr, "%s: the floor could not be set up\n", p.label.c_str());
+        return false;
+    }
+    std::vector<double> floorTimes;
+    for (int k = 0; k < o.frames; ++k) floorTimes.push_back(floor.frame());
+    row.floorMedian = percentile(floorTimes, 0.5);
+    row.floorP90 = percentile(floorTimes, 0.9);
+    return true;
+}
+
+}  // namespace bench
