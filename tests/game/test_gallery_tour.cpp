@@ -50,6 +50,15 @@ class GalleryTour : public gallerytest::GalleryTest {
         startSeeded(1);
         if (HasFatalFailure()) return {};
         std::string script = kHeader;
+        // When the promotion service runs (scripts/play.sh starts it) this fresh run offers another game
+        // first: let the answer arrive and close the offer, as the main tour does.
+        const std::string closeOffer = std::string("# title: close the offer if one came\nwait-http 3\nwait 2\n") +
+                                       kCancelOffer + "wait 0.5\n";
+        script += closeOffer;
+        if (!runner_->runScript(closeOffer)) {
+            ADD_FAILURE() << runner_->error();
+            return {};
+        }
         recordTo(&script);
         wait(1.5);
         script += "shot tour-gallery-1-title.png\n";
