@@ -71,17 +71,19 @@ int main(int argc, char** argv) {
         } else if (a == "--memory-floor") {
             o.mode = "memory-floor";
             o.textures = next();
+        } else if (a == "--floor-frame") {
+            o.floorFrame = next();
         } else {
             std::fprintf(
                 stderr,
                 "usage: bench_scenes [--frames N] [--tour FILE] [--assets DIR] [--only LABEL] "
                 "[--promo-url URL] [--before BIN] [--startup [--no-prefetch] | --startups N | --memory | "
-                "--row LABEL | --memory-floor SIZES]\n");
+                "--row LABEL | --memory-floor SIZES [--floor-frame FILE]]\n");
             return 2;
         }
     }
     if (o.mode == "memory-floor") {
-        std::printf("%ld\n", memoryFloor(o.textures));
+        std::printf("%ld\n", memoryFloor(o.textures, o.floorFrame));
         return 0;
     }
     if (o.tour.empty()) o.tour = std::string(FEZZY_SOURCE_DIR) + "/scripts/tour.txt";
