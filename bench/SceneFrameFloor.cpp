@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "bench/ProcStatus.h"
+#include "hosts/headless/FramePacer.h"
 
 namespace bench {
 
@@ -55,7 +56,7 @@ bool readFrame(const std::string& path, CaptureRenderer::Frame& frame, long long
 }
 
 long drawFrames(const CaptureRenderer::Frame& frame, long long frames, unsigned texture, unsigned framebuffer,
-                int width, int height) {
+                int width, int height, bool fenced) {
     // One vertex buffer; the frame's indices and the target's in one index buffer, one after the other.
     std::vector<uint32_t> indices = frame.frameIndices;
     indices.insert(indices.end(), frame.targetIndices.begin(), frame.targetIndices.end());
@@ -90,6 +91,7 @@ long drawFrames(const CaptureRenderer::Frame& frame, long long frames, unsigned 
     glBindTexture(GL_TEXTURE_2D, texture);
     const auto frameCount = static_cast<GLsizei>(frame.frameIndices.size());
     const auto targetCount = static_cast<GLsizei>(frame.targetIndices.size());
+    hosts::FramePacer pacer(hosts::FramePacer::headless(fenced));
     long highest = procStatus("RssAnon");
     for (long long k = 0; k < frames; ++k) {
         if (withTarget) {
@@ -104,7 +106,7 @@ long drawFrames(const CaptureRenderer::Frame& frame, long long frames, unsigned 
         glClear(GL_COLOR_BUFFER_BIT);
         if (frameCount > 0) glDrawElements(GL_TRIANGLES, frameCount, GL_UNSIGNED_INT, nullptr);
         // Handed to the driver as the headless host hands its frames.
-        glFlush();
+        pacer.frameDone();
         highest = std::max(highest, procStatus("RssAnon"));
     }
     return highest;

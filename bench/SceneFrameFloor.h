@@ -18,8 +18,9 @@ bool readFrame(const std::string& path, CaptureRenderer::Frame& frame, long long
 
 // With the floor's textures made and its program current: draws the frame the given number of times,
 // sampling the texture (one batch, one texture), on the surface's framebuffer. Returns the highest
-// anonymous memory in kB seen after any frame.
+// anonymous memory in kB seen after any frame. Frames are fenced (hosts::FramePacer) or only flushed, as the
+// game's tour had them.
 long drawFrames(const CaptureRenderer::Frame& frame, long long frames, unsigned texture, unsigned framebuffer,
-                int width, int height);
+                int width, int height, bool fenced);
 
 }  // namespace bench

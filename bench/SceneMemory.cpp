@@ -28,7 +28,7 @@ namespace bench {
 // The memory floors: a bare GL program on the same 640 x 960 headless surface holding textures of the given
 // sizes (each uploaded and drawn once); with a frame file, it then also draws that frame (SceneFrameFloor.h).
 // Its anonymous memory in kB.
-long memoryFloor(const std::string& textures, const std::string& framePath) {
+long memoryFloor(const std::string& textures, const std::string& framePath, bool fenced) {
     auto surface = stage::EglHeadlessSurface::create(kFrameW, kFrameH);
     if (!surface || !surface->makeCurrent()) return -1;
     bench::useFloorProgram(320.f, 480.f);
@@ -87,7 +87,7 @@ long memoryFloor(const std::string& textures, const std::string& framePath) {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 4, 4, 0, GL_RGBA, GL_UNSIGNED_BYTE, grey);
     }
-    return drawFrames(frame, frames, sampled, surface->framebuffer(), kFrameW, kFrameH);
+    return drawFrames(frame, frames, sampled, surface->framebuffer(), kFrameW, kFrameH, fenced);
 }
 
 // Runs a command and returns its standard output.
@@ -124,6 +124,7 @@ void memoryTable(const std::vector<std::pair<std::string, std::string>>& builds,
     struct Entry {
         std::string key, textures, frame;
         double kb = 0, floorKb = 0, frameFloorKb = 0;
+        bool fenced = false;
     };
     const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
     std::vector<std::vector<Entry>> all;
@@ -134,6 +135,10 @@ void memoryTable(const std::vector<std::pair<std::string, std::string>>& builds,
         for (const auto& f : tabbedLines(text, "MEM"))
             if (f.size() >= 4)
                 entries.push_back({f[1], f[3], f.size() >= 5 ? f[4] : "", std::atof(f[2].c_str())});
+        // How the tour handed its frames to the driver (a build that does not say only flushed them).
+        const auto pacing = tabbedLines(text, "PACING");
+        const bool fenced = !pacing.empty() && pacing[0].size() > 1 && pacing[0][1] == "fenced";
+        for (Entry& e : entries) e.fenced = fenced;
         const auto t = tabbedLines(text, "MEMTOTAL");
         totals.emplace_back(t.empty() || t[0].size() < 3 ? 0 : std::atof(t[0][1].c_str()),
                             t.empty() || t[0].size() < 3 ? 0 : std::atof(t[0][2].c_str()));
@@ -159,8 +164,9 @@ void memoryTable(const std::vector<std::pair<std::string, std::string>>& builds,
             const std::string floor = "'" + self + "' --memory-floor '" + e.textures + "'";
             e.floorKb = std::atof(output(floor + " 2>/dev/null").c_str());
             if (!e.frame.empty())
-                e.frameFloorKb =
-                    std::atof(output(floor + " --floor-frame '" + e.frame + "' 2>/dev/null").c_str());
+                e.frameFloorKb = std::atof(output(floor + " --floor-frame '" + e.frame + "'" +
+                                                  (e.fenced ? "" : " --floor-flushed") + " 2>/dev/null")
+                                               .c_str());
         }
     std::printf(
         "\nanonymous memory through the whole tour (fresh process, highest of any frame), MB, against the "
@@ -278,6 +284,7 @@ void tourMemory(const Options& o, const Script& script, const std::string& dataD
         std::printf("MEM\t%s\t%ld\t%s\t%s\n", p.key.c_str(), p.kb, textures.empty() ? "-" : textures.c_str(),
                     kept ? frameFile.c_str() : "");
     }
+    std::printf("PACING\t%s\n", runner.framesFenced() ? "fenced" : "flushed");
     std::printf("MEMTOTAL\t%ld\t%ld\n", highest, procStatus("VmHWM"));
 }
 

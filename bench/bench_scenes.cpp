@@ -71,6 +71,8 @@ int main(int argc, char** argv) {
         } else if (a == "--memory-floor") {
             o.mode = "memory-floor";
             o.textures = next();
+        } else if (a == "--floor-flushed") {
+            o.floorFlushed = true;
         } else if (a == "--floor-frame") {
             o.floorFrame = next();
         } else {
@@ -78,12 +80,12 @@ int main(int argc, char** argv) {
                 stderr,
                 "usage: bench_scenes [--frames N] [--tour FILE] [--assets DIR] [--only LABEL] "
                 "[--promo-url URL] [--before BIN] [--startup [--no-prefetch] | --startups N | --memory | "
-                "--row LABEL | --memory-floor SIZES [--floor-frame FILE]]\n");
+                "--row LABEL | --memory-floor SIZES [--floor-frame FILE [--floor-flushed]]]\n");
             return 2;
         }
     }
     if (o.mode == "memory-floor") {
-        std::printf("%ld\n", memoryFloor(o.textures, o.floorFrame));
+        std::printf("%ld\n", memoryFloor(o.textures, o.floorFrame, !o.floorFlushed));
         return 0;
     }
     if (o.tour.empty()) o.tour = std::string(FEZZY_SOURCE_DIR) + "/scripts/tour.txt";
