@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <fstream>
 
+#include "bench/FloorProgram.h"
 #include "bench/ProcStatus.h"
 #include "hosts/headless/FramePacer.h"
 
@@ -60,18 +61,7 @@ long drawFrames(const CaptureRenderer::Frame& frame, long long frames, unsigned 
     // One vertex buffer; the frame's indices and the target's in one index buffer, one after the other.
     std::vector<uint32_t> indices = frame.frameIndices;
     indices.insert(indices.end(), frame.targetIndices.begin(), frame.targetIndices.end());
-    GLuint buffers[2];
-    glGenBuffers(2, buffers);
-    glBindBuffer(GL_ARRAY_BUFFER, buffers[0]);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(frame.vertices.size() * sizeof(stage::Vertex)),
-                 frame.vertices.data(), GL_STATIC_DRAW);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers[1]);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * 4), indices.data(),
-                 GL_STATIC_DRAW);
-    for (GLuint a = 0; a < 3; ++a) glEnableVertexAttribArray(a);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(stage::Vertex), nullptr);
-    glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(stage::Vertex), reinterpret_cast<void*>(8));
-    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(stage::Vertex), reinterpret_cast<void*>(12));
+    bench::uploadBatch(frame.vertices, indices);
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
 

@@ -1,6 +1,7 @@
 // bench_scenes: the frame cost of every scene of the game, at rest and at its heaviest moment, next to the
 // same frame drawn as one prebuilt batch (its floor); start-up to the first title frame; memory through the
-// whole-game tour.
+// whole-game tour, against two floors: the same textures alone, and the same textures with the scene's frame
+// drawn as one batch.
 //
 //   bench_scenes [--frames N] [--tour FILE] [--assets DIR] [--only LABEL] [--promo-url URL]
 //   bench_scenes --startup [--no-prefetch] | --memory [--tour FILE] [--assets DIR]   (one figure; the
