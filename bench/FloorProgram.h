@@ -5,6 +5,11 @@
 
 #include <GLES2/gl2.h>
 
+#include <cstdint>
+#include <vector>
+
+#include "stage/render/Renderer.h"
+
 namespace bench {
 
 // Compiles and links the program with attributes 0, 1, 2 = position, colour, texture coordinates, makes it
@@ -33,6 +38,23 @@ inline GLuint useFloorProgram(float widthPoints, float heightPoints) {
     glUniform2f(glGetUniformLocation(program, "u_size"), widthPoints, heightPoints);
     glUniform1i(glGetUniformLocation(program, "u_texture"), 0);
     return program;
+}
+
+// Uploads the batch into a vertex and an index buffer of their own, leaves them bound and points the floor
+// program's attributes at them (the renderer's vertex layout).
+inline void uploadBatch(const std::vector<stage::Vertex>& vertices, const std::vector<uint32_t>& indices) {
+    GLuint buffers[2];
+    glGenBuffers(2, buffers);
+    glBindBuffer(GL_ARRAY_BUFFER, buffers[0]);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(stage::Vertex)),
+                 vertices.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers[1]);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * 4), indices.data(),
+                 GL_STATIC_DRAW);
+    for (GLuint a = 0; a < 3; ++a) glEnableVertexAttribArray(a);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(stage::Vertex), nullptr);
+    glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(stage::Vertex), reinterpret_cast<void*>(8));
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(stage::Vertex), reinterpret_cast<void*>(12));
 }
 
 }  // namespace bench

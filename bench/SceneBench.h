@@ -33,10 +33,12 @@ struct Options {
     // --promo-url: the promotion endpoint. By default none answers (a closed local port), so a service that
     // happens to run on this machine cannot change the figures; the offer's rows open the alert themselves.
     std::string promoUrl = "http://127.0.0.1:9/TolvanService.aspx";
-    bool prefetch = true;  // --no-prefetch: the title's pictures decode when the launch asks for them
-    int startups = 7;      // fresh processes of each start-up variant
-    std::string before;    // --before BIN: the same benchmark built on the old tree, run side by side
-    std::string textures;  // --memory-floor SIZES: the textures of the floor program
+    bool prefetch = true;       // --no-prefetch: the title's pictures decode when the launch asks for them
+    int startups = 7;           // fresh processes of each start-up variant
+    std::string before;         // --before BIN: the same benchmark built on the old tree, run side by side
+    std::string textures;       // --memory-floor SIZES: the textures of the floor program
+    bool floorFlushed = false;  // --floor-flushed: the floor's frames only flushed, not fenced
+    std::string floorFrame;     // --floor-frame FILE: the frame the floor program also draws
 };
 
 struct Script {

@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 
+#include "bench/CaptureRenderer.h"
 #include "bench/FloorProgram.h"
 #include "bench/SceneBench.h"
 #include "stage/core/Director.h"
@@ -18,138 +19,6 @@
 namespace bench {
 
 namespace {
-
-// Forwards everything to the real renderer and keeps a copy of the geometry it is given, from its
-// installation on: a frame and whatever was drawn for it before it began (a stroke's stamps, drawn by the
-// touch handler). Geometry drawn into a render target is scaled about the target's origin so that it covers
-// as many pixels of the floor's frame as it covered in the target.
-class CaptureRenderer : public stage::Renderer {
-  public:
-    explicit CaptureRenderer(stage::Renderer& inner) : inner_(inner) {}
-    void beginFrame(stage::Color4F c) override { inner_.beginFrame(c); }
-    void endFrame() override { inner_.endFrame(); }
-    void setViewport(int w, int h, stage::Rect vp, stage::Size win) override {
-        inner_.setViewport(w, h, vp, win);
-    }
-    void drawQuads(stage::Texture2D* t, stage::BlendFunc b, const stage::Quad* q, size_t count) override {
-        keepQuads(t, q, count);
-        inner_.drawQuads(t, b, q, count);
-    }
-#ifdef STAGE_RENDERER_MASKED_QUADS
-    // (The floor draws them plainly: one texture, no mask.)
-    void drawMaskedQuads(stage::Texture2D* t, stage::BlendFunc b, const stage::Quad* q, size_t count,
-                         stage::Texture2D* mask, const stage::Quad& maskQuad) override {
-        keepQuads(t, q, count);
-        inner_.drawMaskedQuads(t, b, q, count, mask, maskQuad);
-    }
-#endif
-    void drawTriangles(stage::Texture2D* t, stage::BlendFunc b, const stage::Vertex* v, size_t vc,
-                       const uint16_t* idx, size_t ic) override {
-        const uint32_t base = static_cast<uint32_t>(vertices.size());
-        for (size_t i = 0; i < ic; ++i) indices.push_back(base + idx[i]);
-        keep(t, v, vc, base);
-        inner_.drawTriangles(t, b, v, vc, idx, ic);
-    }
-    // The picture file (a sheet or a loose picture) that covers the most pixels of the frame, for the floor.
-    std::string busiestPicture() const {
-        std::string best;
-        double most = 0;
-        for (const auto& [path, area] : perPicture_)
-            if (area > most) {
-                most = area;
-                best = path;
-            }
-        return best;
-    }
-    void flush() override {
-        inner_.flush();
-    }
-    stage::RenderStats stats() const override {
-        return inner_.stats();
-    }
-    void pushRenderTarget(stage::RenderTarget* t) override {
-        // Points of the target per point of the floor's window, where a window point is
-        // kFrameW / 320 pixels.
-        scales_.push_back(t && t->pointSize().width > 0
-                              ? static_cast<float>(t->pixelWidth()) / t->pointSize().width /
-                                    (static_cast<float>(kFrameW) / 320.f)
-                              : 1.f);
-        inner_.pushRenderTarget(t);
-    }
-    void popRenderTarget() override {
-        if (!scales_.empty()) scales_.pop_back();
-        inner_.popRenderTarget();
-    }
-    void clear(stage::Color4F c) override {
-        inner_.clear(c);
-    }
-    bool readPixels(std::vector<uint8_t>& rgba, int& w, int& h) override {
-        return inner_.readPixels(rgba, w, h);
-    }
-    bool screenshot(stage::Image& out) override {
-        return inner_.screenshot(out);
-    }
-
-    // The floor samples one picture of width x height: the texture coordinates of every other picture's
-    // vertices are scaled so they sample a region of it as large as their own picture, texel for texel.
-    void sampleFrom(const std::string& picture, int width, int height) {
-        if (width <= 0 || height <= 0) return;
-        for (const Run& r : runs_) {
-            if (r.w <= 0 || r.h <= 0 || (!picture.empty() && r.path == picture)) continue;
-            const float su = static_cast<float>(r.w) / static_cast<float>(width);
-            const float sv = static_cast<float>(r.h) / static_cast<float>(height);
-            for (size_t i = r.first; i < r.first + r.count; ++i) {
-                vertices[i].u *= su;
-                vertices[i].v *= sv;
-            }
-        }
-    }
-
-    std::vector<stage::Vertex> vertices;
-    std::vector<uint32_t> indices;
-    double coveredPoints = 0;  // area of everything submitted, in the floor's window points
-
-  private:
-    struct Run {
-        size_t first, count;
-        int w, h;          // of the texture the vertices sample (0: none)
-        std::string path;  // its picture file, when it has one
-    };
-    std::vector<Run> runs_;
-    void keepQuads(stage::Texture2D* t, const stage::Quad* q, size_t count) {
-        const uint32_t base = static_cast<uint32_t>(vertices.size());
-        for (size_t i = 0; i < count; ++i) {
-            const uint32_t k = base + static_cast<uint32_t>(i * 4);
-            indices.insert(indices.end(), {k, k + 1, k + 2, k + 1, k + 3, k + 2});
-        }
-        keep(t, reinterpret_cast<const stage::Vertex*>(q), count * 4, base);
-    }
-    // Appends the vertices (atlas coordinates, scaled into the floor's frame) and notes the area the
-    // picture covers, from the triangles just indexed.
-    void keep(stage::Texture2D* t, const stage::Vertex* v, size_t n, uint32_t base) {
-        vertices.insert(vertices.end(), v, v + n);
-        stage::Vertex* copy = vertices.data() + base;
-        stage::Texture2D* drawn = t ? t->textureForDrawing(copy, n) : nullptr;
-        const float s = scales_.empty() ? 1.f : scales_.back();
-        if (s != 1.f)
-            for (size_t i = 0; i < n; ++i) copy[i].position = copy[i].position * s;
-        double area = 0;
-        for (size_t i = indexMark_; i + 2 < indices.size(); i += 3) {
-            const stage::Vec2 a = vertices[indices[i]].position, b = vertices[indices[i + 1]].position,
-                              c = vertices[indices[i + 2]].position;
-            area += std::fabs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y)) / 2;
-        }
-        indexMark_ = indices.size();
-        coveredPoints += area;
-        if (drawn && !drawn->path().empty()) perPicture_[drawn->path()] += area;
-        runs_.push_back({base, n, drawn ? drawn->width() : 0, drawn ? drawn->height() : 0,
-                         drawn ? drawn->path() : std::string()});
-    }
-    stage::Renderer& inner_;
-    std::map<std::string, double> perPicture_;
-    std::vector<float> scales_;
-    size_t indexMark_ = 0;
-};
 
 // The captured frame drawn from one prebuilt buffer with one texture in one draw call, in its own context.
 class SceneFloor {
@@ -180,19 +49,7 @@ class SceneFloor {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, image.width(), image.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
                      image.data().data());
-        GLuint buffers[2];
-        glGenBuffers(2, buffers);
-        glBindBuffer(GL_ARRAY_BUFFER, buffers[0]);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(stage::Vertex)),
-                     vertices.data(), GL_STATIC_DRAW);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers[1]);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * 4), indices.data(),
-                     GL_STATIC_DRAW);
-        for (GLuint a = 0; a < 3; ++a) glEnableVertexAttribArray(a);
-        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(stage::Vertex), nullptr);
-        glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(stage::Vertex),
-                              reinterpret_cast<void*>(8));
-        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(stage::Vertex), reinterpret_cast<void*>(12));
+        bench::uploadBatch(vertices, indices);
         glEnable(GL_BLEND);
         glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         glBindFramebuffer(GL_FRAMEBUFFER, surface_->framebuffer());

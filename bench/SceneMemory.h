@@ -12,10 +12,14 @@
 namespace bench {
 
 // A bare GL program on a 640 x 960 headless surface holding textures of the given sizes ("WxHxB,..." with B
-// bytes a pixel), each uploaded and drawn once: its anonymous memory in kB (-1 without a surface).
-long memoryFloor(const std::string& textures);
+// bytes a pixel), each uploaded and drawn once: its anonymous memory in kB (-1 without a surface). With a
+// frame file (written by the tour, SceneFrameFloor.h) it then draws that frame as often as the file says and
+// gives the highest anonymous memory after any of those frames, each fenced as the headless host does, or
+// with fenced false only flushed.
+long memoryFloor(const std::string& textures, const std::string& framePath = "", bool fenced = true);
 // Runs each build's "--memory" in a fresh process and prints every scene's highest anonymous memory next to
-// the floor of the same textures (run by this program); builds are (name, path of its bench_scenes).
+// the floors of the same textures, without and with the scene's frames drawn (run by this program); builds
+// are (name, path of its bench_scenes).
 void memoryTable(const std::vector<std::pair<std::string, std::string>>& builds, const std::string& passOn);
 // A command's standard output.
 std::string output(const std::string& command);

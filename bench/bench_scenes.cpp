@@ -1,6 +1,7 @@
 // bench_scenes: the frame cost of every scene of the game, at rest and at its heaviest moment, next to the
 // same frame drawn as one prebuilt batch (its floor); start-up to the first title frame; memory through the
-// whole-game tour.
+// whole-game tour, against two floors: the same textures alone, and the same textures with the scene's frame
+// drawn as one batch.
 //
 //   bench_scenes [--frames N] [--tour FILE] [--assets DIR] [--only LABEL] [--promo-url URL]
 //   bench_scenes --startup [--no-prefetch] | --memory [--tour FILE] [--assets DIR]   (one figure; the
@@ -71,17 +72,21 @@ int main(int argc, char** argv) {
         } else if (a == "--memory-floor") {
             o.mode = "memory-floor";
             o.textures = next();
+        } else if (a == "--floor-flushed") {
+            o.floorFlushed = true;
+        } else if (a == "--floor-frame") {
+            o.floorFrame = next();
         } else {
             std::fprintf(
                 stderr,
                 "usage: bench_scenes [--frames N] [--tour FILE] [--assets DIR] [--only LABEL] "
                 "[--promo-url URL] [--before BIN] [--startup [--no-prefetch] | --startups N | --memory | "
-                "--row LABEL | --memory-floor SIZES]\n");
+                "--row LABEL | --memory-floor SIZES [--floor-frame FILE [--floor-flushed]]]\n");
             return 2;
         }
     }
     if (o.mode == "memory-floor") {
-        std::printf("%ld\n", memoryFloor(o.textures));
+        std::printf("%ld\n", memoryFloor(o.textures, o.floorFrame, !o.floorFlushed));
         return 0;
     }
     if (o.tour.empty()) o.tour = std::string(FEZZY_SOURCE_DIR) + "/scripts/tour.txt";

@@ -1,6 +1,5 @@
 #include "hosts/headless/Runner.h"
 
-#include <GLES2/gl2.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -118,6 +117,7 @@ void Runner::resetProcessState() {
     game::resetPromotionEndpoint();
     ZavParentalGate::applyRequired(false);
     stage::AutoreleasePool::instance().drain();
+    pacer_.reset();
     renderer_.reset();
     surface_.reset();
 }
@@ -166,6 +166,7 @@ bool Runner::start() {
         renderer_ = std::make_unique<stage::GLES2Renderer>(surface_.get());
         if (!renderer_->init()) return fail("RUNNER: the GL ES 2 renderer could not be set up");
         stage::Director::getInstance()->setRenderer(renderer_.get());
+        pacer_ = std::make_unique<FramePacer>(FramePacer::headless(options_.fencedFrames));
     }
 
     game::surfaceReady(s.frameWidth, s.frameHeight);
@@ -281,8 +282,8 @@ void Runner::frames(long long n) {
     for (long long i = 0; i < n && stopSignal() == 0; ++i) {
         director->mainLoopStep();
         // Handing each frame to the driver, as a display would, keeps it from queueing frame after frame
-        // (memory grows without end otherwise); a flush lets it draw while the next frame is built.
-        if (surface_ && director->isAnimating()) glFlush();
+        // (memory grows otherwise); it draws while the next frame is built, at most two frames in flight.
+        if (pacer_ && director->isAnimating()) pacer_->frameDone();
     }
 }
 
@@ -352,6 +353,7 @@ bool Runner::surfaceLost() {
     // textures that keep their contents; a script that loses the surface without going to the background
     // first keeps them too.
     if (surface_) stage::RenderTexture::keepAllContents();
+    if (pacer_) pacer_->forget();
     if (surface_ && !surface_->recreateContext())
         return fail("RUNNER: the GL context could not be made again");
     const stage::Settings& s = options_.settings;

@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "hosts/headless/FramePacer.h"
 #include "hosts/headless/ScriptParser.h"
 #include "stage/base/Geometry.h"
 #include "stage/core/Settings.h"
@@ -49,6 +50,9 @@ struct RunnerOptions {
     bool prefetch = true;
     // Relative shot and dump files are written under this folder (empty: the working directory).
     std::string outputDir;
+    // Each frame fenced, the frame before waited for (FramePacer), where the EGL display offers fences;
+    // false: each frame only flushed.
+    bool fencedFrames = true;
 };
 
 class Runner {
@@ -62,6 +66,8 @@ class Runner {
     // runs the first frame. False (see error()) when the surface or the assets are missing.
     bool start();
     bool isStarted() const { return started_; }
+    // Whether the frames are fenced (FramePacer) rather than only flushed.
+    bool framesFenced() const { return pacer_ && pacer_->fenced(); }
 
     // Parses the whole script first, then runs it; false at the first bad or failing line (error() names
     // its number).
@@ -118,6 +124,7 @@ class Runner {
     int currentLine_ = 0;
     std::unique_ptr<stage::EglHeadlessSurface> surface_;
     std::unique_ptr<stage::GLES2Renderer> renderer_;
+    std::unique_ptr<FramePacer> pacer_;
 };
 
 }  // namespace hosts

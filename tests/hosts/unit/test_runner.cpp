@@ -1,6 +1,7 @@
 // The in-process runner end to end: launch on a headless GL surface, a tiny script with touches, a shot
 // and a dump; bad lines stop the run before anything is written; design coordinates reach the Director
 // where a finger on the frame would.
+#include <EGL/egl.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -9,6 +10,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "hosts/headless/Runner.h"
 #include "stage/core/Director.h"
@@ -201,6 +203,30 @@ TEST_F(RunnerTest, DumpAndStatsShowTheLastFrameAndScenesReleaseWhatTheyNoLongerS
     EXPECT_EQ(cache->textureForKey("Bird1_2.png"), nullptr);
     EXPECT_NE(cache->textureForKey("select_shelf.png"), nullptr);
     EXPECT_EQ(runner.dump()["render"]["quads"], selection["render"]["quads"]);
+}
+
+// The frames are fenced where the headless EGL display offers fences, only flushed with fencedFrames false,
+// and the game draws the same either way, across a lost surface too.
+TEST_F(RunnerTest, FramesAreFencedWhereTheDisplayOffersItAndDrawTheSameEitherWay) {
+    std::vector<stage::Image> shots;
+    for (const bool fenced : {true, false}) {
+        hosts::RunnerOptions o = options();
+        o.fencedFrames = fenced;
+        hosts::Runner runner(o);
+        start(runner);
+        if (IsSkipped() || HasFatalFailure()) return;
+        const char* extensions = eglQueryString(eglGetCurrentDisplay(), EGL_EXTENSIONS);
+        const bool offered =
+            extensions && std::string_view(extensions).find("EGL_KHR_fence_sync") != std::string_view::npos;
+        EXPECT_EQ(runner.framesFenced(), fenced && offered) << "fenced " << fenced;
+        const std::string shot = fenced ? "fenced.png" : "flushed.png";
+        ASSERT_TRUE(
+            runner.runScript("wait 0.5\ntap 384 512\nwait 0.5\nsurface-lost\nwait 0.25\nshot " + shot + "\n"))
+            << runner.error();
+        shots.emplace_back();
+        ASSERT_TRUE(shots.back().initWithFile((out_ / shot).string()));
+    }
+    EXPECT_EQ(shots[0].data(), shots[1].data());
 }
 
 struct FramePoint {
