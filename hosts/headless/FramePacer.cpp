@@ -1,7 +1,9 @@
 #include "hosts/headless/FramePacer.h"
 
+#ifndef __EMSCRIPTEN__
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
+#endif
 #include <GLES2/gl2.h>
 
 #include <cstring>
@@ -15,6 +17,10 @@ FramePacer::Driver FramePacer::headless(bool useFences) {
     Driver d;
     d.flush = [] { glFlush(); };
     if (!useFences) return d;
+#ifdef __EMSCRIPTEN__
+    // The browser hands each frame to its compositor itself; a flush is all a frame needs here.
+    return d;
+#else
     EGLDisplay display = eglGetCurrentDisplay();
     const char* extensions = display == EGL_NO_DISPLAY ? nullptr : eglQueryString(display, EGL_EXTENSIONS);
     auto create = reinterpret_cast<PFNEGLCREATESYNCKHRPROC>(eglGetProcAddress("eglCreateSyncKHR"));
@@ -31,6 +37,7 @@ FramePacer::Driver FramePacer::headless(bool useFences) {
     d.waitFence = [display, wait](void* sync) { wait(display, sync, 0, EGL_FOREVER_KHR); };
     d.destroyFence = [display, destroy](void* sync) { destroy(display, sync); };
     return d;
+#endif
 }
 
 FramePacer::FramePacer(Driver driver) : driver_(std::move(driver)) {}
