@@ -115,6 +115,8 @@ class Design : public stage::Layer {
     bool keepDrawing();
     bool makePicture(stage::Image& out);
     void leaveStudio();
+    // Where a touch reaches the share button: its picture's box grown to a child's finger (window points).
+    stage::Rect shareTouchArea() const;
     static constexpr const char* kShareFolder = "shared";  // of the writable folder: pictures handed out
     static constexpr float kRestSeconds = 1;  // fingers up this long after painting: the drawing is kept
 
