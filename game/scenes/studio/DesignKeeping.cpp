@@ -92,7 +92,7 @@ bool Design::overShareButton(stage::Vec2 p) const {
 }
 
 bool Design::hasSomething() const {
-    if (openedKeptDrawing || painted_ || stampCount != stampsKept_) return true;
+    if ((openedKeptDrawing && !clearedPage_) || painted_ || stampCount != stampsKept_) return true;
     for (int k = 0; k < stickerCount; ++k) {
         if (stickerWithTag(kFirstStickerTag + k)) return true;
     }
@@ -122,20 +122,15 @@ void Design::stickerArrived(float) {
 }
 
 void Design::drawingCleared() {
+    // The drawing before the clear stays in the gallery as it was (clearDrawing kept it first): one tap on
+    // the clear tab must not throw a child's picture away. What comes after is a new drawing, kept in a file
+    // of its own once something is painted or placed on it.
     stampsKept_ = stampCount;
     painted_ = false;
-    changed_ = true;
-    if (hasSomething()) {
-        keepDrawing();
-        return;
-    }
-    // A new drawing emptied again is no drawing: its file goes.
-    if (!drawingPath.empty()) {
-        GalleryStore::remove(drawingPath);
-        stage::logInfo("STUDIO: the emptied drawing %s is not kept", drawingPath.c_str());
-    }
-    drawingPath.clear();
     changed_ = false;
+    clearedPage_ = true;
+    if (!drawingPath.empty()) stage::logInfo("STUDIO: cleared; %s stays in the gallery", drawingPath.c_str());
+    drawingPath.clear();
 }
 
 bool Design::keepDrawing() {
