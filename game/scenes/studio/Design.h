@@ -186,9 +186,9 @@ class Design : public stage::Layer {
     bool overShareButton(stage::Vec2 p) const;
 
     bool changed_ = false;
-    int stampsKept_ = 0;    // stampCount when the paint was last counted
-    bool painted_ = false;  // paint on the canvas since it was last cleared
-    bool left_ = false;     // leaveStudio ran: nothing more is saved
+    int stampsKept_ = 0;        // stampCount when the paint was last counted
+    bool painted_ = false;      // paint on the canvas since it was last cleared
+    bool left_ = false;         // leaveStudio ran: nothing more is saved
     bool clearedPage_ = false;  // cleared: a kept drawing it opened on is no longer this drawing's content
 
     std::set<int> fingers_;  // ids of the touches down on the studio layer
