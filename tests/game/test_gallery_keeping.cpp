@@ -4,6 +4,8 @@
 // a full disk leaves the old gallery whole; a clear keeps the drawing before it.
 #include "tests/game/test_gallery_support.h"
 
+#include <algorithm>
+
 #include "game/app/GameApplication.h"
 #include "stage/core/FileUtils.h"
 
@@ -232,6 +234,39 @@ TEST_F(GalleryKeeping, TrimmingDropsTheOldestByCountAndBytesButNeverTheCurrentOn
         for (int k : c.left) expected.push_back(names[static_cast<size_t>(k)]);
         EXPECT_EQ(keptNames(), expected);
     }
+}
+
+// Drawings that cannot be read (a truncated file, bytes that are no picture, an empty file), newer by name
+// than the rest: once the gallery has found them unreadable, they make room before any drawing it can show.
+TEST_F(GalleryKeeping, UnreadableDrawingsMakeRoomBeforeAnyThatCanBeShown) {
+    startRunner(false);
+    if (HasFatalFailure()) return;
+    std::vector<std::string> good;
+    for (int k = 0; k < 6; ++k) good.push_back(writeDrawing(k));
+    const std::vector<std::string> bad = {"drawing-20260102-000000-001.png",
+                                          "drawing-20260102-000000-002.png",
+                                          "drawing-20260102-000000-003.png"};
+    writeBadDrawing(bad[0], true);
+    writeBadDrawing(bad[1], false);
+    { std::ofstream empty(galleryDir() / bad[2]); }
+    const std::string newest = writeDrawing(9000);  // the newest that can be shown
+    std::vector<std::string> names = keptNames();
+    ASSERT_EQ(names.size(), 10u);
+
+    // Not known to be unreadable yet: age alone decides.
+    GalleryStore::trim((galleryDir() / newest).string(), 9);
+    EXPECT_FALSE(fs::exists(galleryDir() / good[0])) << "the oldest stays while nothing is known unreadable";
+    good.erase(good.begin());
+
+    for (const GalleryStore::Entry& e : GalleryStore::list()) {
+        stage::Image picture;
+        GalleryStore::load(e.path, picture);  // as the gallery does when it makes its thumbnails
+    }
+    GalleryStore::trim((galleryDir() / newest).string(), 6);
+    std::vector<std::string> expected = good;
+    expected.push_back(newest);
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(keptNames(), expected) << "a drawing that can be shown went before an unreadable one";
 }
 
 TEST_F(GalleryKeeping, AFullDiskKeepsTheOldGalleryWholeAndLogsIt) {
