@@ -6,6 +6,7 @@
 #include <GLES2/gl2.h>
 
 #include <cstdint>
+#include <type_traits>
 #include <vector>
 
 #include "stage/render/Renderer.h"
@@ -41,16 +42,20 @@ inline GLuint useFloorProgram(float widthPoints, float heightPoints) {
 }
 
 // Uploads the batch into a vertex and an index buffer of their own, leaves them bound and points the floor
-// program's attributes at them (the renderer's vertex layout).
-inline void uploadBatch(const std::vector<stage::Vertex>& vertices, const std::vector<uint32_t>& indices) {
+// program's attributes at them (the renderer's vertex layout). Index is uint16_t or uint32_t: draw with
+// GL_UNSIGNED_SHORT or GL_UNSIGNED_INT to match.
+template <typename Index>
+inline void uploadBatch(const std::vector<stage::Vertex>& vertices, const std::vector<Index>& indices) {
+    static_assert(std::is_same_v<Index, uint16_t> || std::is_same_v<Index, uint32_t>,
+                  "GLES2 draws 16- or 32-bit indices");
     GLuint buffers[2];
     glGenBuffers(2, buffers);
     glBindBuffer(GL_ARRAY_BUFFER, buffers[0]);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(stage::Vertex)),
                  vertices.data(), GL_STATIC_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers[1]);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * 4), indices.data(),
-                 GL_STATIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(Index)),
+                 indices.data(), GL_STATIC_DRAW);
     for (GLuint a = 0; a < 3; ++a) glEnableVertexAttribArray(a);
     glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(stage::Vertex), nullptr);
     glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(stage::Vertex), reinterpret_cast<void*>(8));

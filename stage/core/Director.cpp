@@ -97,6 +97,7 @@ void Director::resetForTests() {
     d->paused_ = false;
     d->ended_ = false;
     d->purgePending_ = false;
+    d->backKeyWaiting_ = false;
     d->totalFrames_ = 0;
     d->deltaTime_ = 0;
     d->clearColor_ = {0, 0, 0, 1};
@@ -247,6 +248,12 @@ void Director::mainLoopStep() {
         actionManager_->update(deltaTime_);
     }
     if (nextScene_) applyNextScene();
+    if (backKeyWaiting_ && !isInTransition() && runningScene_) {
+        // The press made during the transition, for the scene the child saw coming in.
+        backKeyWaiting_ = false;
+        if (!keypadDispatcher_->dispatchKey(KeypadKey::Back))
+            logInfo("KEYPAD: the back key held over the transition was taken by nobody");
+    }
     drawScene();
     ++totalFrames_;
     AutoreleasePool::instance().drain();
@@ -417,6 +424,7 @@ void Director::applyNextScene() {
 
 void Director::purge() {
     purgePending_ = false;
+    backKeyWaiting_ = false;
     if (nextScene_) {
         Scene* n = nextScene_;
         nextScene_ = nullptr;
@@ -499,8 +507,15 @@ void Director::handleTouches(TouchPhase phase, const std::vector<int>& ids,
 
 bool Director::handleBackKey() {
     if (isInTransition()) {
-        logInfo("KEYPAD: back key during a scene transition; ignored");
-        return false;
+        // A child presses back while the next screen fades in: the press counts, for that screen, once it is
+        // there. Mashing it counts once: a second back from most screens would leave the game.
+        if (backKeyWaiting_) {
+            logInfo("KEYPAD: back key during a scene transition; one is already waiting");
+        } else {
+            logInfo("KEYPAD: back key during a scene transition; it waits for the transition's end");
+            backKeyWaiting_ = true;
+        }
+        return true;
     }
     return keypadDispatcher_->dispatchKey(KeypadKey::Back);
 }

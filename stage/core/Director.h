@@ -37,7 +37,8 @@
 //
 // Scene changes (run, replace, push, pop) take effect at the scene-change step of the next frame. A
 // replaced or popped scene is exited and cleaned up (its actions and callbacks stop); a pushed-over scene
-// is only exited. Replacing with a TransitionScene runs it first (see TransitionScene).
+// is only exited. Replacing with a TransitionScene runs it first (see TransitionScene). Touches are not
+// dispatched while a transition runs; a back key pressed then is held and delivered once it has ended.
 
 #include <memory>
 #include <set>
@@ -151,7 +152,10 @@ class Director {
     void handleTouches(TouchPhase phase, const std::vector<int>& ids, const std::vector<Vec2>& viewPoints);
     void handleTouch(TouchPhase phase, int id, Vec2 viewPoint) { handleTouches(phase, {id}, {viewPoint}); }
     // The platform back key, to the key-enabled layers of the running scene; false when nobody took it.
+    // During a transition it waits (one press; more are dropped) and goes to the incoming scene's layers
+    // at the scene-change step that ends the transition; true then, so the host does not act on it itself.
     bool handleBackKey();
+    bool isBackKeyWaiting() const { return backKeyWaiting_; }
     bool handleMenuKey();
     bool handleSelectKey();  // Enter or Space on a keyboard: the scene's main button
 
@@ -193,6 +197,7 @@ class Director {
     bool paused_ = false;
     bool ended_ = false;
     bool purgePending_ = false;
+    bool backKeyWaiting_ = false;  // pressed during a transition; delivered once it has ended
     uint64_t totalFrames_ = 0;
     float deltaTime_ = 0;
     Color4F clearColor_{0, 0, 0, 1};

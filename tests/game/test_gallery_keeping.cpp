@@ -1,8 +1,10 @@
 // The studio keeps the child's drawing: in the gallery folder from the first stroke or sticker on, saved
 // again in place as it settles, when the game goes to the background or quits; a drawing with nothing on
 // it is never kept; the gallery holds the newest 30 (and a byte budget), never dropping the current one;
-// a full disk leaves the old gallery whole.
+// a full disk leaves the old gallery whole; a clear keeps the drawing before it.
 #include "tests/game/test_gallery_support.h"
+
+#include <algorithm>
 
 #include "game/app/GameApplication.h"
 #include "stage/core/FileUtils.h"
@@ -51,37 +53,99 @@ TEST_F(GalleryKeeping, AStrokeIsKeptAtTheFramesPixelSizeAndSavedAgainInPlace) {
     EXPECT_EQ(keptNames().size(), 1u);
 }
 
-TEST_F(GalleryKeeping, ADrawingWithNothingOnItIsNotKept) {
+// Nothing on it: not kept. Cleared: the drawing as it was before the clear stays kept (painted or with a
+// sticker, saved already or not yet), and the emptied page after it is not kept.
+TEST_F(GalleryKeeping, ADrawingWithNothingOnItIsNotKeptAndAClearKeepsTheOneBefore) {
     struct Case {
         const char* what;
         bool paint;
+        bool rest;  // the fingers rested (the drawing saved) before the clear
         bool sticker;
         bool clear;
+        size_t kept;
     };
     const Case cases[] = {
-        {"opened and left", false, false, false},
-        {"painted, then cleared", true, false, true},
-        {"a sticker, then cleared", false, true, true},
+        {"opened and left", false, false, false, false, 0},
+        {"painted, then cleared", true, true, false, true, 1},
+        {"painted, then cleared at once", true, false, false, true, 1},
+        {"a sticker, then cleared", false, true, true, true, 1},
+        {"cleared with nothing on it", false, false, false, true, 0},
     };
     openStudio(true);
     if (IsSkipped() || HasFatalFailure()) return;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        fs::remove_all(galleryDir());
         stage::Director::getInstance()->replaceScene(Design::scene());
         frames(1);
         ASSERT_NE(studio(), nullptr);
-        if (c.paint) stroke({80, 300}, {240, 320});
+        if (c.paint) {
+            choosePaint(3);
+            frames(2);
+            quickStroke({80, 300}, {240, 320});
+        }
         if (c.sticker) placeSticker(1, 0);
-        if (c.paint || c.sticker) {
+        if (c.rest) {
+            wait(Design::kRestSeconds + 0.1);
             EXPECT_EQ(keptNames().size(), 1u) << "not kept while it had something";
         }
+        std::string before;
+        if (!keptNames().empty()) before = fileBytes(galleryDir() / keptNames()[0]);
         if (c.clear) {
             tapTab(5);
             frames(2);
+            wait(Design::kRestSeconds + 0.1);
         }
         goHome();
-        EXPECT_TRUE(keptNames().empty()) << keptNames().size() << " kept";
+        ASSERT_EQ(keptNames().size(), c.kept);
+        if (c.kept == 0) continue;
+        stage::Image kept;
+        ASSERT_TRUE(kept.initWithFile((galleryDir() / keptNames()[0]).string()));
+        if (c.paint) {
+            EXPECT_TRUE(gallerytest::isRed(colourAt(kept, {160, 310}))) << "the stroke was not kept";
+        }
+        if (!before.empty()) {
+            EXPECT_EQ(fileBytes(galleryDir() / keptNames()[0]), before) << "changed by the clear";
+        }
     }
+}
+
+// After a clear the child paints a new drawing: a file of its own, without what was cleared; the one before
+// stays as it was. A studio opened on a kept drawing and cleared leaves that drawing as it was, too.
+TEST_F(GalleryKeeping, PaintingAfterAClearIsANewDrawing) {
+    openStudio(true);
+    if (IsSkipped() || HasFatalFailure()) return;
+    choosePaint(3);
+    frames(2);
+    stroke({60, 300}, {260, 300});
+    ASSERT_EQ(keptNames().size(), 1u);
+    const std::string first = keptNames()[0], firstBytes = fileBytes(galleryDir() / first);
+    tapTab(5);
+    frames(2);
+    stroke({160, 180}, {160, 420});
+    goHome();
+    const std::vector<std::string> names = keptNames();
+    ASSERT_EQ(names.size(), 2u);
+    EXPECT_EQ(names[0], first);
+    EXPECT_EQ(fileBytes(galleryDir() / first), firstBytes);
+    stage::Image second;
+    ASSERT_TRUE(second.initWithFile((galleryDir() / names[1]).string()));
+    EXPECT_TRUE(gallerytest::isRed(colourAt(second, {160, 380}))) << "the new stroke";
+    EXPECT_FALSE(gallerytest::isRed(colourAt(second, {100, 300}))) << "the cleared stroke came back";
+
+    // Opened again from the gallery, cleared and left: both files as they were.
+    const std::string secondBytes = fileBytes(galleryDir() / names[1]);
+    stage::Director::getInstance()->replaceScene(
+        Design::sceneWithDrawing((galleryDir() / names[1]).string()));
+    frames(1);
+    ASSERT_NE(studio(), nullptr);
+    ASSERT_TRUE(studio()->openedKeptDrawing);
+    tapTab(5);
+    frames(2);
+    wait(Design::kRestSeconds + 0.1);
+    goHome();
+    EXPECT_EQ(keptNames(), names);
+    EXPECT_EQ(fileBytes(galleryDir() / names[1]), secondBytes);
 }
 
 TEST_F(GalleryKeeping, AStickerIsKeptOnceItArrives) {
@@ -170,6 +234,39 @@ TEST_F(GalleryKeeping, TrimmingDropsTheOldestByCountAndBytesButNeverTheCurrentOn
         for (int k : c.left) expected.push_back(names[static_cast<size_t>(k)]);
         EXPECT_EQ(keptNames(), expected);
     }
+}
+
+// Drawings that cannot be read (a truncated file, bytes that are no picture, an empty file), newer by name
+// than the rest: once the gallery has found them unreadable, they make room before any drawing it can show.
+TEST_F(GalleryKeeping, UnreadableDrawingsMakeRoomBeforeAnyThatCanBeShown) {
+    startRunner(false);
+    if (HasFatalFailure()) return;
+    std::vector<std::string> good;
+    for (int k = 0; k < 6; ++k) good.push_back(writeDrawing(k));
+    const std::vector<std::string> bad = {"drawing-20260102-000000-001.png",
+                                          "drawing-20260102-000000-002.png",
+                                          "drawing-20260102-000000-003.png"};
+    writeBadDrawing(bad[0], true);
+    writeBadDrawing(bad[1], false);
+    { std::ofstream empty(galleryDir() / bad[2]); }
+    const std::string newest = writeDrawing(9000);  // the newest that can be shown
+    std::vector<std::string> names = keptNames();
+    ASSERT_EQ(names.size(), 10u);
+
+    // Not known to be unreadable yet: age alone decides.
+    GalleryStore::trim((galleryDir() / newest).string(), 9);
+    EXPECT_FALSE(fs::exists(galleryDir() / good[0])) << "the oldest stays while nothing is known unreadable";
+    good.erase(good.begin());
+
+    for (const GalleryStore::Entry& e : GalleryStore::list()) {
+        stage::Image picture;
+        GalleryStore::load(e.path, picture);  // as the gallery does when it makes its thumbnails
+    }
+    GalleryStore::trim((galleryDir() / newest).string(), 6);
+    std::vector<std::string> expected = good;
+    expected.push_back(newest);
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(keptNames(), expected) << "a drawing that can be shown went before an unreadable one";
 }
 
 TEST_F(GalleryKeeping, AFullDiskKeepsTheOldGalleryWholeAndLogsIt) {

@@ -227,4 +227,68 @@ TEST_F(GalleryScene, ShareHandsThePictureToThePlatformPastTheGate) {
     EXPECT_EQ(stage::dumpPlatformState()["shared_images"], nlohmann::json(platform.sharedImages()));
 }
 
+// The share button's touch area is child-sized on a phone and a tablet (at least 48 of the device's points a
+// side, where its picture alone is 43 on the phone) and reaches around the picture: a touch just inside its
+// corners shares, one just outside paints; it stays clear of the home button.
+TEST_F(GalleryScene, TheShareButtonIsChildSizedToTheFinger) {
+    openStudio(true);
+    if (IsSkipped() || HasFatalFailure()) return;
+    const stage::Rect area = studio()->shareTouchArea();
+    const stage::Rect picture = studio()->shareButton->boundingBox();
+    EXPECT_GT(area.size.width, picture.size.width);
+    EXPECT_FALSE(area.intersectsRect(studio()->homeButton->boundingBox()));
+    EXPECT_TRUE(stage::Rect(0, 0, 320, 480).containsPoint({area.minX(), area.minY()}) &&
+                stage::Rect(0, 0, 320, 480).containsPoint({area.maxX(), area.maxY()}))
+        << "part of it beyond the window, where touches reach nobody";
+
+    struct Device {
+        const char* what;
+        float width, height;  // pixels
+        float density;        // pixels a device point
+    };
+    const Device devices[] = {
+        {"phone", 1170, 2532, 3}, {"tablet", 1536, 2048, 2}, {"640 x 960", 640, 960, 2}};
+    stage::Director* director = stage::Director::getInstance();
+    const stage::Size frame = director->getFrameSize();
+    for (const Device& d : devices) {
+        director->setFrameSize(d.width, d.height);
+        const float scale = director->getContentScale();
+        EXPECT_GE(area.size.width * scale / d.density, 48) << d.what;
+        EXPECT_GE(area.size.height * scale / d.density, 48) << d.what;
+        EXPECT_LT(picture.size.width * scale / d.density, area.size.width * scale / d.density) << d.what;
+    }
+    director->setFrameSize(frame.width, frame.height);
+
+    choosePaint(3);
+    frames(2);
+    stage::Platform& platform = stage::Platform::instance();
+    platform.clearRecords();
+    constexpr float e = 0.5f;  // points inside or outside the edge
+    struct Tap {
+        const char* what;
+        stage::Vec2 at;
+        bool shares;
+    };
+    const Tap taps[] = {
+        {"the picture's centre", {picture.midX(), picture.midY()}, true},
+        {"inside, bottom left", {area.minX() + e, area.minY() + e}, true},
+        {"inside, top right", {area.maxX() - e, area.maxY() - e}, true},
+        {"inside, right of the picture", {area.maxX() - e, picture.midY()}, true},
+        {"outside, left", {area.minX() - 2 * e, picture.midY()}, false},
+        {"outside, below", {picture.midX(), area.minY() - 2 * e}, false},
+        {"outside, right", {area.maxX() + 2 * e, area.maxY() - e}, false},
+    };
+    size_t shared = 0;
+    for (const Tap& t : taps) {
+        SCOPED_TRACE(t.what);
+        const int stamps = studio()->stampCount;
+        tap(t.at);
+        frames(2);
+        shared += t.shares ? 1 : 0;
+        EXPECT_EQ(platform.sharedImages().size(), shared);
+        EXPECT_EQ(studio()->stampCount, stamps + (t.shares ? 0 : 1))
+            << "a share that painted, or a miss that did not";
+    }
+}
+
 }  // namespace

@@ -9,6 +9,7 @@
 #include "stage/actions/transitions/TransitionTiles.h"
 #include "stage/core/TransitionScene.h"
 #include "stage/nodes/ParticleSystem.h"
+#include "stage/platform/Platform.h"
 #include "test_title_support.h"
 
 namespace {
@@ -229,6 +230,29 @@ TEST_F(Select, BackKeyReturnsToTheTitleAtOnceEvenWhileBusy) {
         EXPECT_FALSE(director()->isInTransition());
         EXPECT_EQ(runningClass(), "MainView");
     }
+}
+
+// The child picks a monster and presses back (even three times) while phase 1 fades in: once phase 1 is
+// there it leads home, as its back key does, once; the title's own back key (leaving the game) is not
+// pressed by the extra presses.
+TEST_F(Select, BackPressedWhilePhaseOneFadesInLeadsHomeOnceItIsThere) {
+    SelectView* select = openSettled(2);
+    tapWindow(centreOf(select->nextButton));
+    for (int f = 0; f < 40 && !director()->isInTransition(); ++f) frames(1);
+    ASSERT_TRUE(director()->isInTransition());
+    ASSERT_EQ(incomingClass(), "HelloWorld");
+    frames(10);
+    for (int press = 0; press < 3; ++press) EXPECT_TRUE(director()->handleBackKey());
+    frames(1);
+    EXPECT_TRUE(director()->isInTransition()) << "the key cut the fade short";
+    waitMs(500);
+    frames(1);
+    EXPECT_FALSE(director()->isInTransition());
+    EXPECT_EQ(runningClass(), "MainView");
+    waitMs(500);
+    EXPECT_EQ(runningClass(), "MainView");
+    EXPECT_TRUE(stage::Platform::instance().staticCalls().empty()) << "a second press left the game";
+    EXPECT_EQ(director()->getSceneStackSize(), 1u);
 }
 
 TEST_F(Select, IdleWigglesRepeatAtOneIntervalDrawnForEachBuild) {

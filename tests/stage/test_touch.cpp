@@ -269,7 +269,9 @@ TEST_F(TouchTest, NothingIsDispatchedWhileATransitionRuns) {
     touch(TouchPhase::Moved, {1});
     touch(TouchPhase::Began, {2});
     touch(TouchPhase::Ended, {1});
-    EXPECT_FALSE(d->handleBackKey());
+    // The back key waits for the transition's end (tests/stage/test_transition_keys.cpp).
+    EXPECT_TRUE(d->handleBackKey());
+    EXPECT_EQ(log_, (Log{"old began 1", "old cancelled 1"}));
     for (int i = 0; i < 30; ++i) d->mainLoopStep();
     ASSERT_FALSE(d->isInTransition());
     // A touch that began during the transition stays silent to its end; new touches arrive as usual.
@@ -277,7 +279,7 @@ TEST_F(TouchTest, NothingIsDispatchedWhileATransitionRuns) {
     touch(TouchPhase::Ended, {2});
     touch(TouchPhase::Began, {3});
     // The touch held when the transition started was cancelled for the old scene.
-    EXPECT_EQ(log_, (Log{"old began 1", "old cancelled 1", "new began 3"}));
+    EXPECT_EQ(log_, (Log{"old began 1", "old cancelled 1", "new back", "new began 3"}));
 }
 
 TEST_F(TouchTest, OneByOneLayersRegisterAsTargetedWithTheirPriority) {

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
+#include <set>
 #include <system_error>
 
 #include "stage/base/Log.h"
@@ -37,6 +38,13 @@ std::string nameAt(std::chrono::system_clock::time_point when) {
 bool isLeftover(const std::string& name) {
     return name.size() > kNameLength && GalleryStore::isDrawingName(name.substr(0, kNameLength)) &&
            name.compare(kNameLength, 4, ".tmp") == 0;
+}
+
+// Drawings found unreadable in this run (full paths): when the gallery needs room they go before any
+// drawing that can still be shown, whatever their age.
+std::set<std::string>& unreadable() {
+    static std::set<std::string> paths;
+    return paths;
 }
 
 std::string thumbnailPath(const std::string& name) {
@@ -112,12 +120,15 @@ bool GalleryStore::save(const stage::Image& picture, const std::string& path) {
                         path.c_str());
         return false;
     }
+    unreadable().erase(path);
     trim(path);
     return true;
 }
 
 int GalleryStore::trim(const std::string& keep, int maxCount, uint64_t maxBytes) {
-    const std::vector<Entry> kept = list();
+    std::vector<Entry> kept = list();
+    std::stable_partition(kept.begin(), kept.end(),
+                          [](const Entry& e) { return unreadable().count(e.path) == 0; });
     uint64_t bytes = 0;
     int count = 0;
     for (const Entry& e : kept) {
@@ -130,7 +141,7 @@ int GalleryStore::trim(const std::string& keep, int maxCount, uint64_t maxBytes)
     bool full = false;
     for (const Entry& e : kept) {
         if (e.path == keep) continue;
-        // Once one does not fit, it and every older one go: the oldest always go first.
+        // Once one does not fit, it and every older one go: the unreadable and then the oldest go first.
         full = full || count + 1 > maxCount || bytes + e.bytes > maxBytes;
         if (!full) {
             bytes += e.bytes;
@@ -191,7 +202,11 @@ stage::Image GalleryStore::thumbnail(const Entry& drawing, int width, int height
 
 bool GalleryStore::load(const std::string& path, stage::Image& out) {
     std::string failure;
-    if (out.decodeFile(path, failure) && !out.empty()) return true;
+    if (out.decodeFile(path, failure) && !out.empty()) {
+        unreadable().erase(path);
+        return true;
+    }
+    unreadable().insert(path);
     stage::logWarning("GALLERY: %s cannot be read (%s); skipped", path.c_str(), failure.c_str());
     out = stage::Image();
     return false;

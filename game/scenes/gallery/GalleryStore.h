@@ -13,7 +13,8 @@
 // every picture. They go with their drawings.
 //
 // The folder holds at most kMaxDrawings drawings and kMaxBytes bytes: after each successful save the
-// oldest go until both hold, never the one just saved. A save that fails (a full disk) removes nothing.
+// oldest go until both hold, never the one just saved; drawings found unreadable (load) go before any that
+// can still be shown. A save that fails (a full disk) removes nothing.
 // Main thread only.
 
 #include <cstdint>
@@ -49,7 +50,8 @@ class GalleryStore {
     // Writes picture (opaque) to path, then trims the gallery around it. False (logged "GALLERY: ...")
     // when it could not be written; the gallery is then as it was.
     static bool save(const stage::Image& picture, const std::string& path);
-    // Drops the oldest drawings until at most maxCount and maxBytes are left, never `keep` (a full path).
+    // Drops the oldest drawings until at most maxCount and maxBytes are left, never `keep` (a full path);
+    // those load() found unreadable count as older than any other.
     // Returns how many went.
     static int trim(const std::string& keep, int maxCount = kMaxDrawings, uint64_t maxBytes = kMaxBytes);
     // Removes one drawing (a drawing the child emptied again); false when it was not there.

@@ -326,6 +326,7 @@ void Design::Scrolling_Menu_Touch(stage::Ref* item) {
 }
 
 void Design::clearDrawing() {
+    keepDrawing();  // what the clear wipes away stays in the gallery
     if (canvas) canvas->clear({0, 0, 0, 0});
     // The stickers go for good; stickerCount stays, so the next one takes the next tag.
     for (int k = 0; k < stickerCount; ++k) {

@@ -35,9 +35,10 @@
 // buttons, at the frame's full pixel size) is kept in the gallery (GalleryStore) from the first stroke or
 // sticker on, and saved again in place whenever it settles: every finger lifted for kRestSeconds after
 // painting or handling a sticker, a placed sticker arrived, the game going to the background or quitting,
-// and the studio being left. A new drawing with nothing painted or placed is never kept (emptied by the clear
-// tab, its file goes again). A studio opened on a kept drawing (sceneWithDrawing) starts from that picture
-// and saves back into its file. The share button (top left) hands the picture out of the game past the
+// and the studio being left. A drawing with nothing painted or placed is never kept. The clear tab keeps the
+// drawing as it was first and starts a new one (its own file once something is on it), so a tap on it
+// loses nothing. A studio opened on a kept drawing (sceneWithDrawing) starts from that picture and saves
+// back into its file. The share button (top left) hands the picture out of the game past the
 // grown-up gate.
 //
 // Units: window points (y up) unless a name says design; times in seconds; colours 0..255. Nodes are owned by
@@ -115,6 +116,8 @@ class Design : public stage::Layer {
     bool keepDrawing();
     bool makePicture(stage::Image& out);
     void leaveStudio();
+    // Where a touch reaches the share button: its picture's box grown to a child's finger (window points).
+    stage::Rect shareTouchArea() const;
     static constexpr const char* kShareFolder = "shared";  // of the writable folder: pictures handed out
     static constexpr float kRestSeconds = 1;  // fingers up this long after painting: the drawing is kept
 
@@ -183,9 +186,10 @@ class Design : public stage::Layer {
     bool overShareButton(stage::Vec2 p) const;
 
     bool changed_ = false;
-    int stampsKept_ = 0;    // stampCount when the paint was last counted
-    bool painted_ = false;  // paint on the canvas since it was last cleared
-    bool left_ = false;     // leaveStudio ran: nothing more is saved
+    int stampsKept_ = 0;        // stampCount when the paint was last counted
+    bool painted_ = false;      // paint on the canvas since it was last cleared
+    bool left_ = false;         // leaveStudio ran: nothing more is saved
+    bool clearedPage_ = false;  // cleared: a kept drawing it opened on is no longer this drawing's content
 
     std::set<int> fingers_;  // ids of the touches down on the studio layer
 };

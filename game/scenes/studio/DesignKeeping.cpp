@@ -24,6 +24,10 @@ constexpr const char* kSharePicture = "gallery_share.png";
 constexpr float kShareX = 110, kShareY = 870;  // design units: top left, across from the home button
 constexpr float kShareScale = 0.8f;
 constexpr float kShareZ = 10;
+// The share button's touch area: its picture's box grown this much each way, so a child's finger a little
+// off the round button still reaches it: 50 window points a side, about 60 device points on a 390-point-wide
+// phone (where the picture alone is 43), 106 on a 1536 x 2048 tablet, 50 on a 640 x 960 phone.
+constexpr float kShareTouchScale = 1.4f;
 
 // The kept drawing the next studio opens on ("" for a new one).
 std::string& nextDrawing() {
@@ -76,12 +80,19 @@ void Design::buildKeeping() {
     centre.addObserver(this, game::kQuitNotification, [this](stage::Ref*) { keepDrawing(); });
 }
 
+stage::Rect Design::shareTouchArea() const {
+    if (!shareButton) return {};
+    const stage::Rect box = shareButton->boundingBox();
+    const float w = box.size.width * kShareTouchScale, h = box.size.height * kShareTouchScale;
+    return {box.midX() - w / 2, box.midY() - h / 2, w, h};
+}
+
 bool Design::overShareButton(stage::Vec2 p) const {
-    return shareButton && shareButton->isVisible() && shareButton->boundingBox().containsPoint(p);
+    return shareButton && shareButton->isVisible() && shareTouchArea().containsPoint(p);
 }
 
 bool Design::hasSomething() const {
-    if (openedKeptDrawing || painted_ || stampCount != stampsKept_) return true;
+    if ((openedKeptDrawing && !clearedPage_) || painted_ || stampCount != stampsKept_) return true;
     for (int k = 0; k < stickerCount; ++k) {
         if (stickerWithTag(kFirstStickerTag + k)) return true;
     }
@@ -111,20 +122,15 @@ void Design::stickerArrived(float) {
 }
 
 void Design::drawingCleared() {
+    // The drawing before the clear stays in the gallery as it was (clearDrawing kept it first): one tap on
+    // the clear tab must not throw a child's picture away. What comes after is a new drawing, kept in a file
+    // of its own once something is painted or placed on it.
     stampsKept_ = stampCount;
     painted_ = false;
-    changed_ = true;
-    if (hasSomething()) {
-        keepDrawing();
-        return;
-    }
-    // A new drawing emptied again is no drawing: its file goes.
-    if (!drawingPath.empty()) {
-        GalleryStore::remove(drawingPath);
-        stage::logInfo("STUDIO: the emptied drawing %s is not kept", drawingPath.c_str());
-    }
-    drawingPath.clear();
     changed_ = false;
+    clearedPage_ = true;
+    if (!drawingPath.empty()) stage::logInfo("STUDIO: cleared; %s stays in the gallery", drawingPath.c_str());
+    drawingPath.clear();
 }
 
 bool Design::keepDrawing() {
