@@ -32,22 +32,29 @@
   const text = document.getElementById("loading-text");
   if (testMode) document.body.classList.add("test");
 
-  // --- Sound: Web Audio, made on the first gesture (a browser lets a context start only then) ---
+  // --- Sound: Web Audio, started by the first gesture (a browser lets a context start only then: the end
+  // of a tap, a click, a key; a finger coming down is none yet) ---
+  // An effect asked for before the sound can start waits for it: a loop starts with the sound, a one-shot
+  // asked for at most kLateEffectMs before plays from its start (the first tap's own click, asked for when
+  // the finger came down), an older one is dropped, as it would have ended by then.
+  const kLateEffectMs = 1000;
   class FezzyAudio {
     constructor() {
       this.Context = window.AudioContext || window.webkitAudioContext;
       this.ctx = null;
       this.buffers = new Map();   // path -> AudioBuffer, or a Promise while decoding
-      this.effects = new Map();   // id -> {path, loop, gain, source, offset, startedAt, paused}
+      this.effects = new Map();   // id -> {path, loop, volume, gain, source, offset, startedAt, paused, askedAt}
       this.music = null;          // {path, loop, source, offset, startedAt, state}
       this.musicGain = null;
       this.musicVolume = 1;
       this.effectsVolume = 1;
       this.preloads = new Set();  // decoded once there is a context
     }
-    get running() { return this.ctx && this.ctx.state === "running"; }
+    get running() { return !!this.ctx && this.ctx.state === "running"; }
+    // Whether the page has had the gesture a context needs (where the browser says; else assumed).
+    static mayStart() { return !navigator.userActivation || navigator.userActivation.hasBeenActive; }
     unlock() {
-      if (!this.Context || this.running) return;
+      if (!this.Context || this.running || !FezzyAudio.mayStart()) return;
       if (!this.ctx) {
         this.ctx = new this.Context();
         this.musicGain = this.ctx.createGain();
@@ -55,10 +62,20 @@
         this.musicGain.connect(this.ctx.destination);
         for (const path of this.preloads) this.load(path);
         this.preloads.clear();
+        this.ctx.addEventListener("statechange", () => { if (this.running) this.started(); });
       }
-      this.ctx.resume().then(() => {
-        if (this.music && this.music.state === "waiting") this.startMusic();
-      }, () => {});
+      this.ctx.resume().then(() => { if (this.running) this.started(); }, () => {});
+    }
+    // The sound has started (or started again): the waiting music and effects begin.
+    started() {
+      if (this.music && this.music.state === "waiting") this.startMusic();
+      for (const [id, e] of [...this.effects]) if (e.askedAt !== null && !e.paused) this.playWaiting(id, e);
+    }
+    // An effect asked for before the sound could start: played now, or dropped when it is too old.
+    playWaiting(id, e) {
+      if (this.expired(e)) { this.effects.delete(id); return; }
+      e.askedAt = null;
+      this.playLoaded(id, e);
     }
     load(path) {
       const have = this.buffers.get(path);
@@ -149,21 +166,32 @@
     }
     // Effects: each its own gain, so a spared one keeps its volume.
     playEffect(id, path, loop) {
-      if (!this.running) return;  // before the first gesture a browser plays nothing
-      const gain = this.ctx.createGain();
-      gain.gain.value = this.effectsVolume;
-      gain.connect(this.ctx.destination);
-      const e = { path, loop, gain, source: null, offset: 0, startedAt: 0, paused: false };
+      if (!this.Context) return;
+      const e = { path, loop, volume: this.effectsVolume, gain: null, source: null, offset: 0, startedAt: 0,
+        paused: false, askedAt: this.running ? null : performance.now() };
+      if (e.askedAt !== null) for (const [old, w] of [...this.effects]) if (this.expired(w)) this.effects.delete(old);
       this.effects.set(id, e);
-      this.load(path).then((b) => {
+      if (e.askedAt === null) this.playLoaded(id, e);
+    }
+    // An effect still asked for before the sound could start, and too long ago to be played now.
+    expired(e) { return e.askedAt !== null && !e.loop && performance.now() - e.askedAt > kLateEffectMs; }
+    playLoaded(id, e) {
+      this.load(e.path).then((b) => {
         if (this.effects.get(id) !== e || !b || e.paused) return;
         this.startEffect(id, e, b);
       });
     }
     startEffect(id, e, b) {
+      if (!e.gain) {
+        e.gain = this.ctx.createGain();
+        e.gain.gain.value = e.volume;
+        e.gain.connect(this.ctx.destination);
+      }
       e.source = this.source(b, e.loop, e.gain, e.offset);
       e.startedAt = this.ctx.currentTime - e.offset;
-      e.source.onended = () => { if (this.effects.get(id) === e && !e.paused) { e.gain.disconnect(); this.effects.delete(id); } };
+      e.source.onended = () => {
+        if (this.effects.get(id) === e && !e.paused) { e.gain.disconnect(); this.effects.delete(id); }
+      };
     }
     pauseEffect(id) {
       const e = this.effects.get(id);
@@ -179,24 +207,32 @@
       const e = this.effects.get(id);
       if (!e || !e.paused) return;
       e.paused = false;
-      const b = this.buffers.get(e.path);
-      if (b instanceof AudioBuffer) this.startEffect(id, e, b);
+      if (e.askedAt !== null) { if (this.running) this.playWaiting(id, e); return; }
+      if (!e.source) this.playLoaded(id, e);
     }
     stopEffect(id) {
       const e = this.effects.get(id);
       if (!e) return;
       this.effects.delete(id);
       if (e.source) { try { e.source.stop(); } catch (x) {} }
-      e.gain.disconnect();
+      if (e.gain) e.gain.disconnect();
     }
-    isEffectPlaying(id) { const e = this.effects.get(id); return !!e && !e.paused; }
+    isEffectPlaying(id) {
+      const e = this.effects.get(id);
+      if (e && this.expired(e)) { this.effects.delete(id); return false; }
+      return !!e && !e.paused;
+    }
     pauseAllEffects() { for (const id of [...this.effects.keys()]) this.pauseEffect(id); }
     resumeAllEffects() { for (const id of [...this.effects.keys()]) this.resumeEffect(id); }
     stopAllEffects() { for (const id of [...this.effects.keys()]) this.stopEffect(id); }
     setEffectsVolume(v, spared) {
       this.effectsVolume = v;
       const keep = new Set(spared);
-      for (const [id, e] of this.effects) if (!keep.has(id)) e.gain.gain.value = v;
+      for (const [id, e] of this.effects) {
+        if (keep.has(id)) continue;
+        e.volume = v;
+        if (e.gain) e.gain.gain.value = v;
+      }
     }
     stopAll() { this.stopMusic(); this.stopAllEffects(); }
   }
@@ -305,7 +341,10 @@
       }
     },
     onRuntimeInitialized() {
-      if (!testMode) Module.fezzyAudio = new FezzyAudio();
+      if (testMode) return;
+      Module.fezzyAudio = new FezzyAudio();
+      // A tap on the loading screen already was the gesture: the title's voice is heard.
+      Module.fezzyAudio.unlock();
     },
     // The music the speakers give, as JSON (the real-time page's state dump).
     fezzyMusicState() {
