@@ -6,6 +6,7 @@
 (function () {
   const query = new URLSearchParams(location.search);
   const testMode = query.has("test");
+  const kDataDir = "/data";  // the writable folder, kept in IndexedDB
 
   // Settings: ?seed=3&mute=1&frame=640x960&fit=crop&parental_gate=1&promo_url=...&ad_request=...
   // become the desktop's flags; ?settings=FILE (beside the page) is the settings file. The offer comes from
@@ -314,12 +315,13 @@
       const FS = Module.FS;
       FS.mkdir("/out");
       // The writable folder persists in IndexedDB; main runs once its contents are back.
-      FS.mkdir("/data");
-      FS.mount(IDBFS, {}, "/data");
+      FS.mkdir(kDataDir);
+      FS.mount(IDBFS, {}, kDataDir);
       Module.addRunDependency("fezzy-data");
       FS.syncfs(true, (err) => {
         if (err) console.warn("WEB: the saved folder could not be read back: " + err);
         Module.removeRunDependency("fezzy-data");
+        watchSavedFolder(FS);
       });
       if (settingsFile) {
         Module.addRunDependency("fezzy-settings");
@@ -388,10 +390,61 @@
     rest.then(() => readyResolve());
   }];
 
-  // The saved folder goes back to IndexedDB in the background and every few seconds while playing.
+  // The saved folder goes back to IndexedDB. Every file the game puts in place (a kept drawing is written
+  // under a temporary name and renamed over the old one) or removes is stored on its own in one
+  // transaction, made in the same task, right after the change; so is whatever changed when the page goes
+  // to the background, where the game keeps the drawing in hand. A page that is reloaded or closed then
+  // has its last drawing stored, where a whole comparison of the folder with the database (several round
+  // trips) would still be running when the page goes. That comparison still runs every few seconds and in
+  // the background, for anything else.
+  const changed = new Set();
+  let storeQueued = false;
+  function watchSavedFolder(FS) {
+    const under = (p) => typeof p === "string" && (p === kDataDir || p.startsWith(kDataDir + "/"));
+    const note = (...paths) => {
+      for (const p of paths) if (under(p)) changed.add(p);
+      if (changed.size && !storeQueued) { storeQueued = true; setTimeout(storeChanged, 0); }
+    };
+    for (const name of ["rename", "unlink", "rmdir", "mkdir"]) {
+      const op = FS[name];
+      FS[name] = function (...args) {
+        const result = op.apply(this, args);
+        note(...args.slice(0, name === "rename" ? 2 : 1));
+        return result;
+      };
+    }
+  }
+  // The changed paths into the database in one transaction: present ones stored, gone ones deleted.
+  function storeChanged() {
+    storeQueued = false;
+    if (!changed.size || testMode) return;
+    const db = typeof IDBFS !== "undefined" && IDBFS.dbs[kDataDir];
+    if (!db) { Module.fezzySync(); return; }  // the first comparison opens the database
+    const paths = [...changed].sort();
+    changed.clear();
+    let transaction;
+    try {
+      transaction = db.transaction([IDBFS.DB_STORE_NAME], "readwrite");
+    } catch (e) {
+      console.warn("WEB: the saved folder could not be stored: " + e);
+      return;
+    }
+    transaction.onerror = (e) => { e.preventDefault(); console.warn("WEB: the saved folder could not be stored: " + transaction.error); };
+    const store = transaction.objectStore(IDBFS.DB_STORE_NAME);
+    const ignore = () => {};
+    for (const path of paths) {
+      IDBFS.loadLocalEntry(path, (err, entry) => {
+        if (err) IDBFS.removeRemoteEntry(store, path, ignore);
+        else IDBFS.storeRemoteEntry(store, path, entry, ignore);
+      });
+    }
+    if (transaction.commit) transaction.commit();
+  }
   let syncing = false;
   Module.fezzySync = function () {
-    if (syncing || !Module.FS || testMode) return;
+    if (!Module.FS || testMode) return;
+    storeChanged();
+    if (syncing) return;
     syncing = true;
     Module.FS.syncfs(false, (err) => {
       syncing = false;
