@@ -454,8 +454,11 @@
   setInterval(() => Module.fezzySync(), 5000);
   addEventListener("pagehide", () => Module.fezzySync());
 
-  // Sound may start only after a gesture.
-  for (const type of ["pointerdown", "touchend", "keydown"])
+  // A long press opens no menu anywhere on the page.
+  addEventListener("contextmenu", (e) => e.preventDefault());
+
+  // Sound may start only after a gesture: a tap's end, a click, a key.
+  for (const type of ["pointerdown", "pointerup", "touchend", "keydown"])
     addEventListener(type, () => { if (Module.fezzyAudio) Module.fezzyAudio.unlock(); }, { capture: true });
 
   // The browser's back button is the game's back key: one history entry of our own, put back each time
