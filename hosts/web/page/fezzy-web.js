@@ -320,8 +320,8 @@
       Module.addRunDependency("fezzy-data");
       FS.syncfs(true, (err) => {
         if (err) console.warn("WEB: the saved folder could not be read back: " + err);
-        Module.removeRunDependency("fezzy-data");
         watchSavedFolder(FS);
+        Module.removeRunDependency("fezzy-data");
       });
       if (settingsFile) {
         Module.addRunDependency("fezzy-settings");
@@ -393,26 +393,93 @@
   // The saved folder goes back to IndexedDB. Every file the game puts in place (a kept drawing is written
   // under a temporary name and renamed over the old one) or removes is stored on its own in one
   // transaction, made in the same task, right after the change; so is whatever changed when the page goes
-  // to the background, where the game keeps the drawing in hand. A page that is reloaded or closed then
-  // has its last drawing stored, where a whole comparison of the folder with the database (several round
-  // trips) would still be running when the page goes. That comparison still runs every few seconds and in
-  // the background, for anything else.
+  // to the background, where the game keeps the drawing in hand. A whole comparison of the folder with the
+  // database (several round trips) still runs every few seconds and in the background, for anything else.
+  // A page being unloaded (a reload, a closed tab) finishes no transaction, so what is stored while the
+  // page is hidden is also written to localStorage, which survives it, as a journal: the next start puts
+  // the journal's files back in the folder and stores them, and the journal goes once a store completed.
+  const kJournal = "fezzy-saved-folder-journal";
   const changed = new Set();
   let storeQueued = false;
+  let replayedJournal = null;  // the id of the journal put back at the start, until it is stored
+  const underDataDir = (p) => typeof p === "string" && (p === kDataDir || p.startsWith(kDataDir + "/"));
+  function noteChanged(...paths) {
+    for (const p of paths) if (underDataDir(p)) changed.add(p);
+    if (changed.size && !storeQueued) { storeQueued = true; setTimeout(storeChanged, 0); }
+  }
   function watchSavedFolder(FS) {
-    const under = (p) => typeof p === "string" && (p === kDataDir || p.startsWith(kDataDir + "/"));
-    const note = (...paths) => {
-      for (const p of paths) if (under(p)) changed.add(p);
-      if (changed.size && !storeQueued) { storeQueued = true; setTimeout(storeChanged, 0); }
-    };
     for (const name of ["rename", "unlink", "rmdir", "mkdir"]) {
       const op = FS[name];
       FS[name] = function (...args) {
         const result = op.apply(this, args);
-        note(...args.slice(0, name === "rename" ? 2 : 1));
+        noteChanged(...args.slice(0, name === "rename" ? 2 : 1));
         return result;
       };
     }
+    replayJournal(FS);
+  }
+  // The journal: {id, entries: {path: {t: modification time in ms, dir: true} or {t, data: base64} or null
+  // for a path that is gone}}.
+  function readJournal() {
+    try { return JSON.parse(localStorage.getItem(kJournal) || "null"); } catch (e) { return null; }
+  }
+  function writeJournal(paths) {
+    const FS = Module.FS;
+    const entries = (readJournal() || {}).entries || {};
+    for (const path of paths) {
+      let entry = null;
+      try {
+        const stat = FS.stat(path);
+        if (FS.isDir(stat.mode)) entry = { t: stat.mtime.getTime(), dir: true };
+        else if (FS.isFile(stat.mode)) {
+          const bytes = FS.readFile(path);
+          let text = "";
+          for (let i = 0; i < bytes.length; i += 0x8000) text += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+          entry = { t: stat.mtime.getTime(), data: btoa(text) };
+        }
+      } catch (e) { /* gone */ }
+      entries[path] = entry;
+    }
+    const id = `${Date.now()}-${Math.random()}`;
+    try {
+      localStorage.setItem(kJournal, JSON.stringify({ id, entries }));
+      return id;
+    } catch (e) {
+      console.debug("WEB: no room for the saved folder's journal: " + e);
+      return null;
+    }
+  }
+  function dropJournal(id) {
+    const journal = readJournal();
+    if (id !== null && journal && journal.id === id) localStorage.removeItem(kJournal);
+  }
+  // What a page left in the journal back into the folder, where it is newer than what the folder has.
+  function replayJournal(FS) {
+    const journal = readJournal();
+    if (!journal || !journal.entries || testMode) return;
+    for (const path of Object.keys(journal.entries).sort()) {
+      const entry = journal.entries[path];
+      if (!underDataDir(path)) continue;
+      try {
+        let have = null;
+        try { have = FS.stat(path); } catch (e) { /* not there */ }
+        if (!entry) {
+          if (have && FS.isFile(have.mode)) FS.unlink(path);
+          continue;
+        }
+        if (have && have.mtime.getTime() >= entry.t) continue;
+        if (entry.dir) { FS.mkdirTree(path); continue; }
+        FS.mkdirTree(path.slice(0, path.lastIndexOf("/")));
+        FS.writeFile(path, Uint8Array.from(atob(entry.data), (c) => c.charCodeAt(0)));
+        FS.utime(path, entry.t, entry.t);
+        noteChanged(path);
+      } catch (e) {
+        console.warn("WEB: the saved folder's journal could not be put back for " + path + ": " + e);
+      }
+    }
+    replayedJournal = journal.id;
+    console.debug("WEB: the saved folder's journal put back");
+    if (!changed.size) dropJournal(replayedJournal);
   }
   // The changed paths into the database in one transaction: present ones stored, gone ones deleted.
   function storeChanged() {
@@ -422,6 +489,9 @@
     if (!db) { Module.fezzySync(); return; }  // the first comparison opens the database
     const paths = [...changed].sort();
     changed.clear();
+    const journal = document.visibilityState === "hidden" ? writeJournal(paths) : null;
+    const replayed = replayedJournal;
+    replayedJournal = null;
     let transaction;
     try {
       transaction = db.transaction([IDBFS.DB_STORE_NAME], "readwrite");
@@ -430,6 +500,7 @@
       return;
     }
     transaction.onerror = (e) => { e.preventDefault(); console.warn("WEB: the saved folder could not be stored: " + transaction.error); };
+    transaction.oncomplete = () => { dropJournal(journal); dropJournal(replayed); };
     const store = transaction.objectStore(IDBFS.DB_STORE_NAME);
     const ignore = () => {};
     for (const path of paths) {
