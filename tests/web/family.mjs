@@ -45,9 +45,10 @@ export async function checkFirstTouchSound(page, cdp, [x, y]) {
   if (started.some((f) => /1Title\./.test(f))) throw new Error(`sound: the title's voice played late (${started.join(", ")})`);
 }
 
-// A kept drawing opened from the title's gallery, painted on with a finger; once the studio has kept it,
-// the page is reloaded at once, and the drawing in the writable folder is the painted one. Starts on the
-// title and ends on the reloaded page's first frame, with no gesture made since the reload.
+// A kept drawing opened from the title's gallery and painted on with a finger survives a reload: once the
+// studio has kept it (the fingers rested), and again when the page is reloaded at once after the stroke (the
+// page going away keeps it). Starts on the title and ends on the reloaded page's first frame, with no gesture
+// made since the reload.
 export async function checkKeptAcrossReload(page, cdp) {
   const name = "/data/gallery/drawing-20260102-000000-001.png";
   await page.evaluate(async (path) => {
@@ -61,8 +62,9 @@ export async function checkKeptAcrossReload(page, cdp) {
     try { Module.FS.mkdir("/data/gallery"); } catch (e) { /* there already */ }
     Module.FS.writeFile(path, new Uint8Array(await blob.arrayBuffer()));
   }, name);
-  const size = () => page.evaluate((p) => { try { return Module.FS.stat(p).size; } catch (e) { return -1; } }, name);
-  const scene = () => page.evaluate(() => window.fezzyTest.state().scene);
+  const { ask, at, touch, tap, ready } = fingers(page, cdp);
+  const size = () => ask(`(() => { try { return Module.FS.stat("${name}").size; } catch (e) { return -1; } })()`);
+  const scene = () => ask("window.fezzyTest.state().scene");
   const waitFor = async (what, test) => {
     for (let i = 0; i < 100; i++) {
       if (await test()) return;
@@ -70,28 +72,41 @@ export async function checkKeptAcrossReload(page, cdp) {
     }
     throw new Error(`kept drawing: ${what} (scene ${await scene()})`);
   };
-  const { at, touch, tap } = fingers(page, cdp);
-  const offerUp = await page.evaluate(() => JSON.stringify(window.fezzyTest.state().tree).includes('"AlertView"'));
-  if (offerUp) { await tap(520, 348); await page.waitForTimeout(1000); }
-  await tap(628, 870);  // the title's gallery button
-  await waitFor("no gallery", async () => (await scene()) === "GalleryView");
-  await tap(137, 500);  // the first thumbnail
-  await waitFor("no studio", async () => (await scene()) === "Design");
-  const seeded = await size();
-  const points = [];
-  for (const [x, y] of [[150, 700], [300, 600], [450, 700], [600, 600]]) points.push(await at(x, y));
-  await touch("touchStart", [points[0]]);
-  for (let k = 1; k < points.length; k++)
-    for (let i = 1; i <= 8; i++) {
-      const [p, q] = [points[k - 1], points[k]];
-      await touch("touchMove", [{ x: p.x + ((q.x - p.x) * i) / 8, y: p.y + ((q.y - p.y) * i) / 8 }]);
+  // From the title into the studio with the drawing, and a stroke across it; the drawing's size before.
+  const paint = async (stroke) => {
+    if (await ask(`JSON.stringify(window.fezzyTest.state().tree).includes('"AlertView"')`)) {
+      await tap(520, 348);  // the offer's Cancel
+      await page.waitForTimeout(1000);
     }
-  await touch("touchEnd", []);
+    await tap(628, 870);  // the title's gallery button
+    await waitFor("no gallery", async () => (await scene()) === "GalleryView");
+    await tap(137, 500);  // the first thumbnail
+    await waitFor("no studio", async () => (await scene()) === "Design");
+    const before = await size();
+    const points = [];
+    for (const [x, y] of stroke) points.push(await at(x, y));
+    await touch("touchStart", [points[0]]);
+    for (let k = 1; k < points.length; k++)
+      for (let i = 1; i <= 8; i++) {
+        const [p, q] = [points[k - 1], points[k]];
+        await touch("touchMove", [{ x: p.x + ((q.x - p.x) * i) / 8, y: p.y + ((q.y - p.y) * i) / 8 }]);
+      }
+    await touch("touchEnd", []);
+    return before;
+  };
+  const reload = async () => {
+    await page.reload();
+    await ready();
+    await page.waitForTimeout(3000);  // the title and its offer
+  };
+  const seeded = await paint([[150, 700], [300, 600], [450, 700], [600, 600]]);
   await waitFor("the studio did not keep the stroke", async () => (await size()) !== seeded);
   const kept = await size();
-  await page.reload();
-  const fresh = fingers(page, cdp);
-  await fresh.ready();
-  const after = await fresh.ask(`(() => { try { return Module.FS.stat("${name}").size; } catch (e) { return -1; } })()`);
+  await reload();
+  const after = await size();
   if (after !== kept) throw new Error(`kept drawing: ${after} bytes after a reload, ${kept} kept before it (the stroke is lost)`);
+  const once = await paint([[150, 400], [600, 300]]);
+  await reload();
+  const twice = await size();
+  if (twice === once) throw new Error(`kept drawing: a stroke made just before a reload is lost (${twice} bytes, as before it)`);
 }
