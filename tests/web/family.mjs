@@ -1,7 +1,7 @@
 // What a family's fingers meet on a touch page (a real-time page, not ?test), each step throwing on a fault:
 // the page under fingers (no text selection, no long-press menu, no zoom) while it loads and once the game
 // runs, the first touch's own sounds, and a drawing painted with a finger kept across a reload at once.
-import { fingers } from "./harness.mjs";
+import { fingers, writeDrawing } from "./harness.mjs";
 
 // The loading screen and the game under a child's fingers: nothing to select, no menu on a long press, a
 // two-finger pinch zooms nothing. `where` names the step.
@@ -50,18 +50,9 @@ export async function checkFirstTouchSound(page, cdp, [x, y]) {
 // page going away keeps it). Starts on the title and ends on the reloaded page's first frame, with no gesture
 // made since the reload.
 export async function checkKeptAcrossReload(page, cdp) {
-  const name = "/data/gallery/drawing-20260102-000000-001.png";
-  await page.evaluate(async (path) => {
-    const canvas = document.createElement("canvas");
-    canvas.width = 320;
-    canvas.height = 480;
-    const g = canvas.getContext("2d");
-    g.fillStyle = "rgb(250, 230, 120)";
-    g.fillRect(0, 0, 320, 480);
-    const blob = await new Promise((resolve) => canvas.toBlob(resolve, "image/png"));
-    try { Module.FS.mkdir("/data/gallery"); } catch (e) { /* there already */ }
-    Module.FS.writeFile(path, new Uint8Array(await blob.arrayBuffer()));
-  }, name);
+  const file = "drawing-20260102-000000-001.png";
+  const name = "/data/gallery/" + file;
+  await writeDrawing(page, file, "rgb(250, 230, 120)", null);
   const { ask, at, touch, tap, ready } = fingers(page, cdp);
   const size = () => ask(`(() => { try { return Module.FS.stat("${name}").size; } catch (e) { return -1; } })()`);
   const scene = () => ask("window.fezzyTest.state().scene");

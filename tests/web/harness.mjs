@@ -132,3 +132,24 @@ export const frameInterval = (page, ms) => page.evaluate((span) => new Promise((
   };
   requestAnimationFrame(step);
 }), ms);
+
+// A kept drawing in the page's writable folder, as an earlier visit to the studio leaves it: a 320 x 480
+// sky of `sky` with a sun of `sun` (CSS colours; no sun when null), drawn by the browser, as
+// /data/gallery/NAME.
+export const writeDrawing = (page, name, sky, sun) => page.evaluate(async ([file, skyColour, sunColour]) => {
+  const canvas = document.createElement("canvas");
+  canvas.width = 320;
+  canvas.height = 480;
+  const g = canvas.getContext("2d");
+  g.fillStyle = skyColour;
+  g.fillRect(0, 0, 320, 480);
+  if (sunColour) {
+    g.fillStyle = sunColour;
+    g.beginPath();
+    g.arc(160, 160, 50, 0, 2 * Math.PI);
+    g.fill();
+  }
+  const blob = await new Promise((resolve) => canvas.toBlob(resolve, "image/png"));
+  try { Module.FS.mkdir("/data/gallery"); } catch (e) { /* there already */ }
+  Module.FS.writeFile("/data/gallery/" + file, new Uint8Array(await blob.arrayBuffer()));
+}, [name, sky, sun]);
