@@ -65,7 +65,7 @@ export async function checkKeptAcrossReload(page, cdp) {
   };
   // From the title into the studio with the drawing, and a stroke across it; the drawing's size before.
   const paint = async (stroke) => {
-    if (await ask(`JSON.stringify(window.fezzyTest.state().tree).includes('"AlertView"')`)) {
+    if (await offerUp()) {
       await tap(520, 348);  // the offer's Cancel
       await page.waitForTimeout(1000);
     }
@@ -85,10 +85,12 @@ export async function checkKeptAcrossReload(page, cdp) {
     await touch("touchEnd", []);
     return before;
   };
+  const offerUp = () => ask(`JSON.stringify(window.fezzyTest.state().tree).includes('"AlertView"')`);
   const reload = async () => {
     await page.reload();
     await ready();
-    await page.waitForTimeout(3000);  // the title and its offer
+    // The title's offer comes up once its answer is in (or the title plays on without it).
+    for (let i = 0; i < 50 && !(await offerUp()); i++) await page.waitForTimeout(100);
   };
   const seeded = await paint([[150, 700], [300, 600], [450, 700], [600, 600]]);
   await waitFor("the studio did not keep the stroke", async () => (await size()) !== seeded);

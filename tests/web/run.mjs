@@ -279,7 +279,7 @@ try {
     expectedLines = [/NoOffer\.aspx/, /status of 404/];
     await tp.goto(`${origin}/?seed=1&promo_url=${origin}/NoOffer.aspx`);
     await ready();
-    await tp.waitForTimeout(3000);
+    await tp.waitForTimeout(1500);  // the title's voice, asked for at its first frame, is older than a second
     await steps("first touch", () => checkFirstTouchSound(tp, cdp, [360, 225]));
     await tp.waitForTimeout(2000);
     expectedLines = [];
