@@ -68,12 +68,15 @@ void canvasCssSize(double& w, double& h) {
 // The canvas's pixels per CSS pixel: the device pixel ratio, but no more than the pictures hold. The art is
 // drawn for the 768 x 1024 reference frame, 768 / 320 = 2.4 pixels per window point across (2.13 up); past
 // that a frame only costs more and shows nothing sharper, so the browser scales the canvas up instead.
-double drawingRatio(double cssWidth, double cssHeight, double devicePixelRatio, stage::Size window) {
+double drawingRatio(double cssWidth, double cssHeight, double devicePixelRatio, stage::Size window,
+                    stage::ResolutionPolicy policy) {
     constexpr double kReferenceWidth = 768;
     const double packPixelsPerPoint = kReferenceWidth / window.width;
-    // Window points per CSS pixel as the frame fits them (the larger scale of the two axes, as no-border
-    // and the auto fit crop; show-all draws the window smaller still).
-    const double cssPerPoint = std::max(cssWidth / window.width, cssHeight / window.height);
+    // Window points per CSS pixel as the fit draws them: crop scales the window to cover the canvas (the
+    // larger of the two axes' scales); show-all and expand (and auto, which is expand) keep it whole on the
+    // canvas (the smaller one), so a point is drawn smaller and needs more pixels per CSS pixel.
+    const double sx = cssWidth / window.width, sy = cssHeight / window.height;
+    const double cssPerPoint = policy == stage::ResolutionPolicy::NoBorder ? std::max(sx, sy) : std::min(sx, sy);
     if (cssPerPoint <= 0) return devicePixelRatio;
     return std::clamp(packPixelsPerPoint / cssPerPoint, std::min(1.0, devicePixelRatio), devicePixelRatio);
 }
@@ -85,7 +88,8 @@ void fitDrawingBuffer() {
     double cw = 0, ch = 0;
     canvasCssSize(cw, ch);
     stage::Director* director = stage::Director::getInstance();
-    const double ratio = drawingRatio(cw, ch, emscripten_get_device_pixel_ratio(), director->getWinSize());
+    const double ratio = drawingRatio(cw, ch, emscripten_get_device_pixel_ratio(), director->getWinSize(),
+                                     director->getResolutionPolicy());
     const int w = static_cast<int>(cw * ratio + 0.5), h = static_cast<int>(ch * ratio + 0.5);
     if (w != H.surface->width() || h != H.surface->height()) H.surface->setSize(w, h);
     const stage::Size frame = director->getFrameSize();

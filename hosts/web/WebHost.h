@@ -12,6 +12,7 @@
 // game's play waits (stage::PackArrival) and the page shows the part's progress.
 
 #include "stage/base/Geometry.h"
+#include "stage/core/Director.h"
 #include "stage/core/Settings.h"
 
 namespace hosts {
@@ -20,9 +21,10 @@ namespace hosts {
 // page has no WebGL or the game does not launch.
 bool startWebHost(const stage::Settings& settings);
 
-// Pixels of the canvas per CSS pixel for a canvas of that CSS size showing that window (points): the device
-// pixel ratio, at most the art's 768 / window width pixels per point, never below 1 (or the device's ratio
-// when that is lower).
-double drawingRatio(double cssWidth, double cssHeight, double devicePixelRatio, stage::Size window);
+// Pixels of the canvas per CSS pixel for a canvas of that CSS size showing that window (points) with that fit:
+// the device pixel ratio, at most the art's 768 / window width pixels per point as the fit scales the window,
+// never below 1 (or the device's ratio when that is lower).
+double drawingRatio(double cssWidth, double cssHeight, double devicePixelRatio, stage::Size window,
+                    stage::ResolutionPolicy policy);
 
 }  // namespace hosts

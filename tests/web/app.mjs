@@ -49,15 +49,26 @@ export async function checkApp({ launch, promoPort, out, fail, log }) {
     for (const f of ["fezzy.wasm", "fezzy.js"])
       if (!["br", "gzip"].includes(encodings.get(f))) fail(`${f} arrived as ${encodings.get(f)}, not compressed`);
     await page.screenshot({ path: `${out}/phone-title.png` });
-    // The canvas is no denser than the art (768 pixels across the 320-point window) and the browser scales
-    // it up to the screen's 3 pixels per CSS pixel.
-    const canvas = await page.evaluate(() => {
-      const c = document.getElementById("canvas");
-      return { w: c.width, css: c.getBoundingClientRect().width, h: c.height, cssH: c.getBoundingClientRect().height };
-    });
-    const cssPerPoint = Math.max(canvas.css / 320, canvas.cssH / 480);
-    const density = Math.max(canvas.w / canvas.css, canvas.h / canvas.cssH);
-    if (density > 2.4 / cssPerPoint + 0.01 || density < 1) fail(`canvas ${canvas.w}x${canvas.h} for ${canvas.css}x${canvas.cssH} CSS pixels`);
+    // The canvas is as dense as the art where the screen allows (768 pixels across the 320-point window, as
+    // the fit draws the window: whole on the screen), no denser, and the browser scales it up to the
+    // screen's 3 pixels per CSS pixel; held upright and turned on its side.
+    const density = async (shape) => {
+      const c = await page.evaluate(() => {
+        const c = document.getElementById("canvas");
+        return { w: c.width, css: c.getBoundingClientRect().width, h: c.height, cssH: c.getBoundingClientRect().height };
+      });
+      const cssPerPoint = Math.min(c.css / 320, c.cssH / 480);
+      const wanted = Math.max(1, Math.min(kPhone.deviceScaleFactor, 2.4 / cssPerPoint));
+      const drawn = c.w / c.css;
+      if (Math.abs(drawn - wanted) > 0.01) fail(`${shape}: canvas ${c.w}x${c.h} for ${c.css}x${c.cssH} CSS pixels, ${drawn.toFixed(2)} pixels per CSS pixel, not ${wanted.toFixed(2)}`);
+    };
+    await density("upright");
+    await page.setViewportSize({ width: kPhone.viewport.height, height: kPhone.viewport.width });
+    await page.waitForTimeout(500);
+    await density("on its side");
+    await page.screenshot({ path: `${out}/phone-landscape.png` });
+    await page.setViewportSize(kPhone.viewport);
+    await page.waitForTimeout(500);
 
     // Installable, with icons that load at the sizes they claim.
     const installability = await cdp.send("Page.getInstallabilityErrors");

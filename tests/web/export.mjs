@@ -7,6 +7,7 @@
 import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
+import { writeDrawing } from "./harness.mjs";
 
 const kDrawing = "drawing-20260101-000000-001.png";
 
@@ -24,24 +25,8 @@ export default async function exportCheck(page) {
     throw new Error(`export: ${what}: the scene is ${await scene()}, not ${name}`);
   };
 
-  // A kept drawing in the writable folder, as an earlier visit to the studio leaves it: a 320 x 480 sky with
-  // a sun, drawn by the browser and written into the page's file system.
-  await page.evaluate(async (name) => {
-    const canvas = document.createElement("canvas");
-    canvas.width = 320;
-    canvas.height = 480;
-    const g = canvas.getContext("2d");
-    g.fillStyle = "rgb(120, 200, 240)";
-    g.fillRect(0, 0, 320, 480);
-    g.fillStyle = "rgb(250, 200, 40)";
-    g.beginPath();
-    g.arc(160, 160, 50, 0, 2 * Math.PI);
-    g.fill();
-    const blob = await new Promise((resolve) => canvas.toBlob(resolve, "image/png"));
-    const bytes = new Uint8Array(await blob.arrayBuffer());
-    try { Module.FS.mkdir("/data/gallery"); } catch (e) { /* there already */ }
-    Module.FS.writeFile("/data/gallery/" + name, bytes);
-  }, kDrawing);
+  // A kept drawing in the writable folder, as an earlier visit to the studio leaves it: a sky with a sun.
+  await writeDrawing(page, kDrawing, "rgb(120, 200, 240)", "rgb(250, 200, 40)");
 
   await waitScene("MainView", "before the gallery");
   // A fresh run shows the promotion offer once the title has come in; its Cancel closes it.

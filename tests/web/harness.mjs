@@ -60,9 +60,19 @@ export const waitFirstFrame = (page, timeout = 60000) =>
 
 export const sceneOf = (page) => page.evaluate(() => window.fezzyTest.state().scene);
 
+// Evaluation in the page that is no gesture of the person's (Playwright's own evaluation counts as one and
+// would let the page's sound start before any touch); resolves the expression's value.
+export const quietly = (cdp) => async (expression) => {
+  const r = await cdp.send("Runtime.evaluate", { expression, awaitPromise: true, returnByValue: true });
+  if (r.exceptionDetails) throw new Error(`${expression}: ${r.exceptionDetails.text}`);
+  return r.result.value;
+};
+
 // Fingers on a touch page through the DevTools protocol, at design points (768 x 1024, origin bottom-left).
+// Nothing here counts as a gesture but the touches themselves. ready() waits for the first frame.
 export function fingers(page, cdp) {
-  const at = (x, y) => page.evaluate(([a, b]) => window.fezzyTest.designToCss(a, b), [x, y]);
+  const ask = quietly(cdp);
+  const at = (x, y) => ask(`window.fezzyTest.designToCss(${x}, ${y})`);
   const touch = (type, points) =>
     cdp.send("Input.dispatchTouchEvent", { type, touchPoints: points.map((p, i) => ({ x: p.x, y: p.y, id: i })) });
   const tap = async (x, y) => {
@@ -71,7 +81,35 @@ export function fingers(page, cdp) {
     await page.waitForTimeout(50);
     await touch("touchEnd", []);
   };
-  return { at, touch, tap };
+  const ready = async (timeout = 60000) => {
+    for (const end = Date.now() + timeout; Date.now() < end; await page.waitForTimeout(100))
+      if (await ask("window.fezzyTest ? window.fezzyTest.firstFrameMs !== null : false").catch(() => false)) return;
+    throw new Error("no first frame");
+  };
+  return { ask, at, touch, tap, ready };
+}
+
+// An init script (context.addInitScript(soundSpy)): window.fezzyStarted lists the file of every effect the
+// page's sound really starts, in order.
+export function soundSpy() {
+  window.fezzyStarted = [];
+  let module;
+  Object.defineProperty(window, "Module", {
+    configurable: true,
+    get: () => module,
+    set: (m) => {
+      if (m === module) return;
+      module = m;
+      const init = m.onRuntimeInitialized;
+      m.onRuntimeInitialized = function () {
+        if (init) init.call(this);
+        const audio = m.fezzyAudio;
+        if (!audio) return;
+        const start = audio.startEffect.bind(audio);
+        audio.startEffect = (id, e, b) => { window.fezzyStarted.push(e.path); return start(id, e, b); };
+      };
+    },
+  });
 }
 
 // From the title to phase 1 with the second monster, by taps at the times a child might make them (the
@@ -94,3 +132,24 @@ export const frameInterval = (page, ms) => page.evaluate((span) => new Promise((
   };
   requestAnimationFrame(step);
 }), ms);
+
+// A kept drawing in the page's writable folder, as an earlier visit to the studio leaves it: a 320 x 480
+// sky of `sky` with a sun of `sun` (CSS colours; no sun when null), drawn by the browser, as
+// /data/gallery/NAME.
+export const writeDrawing = (page, name, sky, sun) => page.evaluate(async ([file, skyColour, sunColour]) => {
+  const canvas = document.createElement("canvas");
+  canvas.width = 320;
+  canvas.height = 480;
+  const g = canvas.getContext("2d");
+  g.fillStyle = skyColour;
+  g.fillRect(0, 0, 320, 480);
+  if (sunColour) {
+    g.fillStyle = sunColour;
+    g.beginPath();
+    g.arc(160, 160, 50, 0, 2 * Math.PI);
+    g.fill();
+  }
+  const blob = await new Promise((resolve) => canvas.toBlob(resolve, "image/png"));
+  try { Module.FS.mkdir("/data/gallery"); } catch (e) { /* there already */ }
+  Module.FS.writeFile("/data/gallery/" + file, new Uint8Array(await blob.arrayBuffer()));
+}, [name, sky, sun]);

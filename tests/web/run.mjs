@@ -15,7 +15,8 @@ import { execFileSync } from "node:child_process";
 import fs from "node:fs";
 import path from "node:path";
 import os from "node:os";
-import { startPromo, waitFirstFrame, fingers } from "./harness.mjs";
+import { startPromo, waitFirstFrame, fingers, soundSpy } from "./harness.mjs";
+import { checkUnderFingers, checkFirstTouchSound, checkKeptAcrossReload } from "./family.mjs";
 import { checkApp } from "./app.mjs";
 import exportCheck from "./export.mjs";
 
@@ -232,24 +233,33 @@ try {
     await slow.close();
   }
 
-  // Fingers: the same way with touches on a touch screen, and a two-finger pinch that leaves the game
-  // running.
+  // Fingers: the same way with touches on a touch screen, a two-finger pinch that leaves the game running,
+  // the page under fingers while it loads and once the game runs, a drawing painted with a finger kept
+  // across a reload, and the sound: a touch on the loading screen lets the title's voice be heard; on a page
+  // with no gesture yet the first touch starts the sound with its own click.
   {
     const touchContext = await browser.newContext({ viewport: { width: 640, height: 960 }, hasTouch: true });
+    await touchContext.addInitScript(soundSpy);
     const tp = await touchContext.newPage();
     watch(tp);
     const cdp = await touchContext.newCDPSession(tp);
+    let release;
+    const held = new Promise((res) => { release = res; });
+    await touchContext.route("**/fezzy.data", async (route) => { await held; await route.continue(); });
     await tp.goto(`${origin}/?seed=1`);
-    await waitFirstFrame(tp);
+    const { ask, at, touch, tap, ready } = fingers(tp, cdp);
+    const steps = async (what, check) => { try { await check(); } catch (e) { fail(`${what}: ${e.message || e}`); } };
+    await tp.waitForTimeout(1000);
+    await steps("loading screen", () => checkUnderFingers(tp, cdp, "loading screen"));
+    release();
+    await ready();
     await tp.waitForTimeout(3000);
-    const { at, touch, tap } = fingers(tp, cdp);
+    const greeted = await ask("window.fezzyStarted");
+    if (!greeted.some((f) => /1Title\./.test(f))) fail(`a touch on the loading screen, then no title voice (${greeted.join(", ")})`);
     await tap(520, 348);
     await tp.waitForTimeout(500);
     await tap(360, 225);
     await tp.waitForTimeout(2500);
-    // The first touch started the sound, as browsers allow only after a gesture.
-    const audio = await tp.evaluate(() => (Module.fezzyAudio ? Module.fezzyAudio.ctx.state : "none"));
-    if (audio !== "running") fail(`sound after the first touch: audio context ${audio}`);
     const touched = await tp.evaluate(() => window.fezzyTest.state().scene);
     if (touched !== expected[1]) fail(`after a finger on play: scene ${touched}, expected ${expected[1]}`);
     const [a, b] = [await at(300, 400), await at(470, 620)];
@@ -260,6 +270,21 @@ try {
     const frameBefore = await tp.evaluate(() => window.fezzyTest.state().frame);
     await tp.waitForTimeout(300);
     if (!((await tp.evaluate(() => window.fezzyTest.state().frame)) > frameBefore)) fail("no frames after a pinch");
+    await steps("game", () => checkUnderFingers(tp, cdp, "game"));
+    await tp.keyboard.press("Escape");
+    await tp.waitForTimeout(1000);
+    await steps("kept drawing", () => checkKeptAcrossReload(tp, cdp));
+    // A page with no gesture yet and no offer (the service has none at that address), so that the first
+    // touch is play's.
+    expectedLines = [/NoOffer\.aspx/, /status of 404/];
+    await tp.goto(`${origin}/?seed=1&promo_url=${origin}/NoOffer.aspx`);
+    await ready();
+    await tp.waitForTimeout(1500);  // the title's voice, asked for at its first frame, is older than a second
+    await steps("first touch", () => checkFirstTouchSound(tp, cdp, [360, 225]));
+    await tp.waitForTimeout(2000);
+    expectedLines = [];
+    const played = await ask("window.fezzyTest.state().scene");
+    if (played !== expected[1]) fail(`after the first touch, on play: scene ${played}, expected ${expected[1]}`);
     await touchContext.close();
   }
 

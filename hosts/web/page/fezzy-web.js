@@ -6,6 +6,7 @@
 (function () {
   const query = new URLSearchParams(location.search);
   const testMode = query.has("test");
+  const kDataDir = "/data";  // the writable folder, kept in IndexedDB
 
   // Settings: ?seed=3&mute=1&frame=640x960&fit=crop&parental_gate=1&promo_url=...&ad_request=...
   // become the desktop's flags; ?settings=FILE (beside the page) is the settings file. The offer comes from
@@ -32,22 +33,29 @@
   const text = document.getElementById("loading-text");
   if (testMode) document.body.classList.add("test");
 
-  // --- Sound: Web Audio, made on the first gesture (a browser lets a context start only then) ---
+  // --- Sound: Web Audio, started by the first gesture (a browser lets a context start only then: the end
+  // of a tap, a click, a key; a finger coming down is none yet) ---
+  // An effect asked for before the sound can start waits for it: a loop starts with the sound, a one-shot
+  // asked for at most kLateEffectMs before plays from its start (the first tap's own click, asked for when
+  // the finger came down), an older one is dropped, as it would have ended by then.
+  const kLateEffectMs = 1000;
   class FezzyAudio {
     constructor() {
       this.Context = window.AudioContext || window.webkitAudioContext;
       this.ctx = null;
       this.buffers = new Map();   // path -> AudioBuffer, or a Promise while decoding
-      this.effects = new Map();   // id -> {path, loop, gain, source, offset, startedAt, paused}
+      this.effects = new Map();   // id -> {path, loop, volume, gain, source, offset, startedAt, paused, askedAt}
       this.music = null;          // {path, loop, source, offset, startedAt, state}
       this.musicGain = null;
       this.musicVolume = 1;
       this.effectsVolume = 1;
       this.preloads = new Set();  // decoded once there is a context
     }
-    get running() { return this.ctx && this.ctx.state === "running"; }
+    get running() { return !!this.ctx && this.ctx.state === "running"; }
+    // Whether the page has had the gesture a context needs (where the browser says; else assumed).
+    static mayStart() { return !navigator.userActivation || navigator.userActivation.hasBeenActive; }
     unlock() {
-      if (!this.Context || this.running) return;
+      if (!this.Context || this.running || !FezzyAudio.mayStart()) return;
       if (!this.ctx) {
         this.ctx = new this.Context();
         this.musicGain = this.ctx.createGain();
@@ -55,10 +63,20 @@
         this.musicGain.connect(this.ctx.destination);
         for (const path of this.preloads) this.load(path);
         this.preloads.clear();
+        this.ctx.addEventListener("statechange", () => { if (this.running) this.started(); });
       }
-      this.ctx.resume().then(() => {
-        if (this.music && this.music.state === "waiting") this.startMusic();
-      }, () => {});
+      this.ctx.resume().then(() => { if (this.running) this.started(); }, () => {});
+    }
+    // The sound has started (or started again): the waiting music and effects begin.
+    started() {
+      if (this.music && this.music.state === "waiting") this.startMusic();
+      for (const [id, e] of [...this.effects]) if (e.askedAt !== null && !e.paused) this.playWaiting(id, e);
+    }
+    // An effect asked for before the sound could start: played now, or dropped when it is too old.
+    playWaiting(id, e) {
+      if (this.expired(e)) { this.effects.delete(id); return; }
+      e.askedAt = null;
+      this.playLoaded(id, e);
     }
     load(path) {
       const have = this.buffers.get(path);
@@ -149,21 +167,32 @@
     }
     // Effects: each its own gain, so a spared one keeps its volume.
     playEffect(id, path, loop) {
-      if (!this.running) return;  // before the first gesture a browser plays nothing
-      const gain = this.ctx.createGain();
-      gain.gain.value = this.effectsVolume;
-      gain.connect(this.ctx.destination);
-      const e = { path, loop, gain, source: null, offset: 0, startedAt: 0, paused: false };
+      if (!this.Context) return;
+      const e = { path, loop, volume: this.effectsVolume, gain: null, source: null, offset: 0, startedAt: 0,
+        paused: false, askedAt: this.running ? null : performance.now() };
+      if (e.askedAt !== null) for (const [old, w] of [...this.effects]) if (this.expired(w)) this.effects.delete(old);
       this.effects.set(id, e);
-      this.load(path).then((b) => {
+      if (e.askedAt === null) this.playLoaded(id, e);
+    }
+    // An effect still asked for before the sound could start, and too long ago to be played now.
+    expired(e) { return e.askedAt !== null && !e.loop && performance.now() - e.askedAt > kLateEffectMs; }
+    playLoaded(id, e) {
+      this.load(e.path).then((b) => {
         if (this.effects.get(id) !== e || !b || e.paused) return;
         this.startEffect(id, e, b);
       });
     }
     startEffect(id, e, b) {
+      if (!e.gain) {
+        e.gain = this.ctx.createGain();
+        e.gain.gain.value = e.volume;
+        e.gain.connect(this.ctx.destination);
+      }
       e.source = this.source(b, e.loop, e.gain, e.offset);
       e.startedAt = this.ctx.currentTime - e.offset;
-      e.source.onended = () => { if (this.effects.get(id) === e && !e.paused) { e.gain.disconnect(); this.effects.delete(id); } };
+      e.source.onended = () => {
+        if (this.effects.get(id) === e && !e.paused) { e.gain.disconnect(); this.effects.delete(id); }
+      };
     }
     pauseEffect(id) {
       const e = this.effects.get(id);
@@ -179,24 +208,32 @@
       const e = this.effects.get(id);
       if (!e || !e.paused) return;
       e.paused = false;
-      const b = this.buffers.get(e.path);
-      if (b instanceof AudioBuffer) this.startEffect(id, e, b);
+      if (e.askedAt !== null) { if (this.running) this.playWaiting(id, e); return; }
+      if (!e.source) this.playLoaded(id, e);
     }
     stopEffect(id) {
       const e = this.effects.get(id);
       if (!e) return;
       this.effects.delete(id);
       if (e.source) { try { e.source.stop(); } catch (x) {} }
-      e.gain.disconnect();
+      if (e.gain) e.gain.disconnect();
     }
-    isEffectPlaying(id) { const e = this.effects.get(id); return !!e && !e.paused; }
+    isEffectPlaying(id) {
+      const e = this.effects.get(id);
+      if (e && this.expired(e)) { this.effects.delete(id); return false; }
+      return !!e && !e.paused;
+    }
     pauseAllEffects() { for (const id of [...this.effects.keys()]) this.pauseEffect(id); }
     resumeAllEffects() { for (const id of [...this.effects.keys()]) this.resumeEffect(id); }
     stopAllEffects() { for (const id of [...this.effects.keys()]) this.stopEffect(id); }
     setEffectsVolume(v, spared) {
       this.effectsVolume = v;
       const keep = new Set(spared);
-      for (const [id, e] of this.effects) if (!keep.has(id)) e.gain.gain.value = v;
+      for (const [id, e] of this.effects) {
+        if (keep.has(id)) continue;
+        e.volume = v;
+        if (e.gain) e.gain.gain.value = v;
+      }
     }
     stopAll() { this.stopMusic(); this.stopAllEffects(); }
   }
@@ -278,11 +315,12 @@
       const FS = Module.FS;
       FS.mkdir("/out");
       // The writable folder persists in IndexedDB; main runs once its contents are back.
-      FS.mkdir("/data");
-      FS.mount(IDBFS, {}, "/data");
+      FS.mkdir(kDataDir);
+      FS.mount(IDBFS, {}, kDataDir);
       Module.addRunDependency("fezzy-data");
       FS.syncfs(true, (err) => {
         if (err) console.warn("WEB: the saved folder could not be read back: " + err);
+        watchSavedFolder(FS);
         Module.removeRunDependency("fezzy-data");
       });
       if (settingsFile) {
@@ -305,7 +343,10 @@
       }
     },
     onRuntimeInitialized() {
-      if (!testMode) Module.fezzyAudio = new FezzyAudio();
+      if (testMode) return;
+      Module.fezzyAudio = new FezzyAudio();
+      // A tap on the loading screen already was the gesture: the title's voice is heard.
+      Module.fezzyAudio.unlock();
     },
     // The music the speakers give, as JSON (the real-time page's state dump).
     fezzyMusicState() {
@@ -349,10 +390,132 @@
     rest.then(() => readyResolve());
   }];
 
-  // The saved folder goes back to IndexedDB in the background and every few seconds while playing.
+  // The saved folder goes back to IndexedDB. Every file the game puts in place (a kept drawing is written
+  // under a temporary name and renamed over the old one) or removes is stored on its own in one
+  // transaction, made in the same task, right after the change; so is whatever changed when the page goes
+  // to the background, where the game keeps the drawing in hand. A whole comparison of the folder with the
+  // database (several round trips) still runs every few seconds and in the background, for anything else.
+  // A page being unloaded (a reload, a closed tab) finishes no transaction, so what is stored while the
+  // page is hidden is also written to localStorage, which survives it, as a journal: the next start puts
+  // the journal's files back in the folder and stores them, and the journal goes once a store completed.
+  const kJournal = "fezzy-saved-folder-journal";
+  const changed = new Set();
+  let storeQueued = false;
+  let replayedJournal = null;  // the id of the journal put back at the start, until it is stored
+  const underDataDir = (p) => typeof p === "string" && (p === kDataDir || p.startsWith(kDataDir + "/"));
+  function noteChanged(...paths) {
+    for (const p of paths) if (underDataDir(p)) changed.add(p);
+    if (changed.size && !storeQueued) { storeQueued = true; setTimeout(storeChanged, 0); }
+  }
+  function watchSavedFolder(FS) {
+    for (const name of ["rename", "unlink", "rmdir", "mkdir"]) {
+      const op = FS[name];
+      FS[name] = function (...args) {
+        const result = op.apply(this, args);
+        noteChanged(...args.slice(0, name === "rename" ? 2 : 1));
+        return result;
+      };
+    }
+    replayJournal(FS);
+  }
+  // The journal: {id, entries: {path: {t: modification time in ms, dir: true} or {t, data: base64} or null
+  // for a path that is gone}}.
+  function readJournal() {
+    try { return JSON.parse(localStorage.getItem(kJournal) || "null"); } catch (e) { return null; }
+  }
+  function writeJournal(paths) {
+    const FS = Module.FS;
+    const entries = (readJournal() || {}).entries || {};
+    for (const path of paths) {
+      let entry = null;
+      try {
+        const stat = FS.stat(path);
+        if (FS.isDir(stat.mode)) entry = { t: stat.mtime.getTime(), dir: true };
+        else if (FS.isFile(stat.mode)) {
+          const bytes = FS.readFile(path);
+          let text = "";
+          for (let i = 0; i < bytes.length; i += 0x8000) text += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+          entry = { t: stat.mtime.getTime(), data: btoa(text) };
+        }
+      } catch (e) { /* gone */ }
+      entries[path] = entry;
+    }
+    const id = `${Date.now()}-${Math.random()}`;
+    try {
+      localStorage.setItem(kJournal, JSON.stringify({ id, entries }));
+      return id;
+    } catch (e) {
+      console.debug("WEB: no room for the saved folder's journal: " + e);
+      return null;
+    }
+  }
+  function dropJournal(id) {
+    const journal = readJournal();
+    if (id !== null && journal && journal.id === id) localStorage.removeItem(kJournal);
+  }
+  // What a page left in the journal back into the folder, where it is newer than what the folder has.
+  function replayJournal(FS) {
+    const journal = readJournal();
+    if (!journal || !journal.entries || testMode) return;
+    for (const path of Object.keys(journal.entries).sort()) {
+      const entry = journal.entries[path];
+      if (!underDataDir(path)) continue;
+      try {
+        let have = null;
+        try { have = FS.stat(path); } catch (e) { /* not there */ }
+        if (!entry) {
+          if (have && FS.isFile(have.mode)) FS.unlink(path);
+          continue;
+        }
+        if (have && have.mtime.getTime() >= entry.t) continue;
+        if (entry.dir) { FS.mkdirTree(path); continue; }
+        FS.mkdirTree(path.slice(0, path.lastIndexOf("/")));
+        FS.writeFile(path, Uint8Array.from(atob(entry.data), (c) => c.charCodeAt(0)));
+        FS.utime(path, entry.t, entry.t);
+        noteChanged(path);
+      } catch (e) {
+        console.warn("WEB: the saved folder's journal could not be put back for " + path + ": " + e);
+      }
+    }
+    replayedJournal = journal.id;
+    console.debug("WEB: the saved folder's journal put back");
+    if (!changed.size) dropJournal(replayedJournal);
+  }
+  // The changed paths into the database in one transaction: present ones stored, gone ones deleted.
+  function storeChanged() {
+    storeQueued = false;
+    if (!changed.size || testMode) return;
+    const db = typeof IDBFS !== "undefined" && IDBFS.dbs[kDataDir];
+    if (!db) { Module.fezzySync(); return; }  // the first comparison opens the database
+    const paths = [...changed].sort();
+    changed.clear();
+    const journal = document.visibilityState === "hidden" ? writeJournal(paths) : null;
+    const replayed = replayedJournal;
+    replayedJournal = null;
+    let transaction;
+    try {
+      transaction = db.transaction([IDBFS.DB_STORE_NAME], "readwrite");
+    } catch (e) {
+      console.warn("WEB: the saved folder could not be stored: " + e);
+      return;
+    }
+    transaction.onerror = (e) => { e.preventDefault(); console.warn("WEB: the saved folder could not be stored: " + transaction.error); };
+    transaction.oncomplete = () => { dropJournal(journal); dropJournal(replayed); };
+    const store = transaction.objectStore(IDBFS.DB_STORE_NAME);
+    const ignore = () => {};
+    for (const path of paths) {
+      IDBFS.loadLocalEntry(path, (err, entry) => {
+        if (err) IDBFS.removeRemoteEntry(store, path, ignore);
+        else IDBFS.storeRemoteEntry(store, path, entry, ignore);
+      });
+    }
+    if (transaction.commit) transaction.commit();
+  }
   let syncing = false;
   Module.fezzySync = function () {
-    if (syncing || !Module.FS || testMode) return;
+    if (!Module.FS || testMode) return;
+    storeChanged();
+    if (syncing) return;
     syncing = true;
     Module.FS.syncfs(false, (err) => {
       syncing = false;
@@ -362,8 +525,11 @@
   setInterval(() => Module.fezzySync(), 5000);
   addEventListener("pagehide", () => Module.fezzySync());
 
-  // Sound may start only after a gesture.
-  for (const type of ["pointerdown", "touchend", "keydown"])
+  // A long press opens no menu anywhere on the page.
+  addEventListener("contextmenu", (e) => e.preventDefault());
+
+  // Sound may start only after a gesture: a tap's end, a click, a key.
+  for (const type of ["pointerdown", "pointerup", "touchend", "keydown"])
     addEventListener(type, () => { if (Module.fezzyAudio) Module.fezzyAudio.unlock(); }, { capture: true });
 
   // The browser's back button is the game's back key: one history entry of our own, put back each time
