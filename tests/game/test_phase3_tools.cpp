@@ -18,7 +18,7 @@ TEST_P(Phase3Whole, SixToolsEarnSixStarsAndTheSixthCelebrates) {
     XrayView* s = xray();
     playAll();
     EXPECT_EQ(starsShown(), 6);
-    EXPECT_EQ(s->completedCount, 7);
+    EXPECT_EQ(s->completedCount, 6);
     EXPECT_EQ(s->toolState, 0);
     EXPECT_FALSE(s->bruise->isVisible());
     EXPECT_TRUE(s->plasterOnMonster->isVisible());

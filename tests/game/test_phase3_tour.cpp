@@ -65,7 +65,7 @@ class Phase3Tour : public Phase3Test, public ::testing::WithParamInterface<int> 
         XrayView* s = xray();
         ASSERT_NE(s, nullptr) << runningLayer();
         EXPECT_EQ(starsShown(), 6);
-        EXPECT_EQ(s->completedCount, 7);
+        EXPECT_EQ(s->completedCount, 6);
         EXPECT_NE(s->finalParticle, nullptr);
         ASSERT_TRUE(runner_->runScript(script.substr(paint))) << runner_->error();
         EXPECT_EQ(xray(), nullptr);

@@ -283,7 +283,7 @@ class StudioTour : public studiotest::StudioTest, public ::testing::WithParamInt
             const XrayView* s = running<XrayView>();
             ASSERT_NE(s, nullptr) << runningLayer();
             EXPECT_EQ(starsOf(s), 6);
-            EXPECT_EQ(s->completedCount, 7);
+            EXPECT_EQ(s->completedCount, 6);
         } else if (shot == "tour-10-studio.png") {
             ASSERT_NE(studio(), nullptr) << runningLayer();
         } else if (shot == "tour-11-painted.png") {

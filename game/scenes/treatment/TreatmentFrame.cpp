@@ -424,7 +424,7 @@ void TreatmentFrame::restoreIcon(int k, float duration) {
 void TreatmentFrame::completion_particle(float) {
     const int before = completedCount++;
     if (before == 5) {
-        completedCount = 7;
+        completedCount = table_.countAfterSixth;
         if (table_.sixth == SixthCompletion::PulseNext) {
             if (ZavImage* next = slotItem(MenuRole::Next)) {
                 next->applyAction(ZavRepeatForever::applyRepeatForever(

@@ -69,6 +69,7 @@ struct TreatmentTable {
     MenuMove soundOpen, soundClose;
     stage::Vec2 indicators[4][kToolCount];  // design points per monster (1..4) and tool
     SixthCompletion sixth = SixthCompletion::PulseNext;
+    int countAfterSixth = 7;           // completedCount once the sixth celebration is counted
     stage::Vec2 returnStart{90, 885};  // design point where the return sprites wait
     stage::Vec2 burstAt{80, 149};      // design point where a new star burst is created
     float lastIconFall = 1.8f;         // seconds the last icon takes to fall into place in tool_entry

@@ -74,6 +74,7 @@ TreatmentTable makeTable() {
         for (int k = 0; k < kToolCount; ++k) t.indicators[m][k] = indicators[m][k];
     }
     t.sixth = SixthCompletion::Celebrate;
+    t.countAfterSixth = 6;  // this scene counts its celebrations 1 to 6
     t.returnStart = {70, 885};
     t.burstAt = {403, 497};
     t.lastIconFall = 1.9f;
