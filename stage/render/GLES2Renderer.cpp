@@ -92,7 +92,7 @@ bool GLES2Renderer::createObjects() {
     scissorOn_ = clipped_ = false;
     const char* rendererName = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     driverKeepsFinishedWork_ = rendererName && std::strncmp(rendererName, "llvmpipe", 8) == 0;
-    scratchTexture_ = scratchFbo_ = 0;   // a new context's
+    scratchBuffer_ = scratchFbo_ = 0;   // a new context's
     dropFramesLeft_ = 0;
     // Everything else is unknown until first set.
     boundProgram_ = boundTexture_ = boundFbo_ = boundIbo_ = kUnknown;

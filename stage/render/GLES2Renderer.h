@@ -200,7 +200,7 @@ private:
     // by the empty passes, the resident texture bytes at the last frame end, and the frame ends still to
     // hand passes after textures were given back.
     bool driverKeepsFinishedWork_ = false;
-    uint32_t scratchTexture_ = 0, scratchFbo_ = 0;
+    uint32_t scratchBuffer_ = 0, scratchFbo_ = 0;
     size_t residentAtFrameEnd_ = 0;
     int dropFramesLeft_ = 0;
 };

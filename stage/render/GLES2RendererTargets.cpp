@@ -125,23 +125,23 @@ bool GLES2Renderer::screenshot(Image& out) {
 // already and all take the first scene again.)
 void GLES2Renderer::letDriverDropFinishedWork() {
     if (scratchFbo_ == 0) {
-        GLuint texture = 0, fbo = 0;
-        glGenTextures(1, &texture);
-        glBindTexture(GL_TEXTURE_2D, texture);
-        boundTexture_ = kUnknown;
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        // A renderbuffer, not a texture: the textures GL holds stay those the texture count knows.
+        GLuint buffer = 0, fbo = 0;
+        glGenRenderbuffers(1, &buffer);
+        glBindRenderbuffer(GL_RENDERBUFFER, buffer);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA4, 1, 1);
         glGenFramebuffers(1, &fbo);
         bindFramebuffer(fbo);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, buffer);
         if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
             logWarning("RENDER: no 1 x 1 target for the driver's finished work; it keeps it");
             bindFramebuffer(surface_->framebuffer());
             glDeleteFramebuffers(1, &fbo);
-            glDeleteTextures(1, &texture);
+            glDeleteRenderbuffers(1, &buffer);
             driverKeepsFinishedWork_ = false;
             return;
         }
-        scratchTexture_ = texture;
+        scratchBuffer_ = buffer;
         scratchFbo_ = fbo;
     }
     // Binding the target hands the frame to the driver first.

@@ -4,7 +4,6 @@
 // Watched through this test's own definitions of glBindFramebuffer, glClear and glFlush, which note the
 // call and pass it on to the GL library.
 #include <GLES2/gl2.h>
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -18,6 +17,7 @@
 #include "stage/render/GLES2Renderer.h"
 #include "stage/render/Image.h"
 #include "stage/render/Texture2D.h"
+#include "tests/memory/GlCounter.h"
 
 namespace {
 
@@ -28,35 +28,25 @@ struct Call {
 std::vector<Call> gCalls;
 GLuint gBoundFbo = 0;
 
-template <typename F>
-F real(const char* name) {
-    void* f = dlsym(RTLD_NEXT, name);
-    if (!f) {
-        std::fprintf(stderr, "test_driver_work: no %s after the test's own\n", name);
-        std::abort();
-    }
-    return reinterpret_cast<F>(f);
-}
-
 }  // namespace
 
 extern "C" {
 
 GL_APICALL void GL_APIENTRY glBindFramebuffer(GLenum target, GLuint framebuffer) {
-    static auto next = real<void (*)(GLenum, GLuint)>("glBindFramebuffer");
+    static auto next = memtest::nextGl<void (*)(GLenum, GLuint)>("glBindFramebuffer");
     if (target == GL_FRAMEBUFFER) gBoundFbo = framebuffer;
     gCalls.push_back({Call::Bind, framebuffer});
     next(target, framebuffer);
 }
 
 GL_APICALL void GL_APIENTRY glClear(GLbitfield mask) {
-    static auto next = real<void (*)(GLbitfield)>("glClear");
+    static auto next = memtest::nextGl<void (*)(GLbitfield)>("glClear");
     gCalls.push_back({Call::Clear, gBoundFbo});
     next(mask);
 }
 
 GL_APICALL void GL_APIENTRY glFlush() {
-    static auto next = real<void (*)()>("glFlush");
+    static auto next = memtest::nextGl<void (*)()>("glFlush");
     gCalls.push_back({Call::Flush, gBoundFbo});
     next();
 }
