@@ -152,6 +152,8 @@ TEST_F(StartUpTest, TheTitleDrawsOnlyPrefetchedFilesAndTheAlertsGoOnceNoOfferIsC
     server_->release();
     ASSERT_TRUE(runner_->waitHttp(10));
     runner_->wait(0.5);
+    // A file still being decoded when the answer came goes as its decode ends.
+    prefetch.waitForDecodes();
     EXPECT_EQ(runner_->dump()["scene"], "MainView");
     EXPECT_EQ(prefetch.pendingCount(), 0u);
     for (const std::string& file : waiting)
