@@ -33,13 +33,28 @@ constexpr float kMusicVolume = 0.3f;
 constexpr stage::Rect kTouchSafeArea{16.3f, 2.2f, 320 - 16.3f, 436.6f - 2.2f};
 // The pictures the title draws in its first frame (its birds come later), and those of the offer's alert,
 // which opens as soon as the promotion's answer is in (in the first frame when it came while the surface was
-// coming up); prefetchFirstScene decodes the files they come from, and what the title has not taken when
-// the game leaves it is dropped (ZavNavigation). tests/game/test_startup.cpp checks the title takes every
-// one and needs no other.
-constexpr const char* kFirstFramePictures[] = {
-    "mainscreen_main_bg.png", "mainscreen_fezzy-doctor.png", "set_6.png",     "set_7.png",
-    "mainscreen_play.png",    "main_screen_hand.png",        "main_screen_hand_sleeve.png",
-    "alertbg.png",            "alert_body.png",              "alert_button1.png", "gallery_button.png"};
+// coming up); prefetchFirstScene decodes the files they come from. The alert's wait for the promotion's
+// answer: dropped when it opens no alert (noOfferComing), and whatever is left when the game leaves the title
+// (ZavNavigation). tests/game/test_startup.cpp checks the title takes every one and needs no other.
+constexpr const char* kTitlePictures[] = {"mainscreen_main_bg.png", "mainscreen_fezzy-doctor.png",
+                                          "set_6.png",              "set_7.png",
+                                          "mainscreen_play.png",    "main_screen_hand.png",
+                                          "main_screen_hand_sleeve.png", "gallery_button.png"};
+constexpr const char* kAlertPictures[] = {"alertbg.png", "alert_body.png", "alert_button1.png"};
+
+// The files the pictures are drawn from (their atlas sheets, else their own files), full paths, each once,
+// added to `out`.
+template <size_t N>
+void addFilesOf(const char* const (&pictures)[N], std::vector<std::string>& out) {
+    stage::FileUtils* files = stage::FileUtils::getInstance();
+    for (const char* picture : pictures) {
+        std::string file = picture;
+        std::string sheet;
+        if (stage::TextureAtlas::getInstance()->find(picture, &sheet)) file = sheet;
+        const std::string full = files->fullPathForFilename(file);
+        if (!full.empty() && std::find(out.begin(), out.end(), full) == out.end()) out.push_back(full);
+    }
+}
 
 stage::ResolutionPolicy& fitPolicy() {
     static stage::ResolutionPolicy policy = stage::ResolutionPolicy::Auto;
@@ -106,20 +121,30 @@ void GameApplication::applicationWillEnterForeground() {
 namespace game {
 
 std::vector<std::string> firstSceneFiles() {
-    stage::FileUtils* files = stage::FileUtils::getInstance();
     std::vector<std::string> out;
-    for (const char* picture : kFirstFramePictures) {
-        std::string file = picture;
-        std::string sheet;
-        if (stage::TextureAtlas::getInstance()->find(picture, &sheet)) file = sheet;
-        const std::string full = files->fullPathForFilename(file);
-        if (!full.empty() && std::find(out.begin(), out.end(), full) == out.end()) out.push_back(full);
-    }
+    addFilesOf(kTitlePictures, out);
+    addFilesOf(kAlertPictures, out);
+    return out;
+}
+
+std::vector<std::string> offerOnlyFiles() {
+    std::vector<std::string> title, out;
+    addFilesOf(kTitlePictures, title);
+    addFilesOf(kAlertPictures, out);
+    out.erase(std::remove_if(out.begin(), out.end(),
+                             [&](const std::string& f) {
+                                 return std::find(title.begin(), title.end(), f) != title.end();
+                             }),
+              out.end());
     return out;
 }
 
 void prefetchFirstScene() {
     stage::ImagePrefetch::instance().prefetch(firstSceneFiles());
+}
+
+void noOfferComing() {
+    stage::ImagePrefetch::instance().discard(offerOnlyFiles());
 }
 
 void surfaceReady(int width, int height) {

@@ -37,8 +37,13 @@ std::vector<std::string> firstSceneFiles();
 // Starts decoding firstSceneFiles() on worker threads (stage::ImagePrefetch). A host calls it once its
 // services are up and before it brings up its GL surface, so the decoding runs while the driver loads. The
 // launch in surfaceReady takes the title's pictures, the offer's alert its own when it opens; what is left
-// is dropped when the game leaves the title (ZavNavigation).
+// is dropped once no offer is coming (noOfferComing) or when the game leaves the title (ZavNavigation).
 void prefetchFirstScene();
+// The files only the offer's alert draws from (none the title draws), full paths.
+std::vector<std::string> offerOnlyFiles();
+// The promotion's answer is in and opens no alert (it failed, or an earlier answer was handled): the alert's
+// prefetched pictures are dropped instead of waiting, decoded, for the title to be left.
+void noOfferComing();
 
 // The platform's background / foreground reports, passed to the application's callbacks; ignored
 // (with a log line) before the first surface. Going to the background first reads back the render

@@ -90,6 +90,10 @@ bool GLES2Renderer::createObjects() {
     glDisable(GL_CULL_FACE);
     glDisable(GL_SCISSOR_TEST);
     scissorOn_ = clipped_ = false;
+    const char* rendererName = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    driverKeepsFinishedWork_ = rendererName && std::strncmp(rendererName, "llvmpipe", 8) == 0;
+    scratchBuffer_ = scratchFbo_ = 0;   // a new context's
+    dropFramesLeft_ = 0;
     // Everything else is unknown until first set.
     boundProgram_ = boundTexture_ = boundFbo_ = boundIbo_ = kUnknown;
     blendKnown_ = false;
@@ -225,6 +229,15 @@ void GLES2Renderer::endFrame() {
         logWarning("RENDER: %zu render targets left pushed at the end of a frame", targets_.size());
         targets_.clear();
         applyTargetState();
+    }
+    // Texture bytes given back since the last frame end: the driver's finished work is let go behind this
+    // frame and the next (letDriverDropFinishedWork).
+    const size_t resident = Texture2D::resident().bytes;
+    if (resident + kDropAfterBytes <= residentAtFrameEnd_) dropFramesLeft_ = 2;
+    residentAtFrameEnd_ = resident;
+    if (dropFramesLeft_ > 0) {
+        --dropFramesLeft_;
+        if (driverKeepsFinishedWork_) letDriverDropFinishedWork();
     }
     current_.framePixels = static_cast<double>(surfaceWidth_) * surfaceHeight_;
     last_ = current_;

@@ -76,6 +76,15 @@ public:
 
     Rect viewport() const { return viewportPixels_; }
 
+    // Whether the driver keeps the work of finished frames, with the textures it drew, until it reuses that
+    // work's storage (llvmpipe: see letDriverDropFinishedWork). Known once the renderer is set up.
+    bool driverKeepsFinishedWork() const { return driverKeepsFinishedWork_; }
+    // Empty passes handed to such a driver behind each of the two frames that end once textures were given
+    // back.
+    static constexpr int kDropPasses = 4;
+    // Texture bytes given back between two frame ends that make the renderer do so.
+    static constexpr size_t kDropAfterBytes = size_t{1} << 20;
+
     // A cached GL binding or value not known (after set-up or a context change).
     static constexpr uint32_t kUnknown = 0xffffffffu;
 
@@ -107,6 +116,7 @@ private:
     void useProgram(ShaderProgram& p);
     void applyBlend(BlendFunc blend);
     void deletePending();
+    void letDriverDropFinishedWork();   // at a frame's end, behind the frame
     bool ensureTarget(RenderTarget* target);
     void ensureQuadIndices(size_t quads);
     size_t uploadVertices();   // the batch's first vertex in the stream buffer
@@ -185,6 +195,14 @@ private:
     std::vector<RenderTarget*> targets_;
 
     RenderStats current_, last_;
+
+    // The driver's finished work (letDriverDropFinishedWork): a 1 x 1 target of this context drawn into
+    // by the empty passes, the resident texture bytes at the last frame end, and the frame ends still to
+    // hand passes after textures were given back.
+    bool driverKeepsFinishedWork_ = false;
+    uint32_t scratchBuffer_ = 0, scratchFbo_ = 0;
+    size_t residentAtFrameEnd_ = 0;
+    int dropFramesLeft_ = 0;
 };
 
 }  // namespace stage

@@ -108,4 +108,51 @@ bool GLES2Renderer::screenshot(Image& out) {
     return true;
 }
 
+// --- The driver's finished work ---
+
+// llvmpipe records each flush, and each change of target, into a "scene" of commands for its rasterizer
+// threads, holding a reference to every texture the scene samples. A scene that has been rasterized keeps
+// those references (and the textures' memory, after GL has deleted them) until the driver takes it up again
+// for new work, and it always takes the lowest one that is free. While frames are light enough to be done
+// before the next one starts, the first scene is always free and the others are never taken again: after a
+// scene change, the textures of the scene before stay in them (the studio, entered at once after the
+// snapshot of phase 3, held all of phase 3's pictures, 27 MB, until its first stroke). Passes handed in right
+// behind a frame find that frame's scene still busy (scenes are rasterized in order) and take the other ones
+// up, one each, which lets go of what they held. An empty clear of a 1 x 1 target is the smallest such pass.
+// Done at the ends of the two frames after texture bytes were given back: the first frame's passes skip the
+// scene of the frame before, which may still be drawing with those textures; the second finds it done.
+// (Handed in later, once the host has waited for the frame before, they often find the frame itself done
+// already and all take the first scene again.)
+void GLES2Renderer::letDriverDropFinishedWork() {
+    if (scratchFbo_ == 0) {
+        // A renderbuffer, not a texture: the textures GL holds stay those the texture count knows.
+        GLuint buffer = 0, fbo = 0;
+        glGenRenderbuffers(1, &buffer);
+        glBindRenderbuffer(GL_RENDERBUFFER, buffer);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA4, 1, 1);
+        glGenFramebuffers(1, &fbo);
+        bindFramebuffer(fbo);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, buffer);
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+            logWarning("RENDER: no 1 x 1 target for the driver's finished work; it keeps it");
+            bindFramebuffer(surface_->framebuffer());
+            glDeleteFramebuffers(1, &fbo);
+            glDeleteRenderbuffers(1, &buffer);
+            driverKeepsFinishedWork_ = false;
+            return;
+        }
+        scratchBuffer_ = buffer;
+        scratchFbo_ = fbo;
+    }
+    // Binding the target hands the frame to the driver first.
+    bindFramebuffer(scratchFbo_);
+    if (scissorOn_) glDisable(GL_SCISSOR_TEST);
+    for (int i = 0; i < kDropPasses; ++i) {
+        glClear(GL_COLOR_BUFFER_BIT);
+        glFlush();
+    }
+    if (scissorOn_) glEnable(GL_SCISSOR_TEST);
+    bindFramebuffer(surface_->framebuffer());
+}
+
 }  // namespace stage

@@ -77,7 +77,10 @@ void ImagePrefetch::work() {
         lock.lock();
         // Nobody erases an entry while it decodes (take waits for it, discardUnclaimed for the workers).
         it = entries_.find(path);
-        if (done.ok && heldBytes_ + done.image.byteSize() > kMaxHeldBytes) {
+        if (it->second.unwanted) {
+            entries_.erase(it);
+            logInfo("PREFETCH: %s was prefetched but not used", path.c_str());
+        } else if (done.ok && heldBytes_ + done.image.byteSize() > kMaxHeldBytes) {
             entries_.erase(it);  // decoded again on request
         } else {
             if (done.ok) heldBytes_ += done.image.byteSize();
@@ -143,6 +146,27 @@ void ImagePrefetch::discardUnclaimed() {
         accepted_ = 0;
     }
     for (const std::string& path : unused) logInfo("PREFETCH: %s was prefetched but not used", path.c_str());
+}
+
+void ImagePrefetch::discard(const std::vector<std::string>& fullPaths) {
+    std::vector<std::string> dropped;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        for (const std::string& path : fullPaths) {
+            auto it = entries_.find(path);
+            if (it == entries_.end()) continue;
+            if (it->second.state == State::Decoding) {
+                it->second.unwanted = true;  // the worker drops it when its decode ends
+                continue;
+            }
+            if (it->second.state == State::Queued)
+                queue_.erase(std::remove(queue_.begin(), queue_.end(), path), queue_.end());
+            if (it->second.ok) heldBytes_ -= it->second.image.byteSize();
+            entries_.erase(it);
+            dropped.push_back(path);
+        }
+    }
+    for (const std::string& path : dropped) logInfo("PREFETCH: %s was prefetched but not used", path.c_str());
 }
 
 size_t ImagePrefetch::pendingCount() const {

@@ -11,7 +11,8 @@
 // Bounded: at most kMaxFiles files between two discardUnclaimed() calls, kMaxThreads workers, and
 // kMaxHeldBytes of decoded pixels waiting for a request (a picture past that is dropped and decoded on
 // request). discardUnclaimed() drops what nobody asked for and logs each such file; the game calls it when it
-// leaves its first scene, the hosts when they shut down or the platform is short of memory.
+// leaves its first scene, the hosts when they shut down or the platform is short of memory. discard() drops
+// given files early, once it is clear nobody will ask for them (the offer's alert when no offer comes).
 
 #include <condition_variable>
 #include <cstddef>
@@ -51,6 +52,9 @@ class ImagePrefetch {
     // Drops every picture nobody took (one log line each), takes the queued files off the queue and waits for
     // the workers to stop.
     void discardUnclaimed();
+    // Drops these files without waiting: a queued one leaves the queue, a decoded one goes now, one being
+    // decoded goes when its decode ends; each with the same log line. Files not held are ignored.
+    void discard(const std::vector<std::string>& fullPaths);
 
     // Files queued, being decoded or decoded and waiting for a request; whether one file is among them.
     size_t pendingCount() const;
@@ -70,6 +74,7 @@ class ImagePrefetch {
     struct Entry {
         State state = State::Queued;
         bool ok = false;
+        bool unwanted = false;  // dropped by discard() while it was being decoded
         Image image;
         std::string failure;
         FileStamp stamp;

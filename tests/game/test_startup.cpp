@@ -1,6 +1,7 @@
 // Start-up through the headless runner: the files decoded ahead while the surface comes up are the ones the
-// title and the offer's alert draw from, each is taken by the launch or the alert (or dropped when the game
-// leaves the title), and the first frame is the same with them as without.
+// title and the offer's alert draw from, each is taken by the launch or the alert (or dropped once the
+// promotion's answer opens no alert, or when the game leaves the title), and the first frame is the same with
+// them as without.
 
 #include <gtest/gtest.h>
 
@@ -118,8 +119,11 @@ class StartUpTest : public ::testing::Test {
     uint64_t mark_ = 0;
 };
 
-TEST_F(StartUpTest, TheTitleDrawsOnlyPrefetchedFilesAndTheRestGoesWhenTheGameMovesOn) {
-    if (!launch(closedEndpoint(), true, false)) return;
+TEST_F(StartUpTest, TheTitleDrawsOnlyPrefetchedFilesAndTheAlertsGoOnceNoOfferIsComing) {
+    // The service holds its answer, a failure, until told: the alert's files wait for it.
+    server_ = std::make_unique<PromoTestServer>();
+    server_->route(kPath, {503, "busy", true});
+    if (!launch(server_->url(kPath), true, false)) return;
     const std::vector<std::string> prefetched = game::firstSceneFiles();
     ASSERT_GE(prefetched.size(), 2u) << "the title's sheet and the alert's";
     const std::vector<std::string> drawn = sceneFiles();
@@ -130,25 +134,37 @@ TEST_F(StartUpTest, TheTitleDrawsOnlyPrefetchedFilesAndTheRestGoesWhenTheGameMov
         EXPECT_TRUE(contains(prefetched, file)) << "the title draws from a file decoded at launch";
         EXPECT_FALSE(prefetch.holds(file)) << "taken by the launch";
     }
-    // No offer came, so the alert's files wait until the title is left.
+    // The alert's files wait for the promotion's answer: the offer may still come.
     std::vector<std::string> waiting;
     for (const std::string& file : prefetched)
         if (!contains(drawn, file)) waiting.push_back(file);
     ASSERT_FALSE(waiting.empty());
+    EXPECT_EQ(waiting, game::offerOnlyFiles());
     for (const std::string& file : waiting) EXPECT_TRUE(prefetch.holds(file)) << file;
     EXPECT_EQ(linesWith("was prefetched but not used"), 0u);
 
+    runner_->wait(0.5);
+    for (const std::string& file : waiting) EXPECT_TRUE(prefetch.holds(file)) << file;
+
+    // The answer is a failure: no offer is coming, so they go at once, on the title.
     MainView* title = runningTitle();
     ASSERT_NE(title, nullptr);
+    server_->release();
     ASSERT_TRUE(runner_->waitHttp(10));
     runner_->wait(0.5);
+    // A file still being decoded when the answer came goes as its decode ends.
+    prefetch.waitForDecodes();
+    EXPECT_EQ(runner_->dump()["scene"], "MainView");
+    EXPECT_EQ(prefetch.pendingCount(), 0u);
+    for (const std::string& file : waiting)
+        EXPECT_EQ(linesWith("PREFETCH: " + file + " was prefetched but not used"), 1u) << file;
+
     const stage::Vec2 play = designCentre(title->playButton);
     runner_->tap(play.x, play.y);
     runner_->wait(1);
     EXPECT_EQ(runner_->dump()["scene"], "SelectView");
     EXPECT_EQ(prefetch.pendingCount(), 0u);
-    for (const std::string& file : waiting)
-        EXPECT_EQ(linesWith("PREFETCH: " + file + " was prefetched but not used"), 1u) << file;
+    EXPECT_EQ(linesWith("was prefetched but not used"), waiting.size()) << "each dropped once";
 }
 
 TEST_F(StartUpTest, TheOffersAlertTakesItsPrefetchedFiles) {

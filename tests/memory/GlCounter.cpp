@@ -1,10 +1,7 @@
 #include "tests/memory/GlCounter.h"
 
 #include <GLES2/gl2.h>
-#include <dlfcn.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <map>
 #include <mutex>
 
@@ -19,16 +16,6 @@ std::map<GLuint, Level0> gLevels;   // name -> its level 0
 GLuint gBound[32] = {};            // GL_TEXTURE_2D of each unit
 GLenum gUnit = 0;
 std::function<void(const memtest::GlTexture&)> gObserver;   // set and called on the GL thread
-
-template <typename F>
-F real(const char* name) {
-    void* f = dlsym(RTLD_NEXT, name);
-    if (!f) {
-        std::fprintf(stderr, "GlCounter: no %s after the test's own\n", name);
-        std::abort();
-    }
-    return reinterpret_cast<F>(f);
-}
 
 int bytesPerPixel(GLenum format, GLenum type) {
     if (type == GL_UNSIGNED_SHORT_5_6_5 || type == GL_UNSIGNED_SHORT_4_4_4_4 || type == GL_UNSIGNED_SHORT_5_5_5_1)
@@ -80,7 +67,7 @@ void resetGlTextures() {
 extern "C" {
 
 GL_APICALL void GL_APIENTRY glActiveTexture(GLenum texture) {
-    static auto next = real<void (*)(GLenum)>("glActiveTexture");
+    static auto next = memtest::nextGl<void (*)(GLenum)>("glActiveTexture");
     {
         std::lock_guard<std::mutex> lock(gMutex);
         gUnit = (texture - GL_TEXTURE0) % 32;
@@ -89,7 +76,7 @@ GL_APICALL void GL_APIENTRY glActiveTexture(GLenum texture) {
 }
 
 GL_APICALL void GL_APIENTRY glBindTexture(GLenum target, GLuint texture) {
-    static auto next = real<void (*)(GLenum, GLuint)>("glBindTexture");
+    static auto next = memtest::nextGl<void (*)(GLenum, GLuint)>("glBindTexture");
     if (target == GL_TEXTURE_2D) {
         std::lock_guard<std::mutex> lock(gMutex);
         gBound[gUnit] = texture;
@@ -100,8 +87,8 @@ GL_APICALL void GL_APIENTRY glBindTexture(GLenum target, GLuint texture) {
 GL_APICALL void GL_APIENTRY glTexImage2D(GLenum target, GLint level, GLint internalformat, GLsizei width,
                                          GLsizei height, GLint border, GLenum format, GLenum type,
                                          const void* pixels) {
-    static auto next = real<void (*)(GLenum, GLint, GLint, GLsizei, GLsizei, GLint, GLenum, GLenum, const void*)>(
-        "glTexImage2D");
+    using TexImage2D = void (*)(GLenum, GLint, GLint, GLsizei, GLsizei, GLint, GLenum, GLenum, const void*);
+    static auto next = memtest::nextGl<TexImage2D>("glTexImage2D");
     if (target == GL_TEXTURE_2D && level == 0 && width >= 0 && height >= 0) {
         {
             std::lock_guard<std::mutex> lock(gMutex);
@@ -113,7 +100,7 @@ GL_APICALL void GL_APIENTRY glTexImage2D(GLenum target, GLint level, GLint inter
 }
 
 GL_APICALL void GL_APIENTRY glDeleteTextures(GLsizei n, const GLuint* textures) {
-    static auto next = real<void (*)(GLsizei, const GLuint*)>("glDeleteTextures");
+    static auto next = memtest::nextGl<void (*)(GLsizei, const GLuint*)>("glDeleteTextures");
     {
         std::lock_guard<std::mutex> lock(gMutex);
         for (GLsizei i = 0; textures && i < n; ++i) {

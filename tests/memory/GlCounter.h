@@ -4,11 +4,26 @@
 // executable linking it, note what each call makes or deletes, and pass it on to the library. Names are
 // counted as of one GL context (a program with several sees them mixed).
 
+#include <dlfcn.h>
+
 #include <cstddef>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <vector>
 
 namespace memtest {
+
+// The GL library's definition of an entry point that this executable defines too, to pass a call on.
+template <typename F>
+F nextGl(const char* name) {
+    void* f = dlsym(RTLD_NEXT, name);
+    if (!f) {
+        std::fprintf(stderr, "memtest: no %s after the test's own\n", name);
+        std::abort();
+    }
+    return reinterpret_cast<F>(f);
+}
 
 struct GlTextures {
     size_t count = 0;   // names with storage

@@ -215,6 +215,48 @@ TEST_F(ImagePrefetchTest, WhatNobodyTookIsDroppedWithALineAndTheQueueIsBounded) 
     EXPECT_TRUE(dropped1.initWithFile(paths[1]));
 }
 
+TEST_F(ImagePrefetchTest, DiscardedFilesGoOnceWhateverTheirStateAndTheOthersStay) {
+    // Larger pictures than the others' so that some are still queued or being decoded when discard runs;
+    // whichever state each is in, the outcome is the same.
+    std::vector<std::string> paths;
+    for (size_t i = 0; i < ImagePrefetch::kMaxFiles; ++i)
+        paths.push_back(write("d" + std::to_string(i) + ".png", gradient(256, 256, static_cast<uint8_t>(i))));
+    std::vector<std::string> gone, kept;
+    for (size_t i = 0; i < paths.size(); ++i) (i % 2 ? gone : kept).push_back(paths[i]);
+    const std::string never = write("never.png", gradient(8, 8, 7));
+
+    ImagePrefetch& prefetch = ImagePrefetch::instance();
+    const uint64_t mark = LogTail::instance().lastSequence();
+    prefetch.prefetch(paths);
+    std::vector<std::string> asked = gone;
+    asked.push_back(never);  // not prefetched: ignored
+    prefetch.discard(asked);
+    prefetch.waitForDecodes();
+
+    EXPECT_EQ(prefetch.pendingCount(), kept.size());
+    for (const std::string& path : gone) {
+        SCOPED_TRACE(path);
+        EXPECT_FALSE(prefetch.holds(path));
+        EXPECT_EQ(linesWith(mark, "PREFETCH: " + path + " was prefetched but not used").size(), 1u);
+        Image image;
+        std::string failure;
+        EXPECT_EQ(prefetch.take(path, image, failure), ImagePrefetch::Outcome::NotPrefetched);
+        EXPECT_TRUE(image.initWithFile(path)) << "a discarded file still loads from disk";
+    }
+    EXPECT_TRUE(linesWith(mark, never).empty());
+    for (const std::string& path : kept) {
+        SCOPED_TRACE(path);
+        EXPECT_TRUE(prefetch.holds(path));
+        Image taken, fresh;
+        std::string failure;
+        ASSERT_EQ(prefetch.take(path, taken, failure), ImagePrefetch::Outcome::Decoded);
+        ASSERT_TRUE(fresh.decodeFile(path, failure)) << failure;
+        EXPECT_EQ(taken.data(), fresh.data());
+    }
+    EXPECT_EQ(prefetch.pendingCount(), 0u);
+    EXPECT_EQ(linesWith(mark, "was prefetched but not used").size(), gone.size());
+}
+
 TEST_F(ImagePrefetchTest, InterlacedAndPlainFilesDecodeToTheSamePremultipliedPixels) {
     for (const auto& [w, h] : {std::pair{1, 1}, std::pair{7, 5}, std::pair{64, 48}, std::pair{129, 3}}) {
         SCOPED_TRACE(std::to_string(w) + " x " + std::to_string(h));

@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "game/app/GameApplication.h"
 #include "game/app/Globals.h"
 #include "game/scenes/title/AlertView.h"
 #include "game/scenes/title/MainView.h"
@@ -113,7 +114,10 @@ bool MainView::takePromotionResponse(const HttpResponse& response) {
 }
 
 void MainView::onHttpRequestCompleted(const HttpResponse& response) {
-    if (!takePromotionResponse(response)) return;
+    if (!takePromotionResponse(response)) {
+        game::noOfferComing();
+        return;
+    }
 
     // The debugging dump: every byte, control and non-ASCII bytes escaped so the body cannot drive the
     // terminal it is shown on.
