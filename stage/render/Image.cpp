@@ -13,6 +13,7 @@
 #include "stage/base/Log.h"
 #include "stage/core/FileIO.h"
 #include "stage/render/ImagePrefetch.h"
+#include "stage/render/PngRows.h"
 
 namespace stage {
 
@@ -50,8 +51,7 @@ void writeToVector(png_structp png, png_bytep data, png_size_t length) {
 
 void flushNothing(png_structp) {}
 
-// Far above any picture of the game, and small enough that a hostile header cannot ask for gigabytes.
-constexpr uint32_t kMaxDimension = 8192;
+constexpr uint32_t kMaxDimension = kMaxPictureDimension;
 
 // The decoding proper, apart so that the setjmp frame holds no C++ objects with destructors: a libpng
 // error longjmps out of it, so everything it fills belongs to the caller.
@@ -64,14 +64,7 @@ bool decode(png_structp png, png_infop info, ReadSource* src, std::vector<uint8_
     png_uint_32 width = 0, height = 0;
     int depth = 0, type = 0;
     png_get_IHDR(png, info, &width, &height, &depth, &type, nullptr, nullptr, nullptr);
-    if (depth == 16) png_set_strip_16(png);
-    if (type == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(png);
-    if (type == PNG_COLOR_TYPE_GRAY && depth < 8) png_set_expand_gray_1_2_4_to_8(png);
-    if (png_get_valid(png, info, PNG_INFO_tRNS)) png_set_tRNS_to_alpha(png);
-    if (type == PNG_COLOR_TYPE_GRAY || type == PNG_COLOR_TYPE_GRAY_ALPHA) png_set_gray_to_rgb(png);
-    if (!(type & PNG_COLOR_MASK_ALPHA) && !png_get_valid(png, info, PNG_INFO_tRNS))
-        png_set_filler(png, 0xff, PNG_FILLER_AFTER);
-    png_set_interlace_handling(png);
+    expandPngToRgba8(png, info);
     png_read_update_info(png, info);
     if (png_get_rowbytes(png, info) != static_cast<size_t>(width) * 4)
         png_error(png, "unexpected row layout");
@@ -325,11 +318,7 @@ void Image::flipVertical() {
 
 void Image::premultiply() {
     if (premultiplied_) return;
-    for (size_t i = 0; i + 3 < rgba_.size(); i += 4) {
-        unsigned a = rgba_[i + 3];
-        if (a == 255) continue;
-        for (int c = 0; c < 3; ++c) rgba_[i + c] = static_cast<uint8_t>((rgba_[i + c] * a + 127) / 255);
-    }
+    premultiplyRgba(rgba_.data(), rgba_.size() / 4);
     premultiplied_ = true;
 }
 
