@@ -25,18 +25,6 @@ struct ReadSource {
     size_t offset;
 };
 
-struct PngError {
-    char message[200] = "";
-};
-
-void onPngError(png_structp png, png_const_charp message) {
-    auto* err = static_cast<PngError*>(png_get_error_ptr(png));
-    std::snprintf(err->message, sizeof err->message, "%s", message ? message : "error");
-    png_longjmp(png, 1);
-}
-
-void onPngWarning(png_structp, png_const_charp) {}
-
 void readFromMemory(png_structp png, png_bytep out, png_size_t length) {
     auto* src = static_cast<ReadSource*>(png_get_io_ptr(png));
     if (src->size - src->offset < length) png_error(png, "truncated data");

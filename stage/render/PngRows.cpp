@@ -17,16 +17,8 @@ namespace {
 struct Source {
     int fd = -1;
     size_t read = 0;  // bytes handed to the decoder so far
-    char message[200] = "";
+    PngError error;
 };
-
-void onError(png_structp png, png_const_charp message) {
-    auto* src = static_cast<Source*>(png_get_error_ptr(png));
-    std::snprintf(src->message, sizeof src->message, "%s", message ? message : "error");
-    png_longjmp(png, 1);
-}
-
-void onWarning(png_structp, png_const_charp) {}
 
 void readFromFile(png_structp png, png_bytep out, png_size_t length) {
     auto* src = static_cast<Source*>(png_get_io_ptr(png));
@@ -68,6 +60,14 @@ bool readEnd(png_structp png) {
 }
 
 }  // namespace
+
+void onPngError(png_struct_def* png, const char* message) {
+    auto* err = static_cast<PngError*>(png_get_error_ptr(png));
+    std::snprintf(err->message, sizeof err->message, "%s", message ? message : "error");
+    png_longjmp(png, 1);
+}
+
+void onPngWarning(png_struct_def*, const char*) {}
 
 void expandPngToRgba8(png_struct_def* png, png_info_def* info) {
     const int depth = png_get_bit_depth(png, info), type = png_get_color_type(png, info);
@@ -135,7 +135,7 @@ bool PngRowReader::open(const std::string& fullPath, std::string& failure) {
         return false;
     }
     src.read = sizeof signature;
-    s_->png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &src, onError, onWarning);
+    s_->png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &src.error, onPngError, onPngWarning);
     s_->info = s_->png ? png_create_info_struct(s_->png) : nullptr;
     if (!s_->png || !s_->info) {
         failure = "TEXTURE: cannot decode " + fullPath + ": out of memory";
@@ -146,7 +146,7 @@ bool PngRowReader::open(const std::string& fullPath, std::string& failure) {
     png_uint_32 w = 0, h = 0;
     int interlace = PNG_INTERLACE_NONE;
     if (!readHeader(s_->png, s_->info, &src, &w, &h, &interlace)) {
-        failure = "TEXTURE: cannot decode " + fullPath + ": " + src.message;
+        failure = "TEXTURE: cannot decode " + fullPath + ": " + src.error.message;
         s_.reset();
         return false;
     }
@@ -164,7 +164,7 @@ bool PngRowReader::readRows(uint8_t* out, int rows, std::string& failure) {
     const size_t rowBytes = static_cast<size_t>(s_->width) * 4;
     if (!readRowsRaw(s_->png, out, rowBytes, rows)) {
         s_->broken = true;
-        failure = "TEXTURE: cannot decode " + s_->path + ": " + s_->src.message;
+        failure = "TEXTURE: cannot decode " + s_->path + ": " + s_->src.error.message;
         return false;
     }
     s_->rowsRead += rows;
@@ -179,7 +179,7 @@ bool PngRowReader::finish(std::string& failure) {
     }
     if (!readEnd(s_->png)) {
         s_->broken = true;
-        failure = "TEXTURE: cannot decode " + s_->path + ": " + s_->src.message;
+        failure = "TEXTURE: cannot decode " + s_->path + ": " + s_->src.error.message;
         return false;
     }
     return true;

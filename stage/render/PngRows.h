@@ -19,6 +19,14 @@ namespace stage {
 // Far above any picture of the game, and small enough that a hostile header cannot ask for gigabytes.
 constexpr uint32_t kMaxPictureDimension = 8192;
 
+// libpng's handlers for a read or a write whose error pointer is a PngError: the message kept, then back to
+// the caller's setjmp frame; warnings ignored.
+struct PngError {
+    char message[200] = "";
+};
+void onPngError(png_struct_def* png, const char* message);
+void onPngWarning(png_struct_def* png, const char* message);
+
 // The transforms that turn any PNG (any bit depth or colour type) into 8-bit RGBA rows; called inside the
 // caller's libpng error frame, before png_read_update_info.
 void expandPngToRgba8(png_struct_def* png, png_info_def* info);
