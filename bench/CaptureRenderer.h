@@ -130,6 +130,7 @@ class CaptureRenderer : public stage::Renderer {
     bool readPixels(std::vector<uint8_t>& rgba, int& w, int& h) override {
         return inner_.readPixels(rgba, w, h);
     }
+    bool isTargetOpaque() override { return inner_.isTargetOpaque(); }
     bool screenshot(stage::Image& out) override {
         return inner_.screenshot(out);
     }

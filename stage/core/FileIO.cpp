@@ -95,15 +95,24 @@ int openRegularFile(const std::string& path, ReadStatus& status, std::string& wh
     return fd;
 }
 
+int openRegularFileOfAtMost(const std::string& path, size_t maxBytes, ReadStatus& status, std::string& why,
+                            uint64_t* size) {
+    uint64_t bytes = 0;
+    const int fd = openRegularFile(path, status, why, &bytes);
+    if (size) *size = bytes;
+    if (fd < 0 || bytes <= maxBytes) return fd;
+    ::close(fd);
+    status = ReadStatus::TooLarge;
+    why = tooLarge(bytes, maxBytes);
+    return -1;
+}
+
 ReadStatus checkRegularFile(const std::string& path, size_t maxBytes, std::string& why) {
     ReadStatus status = ReadStatus::Ok;
-    uint64_t size = 0;
-    const int fd = openRegularFile(path, status, why, &size);
+    const int fd = openRegularFileOfAtMost(path, maxBytes, status, why);
     if (fd < 0) return status;
     ::close(fd);
-    if (size <= maxBytes) return ReadStatus::Ok;
-    why = tooLarge(size, maxBytes);
-    return ReadStatus::TooLarge;
+    return ReadStatus::Ok;
 }
 
 ReadStatus readRegularFile(const std::string& path, size_t maxBytes, std::vector<uint8_t>& out,
@@ -111,13 +120,8 @@ ReadStatus readRegularFile(const std::string& path, size_t maxBytes, std::vector
     out.clear();
     ReadStatus status = ReadStatus::Ok;
     uint64_t size = 0;
-    const int fd = openRegularFile(path, status, why, &size);
+    const int fd = openRegularFileOfAtMost(path, maxBytes, status, why, &size);
     if (fd < 0) return status;
-    if (size > maxBytes) {
-        ::close(fd);
-        why = tooLarge(size, maxBytes);
-        return ReadStatus::TooLarge;
-    }
     // The size seen now is a hint only: the file may grow or shrink while it is read; the cap holds anyway.
     out.resize(static_cast<size_t>(size) + 1);
     size_t done = 0;

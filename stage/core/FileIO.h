@@ -35,6 +35,10 @@ enum class ReadStatus { Ok, Missing, NotRegular, TooLarge, Unreadable };
 // with the reason in `why` ("not a regular file (a FIFO)", "No such file or directory").
 int openRegularFile(const std::string& path, ReadStatus& status, std::string& why, uint64_t* size = nullptr);
 
+// As openRegularFile, and refused (TooLarge, closed) when the file is larger than `maxBytes` bytes.
+int openRegularFileOfAtMost(const std::string& path, size_t maxBytes, ReadStatus& status, std::string& why,
+                            uint64_t* size = nullptr);
+
 // Whether `path` is a regular file of at most `maxBytes` bytes that opens for reading, without reading it.
 ReadStatus checkRegularFile(const std::string& path, size_t maxBytes, std::string& why);
 

@@ -60,6 +60,7 @@ public:
     void popRenderTarget() override;
     void clear(Color4F color) override;
     bool readPixels(std::vector<uint8_t>& rgba, int& width, int& height) override;
+    bool isTargetOpaque() override;
     bool screenshot(Image& out) override;
 
     // After the surface was re-created: every GL object of the old context is forgotten, shaders and

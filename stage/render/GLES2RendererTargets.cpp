@@ -1,6 +1,9 @@
 // GLES2Renderer: render targets, clearing and reading pixels back.
 #include <GLES2/gl2.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "stage/base/Log.h"
 #include "stage/platform/gl/Surface.h"
 #include "stage/render/GLES2Renderer.h"
@@ -84,6 +87,26 @@ bool GLES2Renderer::readPixels(std::vector<uint8_t>& rgba, int& width, int& heig
         rgba.clear();
         width = height = 0;
         return false;
+    }
+    return true;
+}
+
+bool GLES2Renderer::isTargetOpaque() {
+    if (!ready_) return false;
+    flush();
+    applyTargetState();
+    const int width = targets_.empty() ? surface_->width() : targets_.back()->pixelWidth();
+    const int height = targets_.empty() ? surface_->height() : targets_.back()->pixelHeight();
+    if (width <= 0 || height <= 0) return false;
+    constexpr int kBandRows = 16;
+    std::vector<uint8_t> band(static_cast<size_t>(width) * kBandRows * 4);
+    for (int y = 0; y < height; y += kBandRows) {
+        const int rows = std::min(kBandRows, height - y);
+        glReadPixels(0, y, width, rows, GL_RGBA, GL_UNSIGNED_BYTE, band.data());
+        if (glGetError() != GL_NO_ERROR) return false;
+        const size_t bytes = static_cast<size_t>(width) * rows * 4;
+        for (size_t i = 3; i < bytes; i += 4)
+            if (band[i] != 255) return false;
     }
     return true;
 }

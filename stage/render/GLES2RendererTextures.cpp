@@ -11,6 +11,30 @@ namespace stage {
 
 namespace {
 constexpr uint32_t kTooLarge = GLES2Renderer::kUnknown - 1;  // handle of a texture the GPU cannot hold
+
+// A picture's rows into the texture it binds: storage allocated empty, then a band at a time.
+template <typename Bind>
+class BandUpload : public Texture2D::UploadSink {
+public:
+    explicit BandUpload(Bind& bind) : bind_(bind) {}
+    void allocate(Texture2D::Format format, int width, int height) override {
+        if (!bound_) bind_();
+        bound_ = true;
+        rgb565_ = format == Texture2D::Format::Rgb565;
+        width_ = width;
+        glTexImage2D(GL_TEXTURE_2D, 0, rgb565_ ? GL_RGB : GL_RGBA, width, height, 0, rgb565_ ? GL_RGB : GL_RGBA,
+                     rgb565_ ? GL_UNSIGNED_SHORT_5_6_5 : GL_UNSIGNED_BYTE, nullptr);
+    }
+    void upload(int y, int rows, const uint8_t* pixels) override {
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y, width_, rows, rgb565_ ? GL_RGB : GL_RGBA,
+                        rgb565_ ? GL_UNSIGNED_SHORT_5_6_5 : GL_UNSIGNED_BYTE, pixels);
+    }
+
+private:
+    Bind& bind_;
+    bool bound_ = false, rgb565_ = false;
+    int width_ = 0;
+};
 }  // namespace
 
 bool GLES2Renderer::bindTexture(Texture2D* texture) {
@@ -23,23 +47,40 @@ bool GLES2Renderer::bindTexture(Texture2D* texture) {
             return false;
         }
         GLuint name = texture->backendGeneration() == generation_ ? texture->backendHandle() : 0;
-        // A picture file is decoded here, when it is first needed (null: it does not decode, logged once).
-        const std::vector<uint8_t>* pixels = texture->pixelsForUpload();
-        if (!pixels && !texture->isRenderTarget()) {
+        auto dropName = [&] {
             if (name != 0) {
                 glDeleteTextures(1, &name);
                 if (boundTexture_ == name) boundTexture_ = kUnknown;
             }
             texture->dropBackendHandle();
             return false;
+        };
+        auto bindName = [&] {
+            if (name == 0) glGenTextures(1, &name);
+            glBindTexture(GL_TEXTURE_2D, name);
+            boundTexture_ = name;
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        };
+        // A picture file is decoded here, when it is first needed: a band of rows at a time into its storage
+        // where it can be, whole otherwise (null: it does not decode, logged once).
+        if (!texture->isRenderTarget()) {
+            BandUpload bands(bindName);
+            switch (texture->streamFileTo(bands)) {
+                case Texture2D::Streamed::Uploaded:
+                    texture->setBackendHandle(name, generation_);
+                    return true;
+                case Texture2D::Streamed::Failed:
+                    return dropName();
+                case Texture2D::Streamed::NotStreamed:
+                    break;
+            }
         }
-        if (name == 0) glGenTextures(1, &name);
-        glBindTexture(GL_TEXTURE_2D, name);
-        boundTexture_ = name;
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        const std::vector<uint8_t>* pixels = texture->pixelsForUpload();
+        if (!pixels && !texture->isRenderTarget()) return dropName();
+        bindName();
         if (texture->isRenderTarget()) {
             // Contents kept from a lost context come back; otherwise the target starts transparent.
             std::vector<uint8_t> zeros;
@@ -65,8 +106,8 @@ bool GLES2Renderer::bindTexture(Texture2D* texture) {
 
 void GLES2Renderer::uploadBeforeQueueing(Texture2D* texture) {
     // A picture file's first draw decodes and uploads it on the spot, before its quads queue: one picture
-    // is decoded at a time (its CPU pixels gone before the next is decoded), and whether it is opaque is
-    // known for the quads' blend. Unit 0 is the active unit outside a masked draw.
+    // is decoded at a time (a band of its rows at a time, gone before the next picture is decoded), and
+    // whether it is opaque is known for the quads' blend. Unit 0 is the active unit outside a masked draw.
     if (texture && !texture->isRenderTarget() && texture->needsUpload(generation_)) bindTexture(texture);
 }
 

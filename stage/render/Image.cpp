@@ -2,7 +2,10 @@
 
 #include <png.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -10,6 +13,7 @@
 #include "stage/base/Log.h"
 #include "stage/core/FileIO.h"
 #include "stage/render/ImagePrefetch.h"
+#include "stage/render/PngRows.h"
 
 namespace stage {
 
@@ -20,18 +24,6 @@ struct ReadSource {
     size_t size;
     size_t offset;
 };
-
-struct PngError {
-    char message[200] = "";
-};
-
-void onPngError(png_structp png, png_const_charp message) {
-    auto* err = static_cast<PngError*>(png_get_error_ptr(png));
-    std::snprintf(err->message, sizeof err->message, "%s", message ? message : "error");
-    png_longjmp(png, 1);
-}
-
-void onPngWarning(png_structp, png_const_charp) {}
 
 void readFromMemory(png_structp png, png_bytep out, png_size_t length) {
     auto* src = static_cast<ReadSource*>(png_get_io_ptr(png));
@@ -47,8 +39,7 @@ void writeToVector(png_structp png, png_bytep data, png_size_t length) {
 
 void flushNothing(png_structp) {}
 
-// Far above any picture of the game, and small enough that a hostile header cannot ask for gigabytes.
-constexpr uint32_t kMaxDimension = 8192;
+constexpr uint32_t kMaxDimension = kMaxPictureDimension;
 
 // The decoding proper, apart so that the setjmp frame holds no C++ objects with destructors: a libpng
 // error longjmps out of it, so everything it fills belongs to the caller.
@@ -61,14 +52,7 @@ bool decode(png_structp png, png_infop info, ReadSource* src, std::vector<uint8_
     png_uint_32 width = 0, height = 0;
     int depth = 0, type = 0;
     png_get_IHDR(png, info, &width, &height, &depth, &type, nullptr, nullptr, nullptr);
-    if (depth == 16) png_set_strip_16(png);
-    if (type == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(png);
-    if (type == PNG_COLOR_TYPE_GRAY && depth < 8) png_set_expand_gray_1_2_4_to_8(png);
-    if (png_get_valid(png, info, PNG_INFO_tRNS)) png_set_tRNS_to_alpha(png);
-    if (type == PNG_COLOR_TYPE_GRAY || type == PNG_COLOR_TYPE_GRAY_ALPHA) png_set_gray_to_rgb(png);
-    if (!(type & PNG_COLOR_MASK_ALPHA) && !png_get_valid(png, info, PNG_INFO_tRNS))
-        png_set_filler(png, 0xff, PNG_FILLER_AFTER);
-    png_set_interlace_handling(png);
+    expandPngToRgba8(png, info);
     png_read_update_info(png, info);
     if (png_get_rowbytes(png, info) != static_cast<size_t>(width) * 4)
         png_error(png, "unexpected row layout");
@@ -189,32 +173,55 @@ uint32_t bigEndian32(const uint8_t* p) {
 }
 }  // namespace
 
+namespace {
+// Reads exactly `length` bytes at `offset`; false when the file ends first or the read fails.
+bool readAt(int fd, uint64_t offset, uint8_t* out, size_t length) {
+    size_t done = 0;
+    while (done < length) {
+        const ssize_t n = ::pread(fd, out + done, length - done, static_cast<off_t>(offset + done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+}  // namespace
+
 bool Image::readPngSize(const std::string& fullPath, int& width, int& height, std::string& failure) {
     width = height = 0;
-    std::vector<uint8_t> bytes;
+    // The chunks' headers are read where they lie, one at a time: the file is never held in memory.
+    ReadStatus status = ReadStatus::Ok;
     std::string why;
-    if (readRegularFile(fullPath, kMaxPictureFileBytes, bytes, why) != ReadStatus::Ok) {
+    uint64_t size = 0;
+    const int fd = openRegularFileOfAtMost(fullPath, kMaxPictureFileBytes, status, why, &size);
+    if (fd < 0) {
         failure = "TEXTURE: cannot open " + fullPath + ": " + why;
         return false;
     }
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
     auto fail = [&](const char* reason) {
         failure = "TEXTURE: cannot decode " + fullPath + ": " + reason;
         width = height = 0;
         return false;
     };
-    if (bytes.size() < 8 || png_sig_cmp(bytes.data(), 0, 8) != 0) return fail("not a PNG file");
+    uint8_t head[8 + 13];
+    if (size < 8 || !readAt(fd, 0, head, 8) || png_sig_cmp(head, 0, 8) != 0) return fail("not a PNG file");
     // Chunks: length, type, data, CRC. The header comes first, image data before the end marker, which
-    // closes the file.
-    size_t at = 8;
+    // closes the file. A file that ends before the size it had when opened is cut off.
+    uint64_t at = 8;
     bool header = false, data = false;
     while (true) {
-        if (bytes.size() - at < 12) return fail("truncated data");
-        const uint32_t length = bigEndian32(&bytes[at]);
-        const uint8_t* type = &bytes[at + 4];
-        if (length > 0x7fffffffu || bytes.size() - at - 12 < length) return fail("truncated data");
+        if (size - at < 12 || !readAt(fd, at, head, 8)) return fail("truncated data");
+        const uint32_t length = bigEndian32(head);
+        const uint8_t* type = head + 4;
+        if (length > 0x7fffffffu || size - at - 12 < length) return fail("truncated data");
         if (!header) {
             if (std::memcmp(type, "IHDR", 4) != 0 || length != 13) return fail("IHDR not first");
-            const uint32_t w = bigEndian32(&bytes[at + 8]), h = bigEndian32(&bytes[at + 12]);
+            if (!readAt(fd, at + 8, head + 8, 13)) return fail("truncated data");
+            const uint32_t w = bigEndian32(head + 8), h = bigEndian32(head + 12);
             if (w == 0 || h == 0) return fail("image has no pixels");
             if (w > kMaxDimension || h > kMaxDimension) return fail("image too large");
             width = static_cast<int>(w);
@@ -224,9 +231,12 @@ bool Image::readPngSize(const std::string& fullPath, int& width, int& height, st
             data = true;
         } else if (std::memcmp(type, "IEND", 4) == 0) {
             if (!data) return fail("no image data");
+            // The end marker's CRC must be there too.
+            uint8_t crc[4];
+            if (!readAt(fd, at + 8 + length, crc, 4)) return fail("truncated data");
             return true;
         }
-        at += 12 + length;
+        at += 12 + uint64_t{length};
     }
 }
 
@@ -296,11 +306,7 @@ void Image::flipVertical() {
 
 void Image::premultiply() {
     if (premultiplied_) return;
-    for (size_t i = 0; i + 3 < rgba_.size(); i += 4) {
-        unsigned a = rgba_[i + 3];
-        if (a == 255) continue;
-        for (int c = 0; c < 3; ++c) rgba_[i + c] = static_cast<uint8_t>((rgba_[i + c] * a + 127) / 255);
-    }
+    premultiplyRgba(rgba_.data(), rgba_.size() / 4);
     premultiplied_ = true;
 }
 

@@ -129,6 +129,9 @@ public:
     // Flushes and reads the whole current target: RGBA, 4 bytes a pixel, rows bottom-up as GL gives them.
     // Returns false (and leaves the outputs empty) when nothing can be read.
     virtual bool readPixels(std::vector<uint8_t>& rgba, int& width, int& height) = 0;
+    // Flushes and tells whether every pixel of the current target is opaque (alpha at its full value),
+    // reading it a band of rows at a time. False when it cannot tell.
+    virtual bool isTargetOpaque() { return false; }
     // The main frame as an RGBA image, top row first, ready to be saved as PNG. False when none.
     virtual bool screenshot(Image& out) = 0;
 };

@@ -2,41 +2,50 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <mutex>
 
 #include "stage/base/Log.h"
 #include "stage/render/GlContexts.h"
 #include "stage/render/ImagePrefetch.h"
+#include "stage/render/PngRows.h"
 
 namespace stage {
 
 namespace {
 std::mutex gDeleteMutex;
 
-// RGBA pixels whose alpha is 255 everywhere as 16-bit 5-6-5 (native byte order as GL reads
-// GL_UNSIGNED_SHORT_5_6_5); false, leaving out alone, at the first pixel that is not opaque. Each channel is
-// rounded up or down by a 4 x 4 ordered threshold, so a smooth gradient (a sky) keeps its average colour
-// in every small patch instead of falling into flat bands a whole 5- or 6-bit step apart.
-bool packOpaqueTo565(const std::vector<uint8_t>& rgba, int width, std::vector<uint8_t>& out) {
-    const size_t n = rgba.size() / 4;
-    if (width <= 0 || n % static_cast<size_t>(width) != 0) return false;
-    for (size_t i = 0; i < n; ++i)
+bool allOpaque(const uint8_t* rgba, size_t pixels) {
+    for (size_t i = 0; i < pixels; ++i)
         if (rgba[i * 4 + 3] != 255) return false;
+    return true;
+}
+
+// Opaque RGBA rows starting at row y0 of a picture `width` pixels wide as 16-bit 5-6-5 (native byte order as
+// GL reads GL_UNSIGNED_SHORT_5_6_5). Each channel is rounded up or down by a 4 x 4 ordered threshold, so a
+// smooth gradient (a sky) keeps its average colour in every small patch instead of falling into flat bands
+// a whole 5- or 6-bit step apart; a picture of one pixel is plainly rounded.
+void pack565(const uint8_t* rgba, size_t pixels, int width, int y0, bool onePixel, uint16_t* dst) {
     static constexpr uint8_t kThreshold[4][4] = {
         {0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
-    out.resize(n * 2);
-    auto* dst = reinterpret_cast<uint16_t*>(out.data());
-    for (size_t i = 0; i < n; ++i) {
+    for (size_t i = 0; i < pixels; ++i) {
         const uint8_t* p = &rgba[i * 4];
-        const size_t x = i % static_cast<size_t>(width), y = i / static_cast<size_t>(width);
-        // level = floor(value * max / 255 + t / 32), t / 32 in (0, 1) from the threshold; a picture of one
-        // pixel is plainly rounded (t / 32 = 1 / 2).
-        const unsigned t = n == 1 ? 16u : 2u * kThreshold[y & 3][x & 3] + 1u;
+        const size_t x = i % static_cast<size_t>(width), y = i / static_cast<size_t>(width) + y0;
+        // level = floor(value * max / 255 + t / 32), t / 32 in (0, 1) from the threshold (1 / 2 plainly).
+        const unsigned t = onePixel ? 16u : 2u * kThreshold[y & 3][x & 3] + 1u;
         auto level = [t](unsigned v, unsigned max) {
             return std::min(max, (v * max * 32u + t * 255u) / (255u * 32u));
         };
         dst[i] = static_cast<uint16_t>((level(p[0], 31) << 11) | (level(p[1], 63) << 5) | level(p[2], 31));
     }
+}
+
+// RGBA pixels whose alpha is 255 everywhere as 5-6-5; false, leaving out alone, when one is not opaque.
+bool packOpaqueTo565(const std::vector<uint8_t>& rgba, int width, std::vector<uint8_t>& out) {
+    const size_t n = rgba.size() / 4;
+    if (width <= 0 || n % static_cast<size_t>(width) != 0 || !allOpaque(rgba.data(), n)) return false;
+    out.resize(n * 2);
+    pack565(rgba.data(), n, width, 0, n == 1, reinterpret_cast<uint16_t*>(out.data()));
     return true;
 }
 
@@ -206,6 +215,119 @@ const std::vector<uint8_t>* Texture2D::pixelsForUpload() {
         takeFilePixels(image);
     }
     return pixels_.empty() ? nullptr : &pixels_;
+}
+
+namespace {
+// A band being decoded (its RGBA rows, their 5-6-5 copy and one row of a colour), counted in
+// decodedWaiting() while it lives.
+struct DecodedBand {
+    std::vector<uint8_t> rgba, packed, line;
+    DecodedBand(size_t rgbaBytes, size_t packedBytes, size_t lineBytes)
+        : rgba(rgbaBytes), packed(packedBytes), line(lineBytes) {
+        std::lock_guard<std::mutex> lock(gResidentMutex);
+        gDecoded.count += 1;
+        gDecoded.bytes += bytes();
+    }
+    ~DecodedBand() {
+        std::lock_guard<std::mutex> lock(gResidentMutex);
+        gDecoded.count -= 1;
+        gDecoded.bytes -= bytes();
+    }
+    size_t bytes() const { return rgba.size() + packed.size() + line.size(); }
+    DecodedBand(const DecodedBand&) = delete;
+    DecodedBand& operator=(const DecodedBand&) = delete;
+};
+}  // namespace
+
+Texture2D::Streamed Texture2D::streamFileTo(UploadSink& sink) {
+    if (renderTarget_ || atlas_ || path_.empty() || !pixels_.empty() || decodeFailed_ ||
+        ImagePrefetch::instance().holds(path_))
+        return Streamed::NotStreamed;
+    std::string failure;
+    auto failed = [&] {
+        logError("%s", failure.c_str());
+        decodeFailed_ = true;  // drawn as nothing from now on
+        return Streamed::Failed;
+    };
+    auto reader = std::make_unique<PngRowReader>();
+    if (!reader->open(path_, failure)) return failed();
+    if (reader->interlaced()) return Streamed::NotStreamed;
+    const int w = reader->width(), h = reader->height();
+    if (w != width_ || h != height_)
+        logWarning("TEXTURE: %s changed size on reload (%d x %d, was %d x %d)", path_.c_str(), w, h, width_,
+                   height_);
+    width_ = w;
+    height_ = h;
+    const size_t rowPixels = static_cast<size_t>(w);
+    // RGBA rows, their 5-6-5 copy and one row of a colour within kDecodeBandBytes (a row at least).
+    const size_t room = kDecodeBandBytes > rowPixels * 4 ? kDecodeBandBytes - rowPixels * 4 : 0;
+    const int bandRows = static_cast<int>(std::clamp<size_t>(room / (rowPixels * 6), 1, static_cast<size_t>(h)));
+    DecodedBand band(rowPixels * bandRows * 4, rowPixels * bandRows * 2, rowPixels * 4);
+    auto* packed = reinterpret_cast<uint16_t*>(band.packed.data());
+    auto send = [&](const uint8_t* rgba, int y, int rows) {
+        if (format_ == Format::Rgb565) {
+            pack565(rgba, rowPixels * static_cast<size_t>(rows), w, y, false, packed);
+            sink.upload(y, rows, band.packed.data());
+        } else {
+            sink.upload(y, rows, rgba);
+        }
+    };
+    auto allocate = [&](Format format, int sw, int sh) {
+        format_ = format;
+        storageWidth_ = sw == w && sh == h ? 0 : sw;
+        storageHeight_ = sw == w && sh == h ? 0 : sh;
+        sink.allocate(format, sw, sh);
+    };
+    uint8_t first[4] = {};
+    bool allocated = false, opaque = true;
+    for (int y = 0; y < h;) {
+        const int rows = std::min(bandRows, h - y);
+        if (!reader->readRows(band.rgba.data(), rows, failure)) return failed();
+        const size_t n = rowPixels * static_cast<size_t>(rows);
+        if (y == 0) std::memcpy(first, band.rgba.data(), 4);
+        const bool bandOpaque = allOpaque(band.rgba.data(), n);
+        if (!allocated) {
+            bool uniform = true;
+            for (size_t i = 0; i < n && uniform; ++i) uniform = std::memcmp(&band.rgba[i * 4], first, 4) == 0;
+            opaque = opaque && bandOpaque;
+            if (uniform) {
+                y += rows;
+                continue;
+            }
+            allocate(opaque ? Format::Rgb565 : Format::Rgba8888, w, h);
+            allocated = true;
+            // The rows above were all the first pixel's colour.
+            for (size_t i = 0; i < rowPixels; ++i) std::memcpy(&band.line[i * 4], first, 4);
+            for (int above = 0; above < y; ++above) send(band.line.data(), above, 1);
+        } else if (format_ == Format::Rgb565 && !bandOpaque) {
+            // A transparent pixel after all: RGBA, decoded again from the top.
+            allocate(Format::Rgba8888, w, h);
+            reader = std::make_unique<PngRowReader>();
+            if (!reader->open(path_, failure)) return failed();
+            for (int again = 0; again < y + rows;) {
+                const int k = std::min(bandRows, y + rows - again);
+                if (!reader->readRows(band.rgba.data(), k, failure)) return failed();
+                send(band.rgba.data(), again, k);
+                again += k;
+            }
+            y += rows;
+            continue;
+        }
+        send(band.rgba.data(), y, rows);
+        y += rows;
+    }
+    if (!allocated) {
+        // One colour throughout: one pixel.
+        allocate(opaque ? Format::Rgb565 : Format::Rgba8888, 1, 1);
+        if (opaque) {
+            pack565(first, 1, 1, 0, true, packed);
+            sink.upload(0, 1, band.packed.data());
+        } else {
+            sink.upload(0, 1, first);
+        }
+    }
+    if (!reader->finish(failure)) return failed();
+    return Streamed::Uploaded;
 }
 
 void Texture2D::didUpload() {

@@ -4,9 +4,10 @@
 // The CPU side (size, pixels, where it came from) lives here; the GL object is made lazily by the renderer
 // on the GL thread the first time the texture is drawn, and made again after the surface was re-created
 // (the renderer bumps its context generation). A texture loaded from a file reads only the file's header
-// when it is made: the renderer decodes the file when it first uploads it, one picture at a time, and the
-// CPU pixels are dropped once uploaded (decoded again when the texture has to be uploaded again). So
-// building a scene holds none of its pictures decoded, and its first frame holds one at a time. A picture
+// when it is made: the renderer decodes the file when it first uploads it, one picture at a time and a
+// band of rows at a time straight into the GPU's storage (streamFileTo), so nothing of it stays on the CPU
+// (decoded again when the texture has to be uploaded again). So building a scene holds none of its pictures
+// decoded, and its first frame holds one band of one picture at a time. A picture
 // file without any transparent pixel (a full-screen backdrop) is kept and uploaded as 16-bit RGB 5-6-5, half
 // the memory of 8-bit RGBA, at most 4 levels of 255 off per channel. A picture file of a single colour (a
 // full-screen tint) is kept as one pixel: stretched with linear sampling and clamped edges it draws the same.
@@ -83,6 +84,27 @@ class Texture2D : public Ref {
     Texture2D* batchTexture() { return atlas_ ? atlas_ : this; }
 
     // --- Backend side (the renderer, on the GL thread) ---
+    // Where a picture file's rows go as they are decoded: the renderer's GL texture, bound.
+    class UploadSink {
+      public:
+        virtual ~UploadSink() = default;
+        // Storage of width x height pixels in the format (contents undefined until uploaded); again with
+        // another format when the picture turns out not to fit the first one.
+        virtual void allocate(Format format, int width, int height) = 0;
+        // Rows [y, y + rows) of the storage, in the format allocated, top row first.
+        virtual void upload(int y, int rows, const uint8_t* pixels) = 0;
+    };
+    enum class Streamed { NotStreamed, Uploaded, Failed };
+    // A picture file held on the CPU by nobody (not decoded ahead, not interlaced) is decoded a band of rows
+    // at a time into the sink, so no more than kDecodeBandBytes of it is ever held decoded. Its storage is
+    // decided on the way: rows all the first pixel's colour so far are not uploaded yet (the whole file so:
+    // one pixel); at the first other row the storage is allocated, 5-6-5 while every pixel so far is opaque,
+    // and the rows above uploaded as that colour; a transparent pixel after 5-6-5 was chosen allocates RGBA
+    // and decodes the file again from the top. Failed: the file does not decode (logged once, drawn as
+    // nothing from now on). NotStreamed: upload pixelsForUpload() instead.
+    Streamed streamFileTo(UploadSink& sink);
+    // The most a streamed picture holds decoded at once: a band of RGBA rows and its 5-6-5 copy.
+    static constexpr size_t kDecodeBandBytes = 256 * 1024;
     // The pixels to upload in format(), decoding the file again when they were dropped (a render target:
     // its kept contents). Null when there are none (a render target then starts transparent).
     const std::vector<uint8_t>* pixelsForUpload();

@@ -1,6 +1,6 @@
 #pragma once
 // A count of the textures GL holds, kept by the program itself (the memory test, the scene benchmark): its definitions of glGenTextures, glBindTexture,
-// glActiveTexture, glTexImage2D and glDeleteTextures (GlCounter.cpp) stand in for the GL library's in the
+// glActiveTexture, glTexImage2D, glTexSubImage2D and glDeleteTextures (GlCounter.cpp) stand in for the GL library's in the
 // executable linking it, note what each call makes or deletes, and pass it on to the library. Names are
 // counted as of one GL context (a program with several sees them mixed).
 
@@ -37,7 +37,8 @@ struct GlTexture {
 std::vector<GlTexture> liveGlTextureList();
 // Forgets every name (a fresh context).
 void resetGlTextures();
-// Called with every level-0 upload of pixels (glTexImage2D with data) before GL receives it; empty: none.
+// Called with every level-0 upload of pixels before GL receives it (glTexImage2D with data: the whole level;
+// glTexSubImage2D: the rectangle sent); empty: none.
 void onTexImage(std::function<void(const GlTexture&)> observer);
 
 }  // namespace memtest

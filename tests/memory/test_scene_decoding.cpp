@@ -1,7 +1,8 @@
-// Pictures are decoded one at a time: building a scene holds none of its picture files decoded, and its
-// first frames decode each picture as they upload it, so that at any upload of a round of play (every scene
-// change of the game) at most the picture being uploaded is held decoded. Seen from the test's own wrapper
-// of glTexImage2D.
+// Pictures are decoded one at a time, a band of rows at a time: building a scene holds none of its picture
+// files decoded, and its first frames decode each picture as they upload it, a band after another into its
+// storage, so that at any upload of a round of play (every scene change of the game) at most one picture is
+// held decoded, and of it at most a band. Seen from the test's own wrapper of glTexImage2D and
+// glTexSubImage2D.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -37,8 +38,8 @@ TEST(SceneDecoding, AtEveryUploadOfARoundAtMostThePictureBeingUploadedIsHeldDeco
             const stage::Texture2D::Residency decoded = stage::Texture2D::decodedWaiting();
             const size_t bytes = static_cast<size_t>(t.width) * t.height * t.bytesPerPixel;
             ++uploads;
-            // The picture being uploaded, and nothing else.
-            if (decoded.count > 1 || decoded.bytes > bytes) ++over;
+            // The picture being uploaded, and nothing else; of a picture streamed, the band.
+            if (decoded.count > 1 || decoded.bytes > std::max(bytes, stage::Texture2D::kDecodeBandBytes)) ++over;
             if (decoded.bytes > worst.bytes) worst = {decoded.count, decoded.bytes, bytes, scene};
         });
         // Twice round: the second round loads again what the first one's scenes released.
@@ -55,6 +56,8 @@ TEST(SceneDecoding, AtEveryUploadOfARoundAtMostThePictureBeingUploadedIsHeldDeco
     EXPECT_GT(uploads, 10u);
     EXPECT_EQ(over, 0u) << "uploads with more than their own picture held decoded; the most: " << worst.count
                         << " pictures, " << worst.bytes << " bytes, uploading " << worst.uploadBytes << " bytes";
+    // Every picture file of the round comes from its file a band at a time: none is ever held whole.
+    EXPECT_LE(worst.bytes, stage::Texture2D::kDecodeBandBytes) << worst.scene;
 }
 
 }  // namespace

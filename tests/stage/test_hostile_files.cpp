@@ -21,6 +21,7 @@
 #include "stage/core/Settings.h"
 #include "stage/platform/Platform.h"
 #include "stage/render/Image.h"
+#include "stage/render/Texture2D.h"
 #include "tests/support/OpenableFifo.h"
 
 namespace stage {
@@ -67,6 +68,12 @@ const Reader kReaders[] = {
          const uint64_t mark = LogTail::instance().lastSequence();
          Image image;
          const bool ok = image.initWithFile(path);
+         return Outcome{ok, logSince(mark)};
+     }},
+    {"texture",
+     [](const std::string& path) {
+         const uint64_t mark = LogTail::instance().lastSequence();
+         const bool ok = Texture2D::createWithFile(path) != nullptr;
          return Outcome{ok, logSince(mark)};
      }},
     {"settings_file",

@@ -152,6 +152,68 @@ TEST(TextureCacheTest, BadFilesGiveNullAndOneLogLineEach) {
     }
 }
 
+TEST(ImageTest, TheSizeComesFromTheChunksAndEveryBrokenFileIsRefusedWithItsReason) {
+    TextureFiles files;
+    std::vector<uint8_t> good;
+    ASSERT_TRUE(checker(24, 10).encodePng(good));
+    ASSERT_GT(good.size(), 45u);
+    // Signature (8), then IHDR: length and type (8), width and height (8 of its 13), CRC (4); IEND is the
+    // last 12 bytes.
+    auto withIhdr = [&](uint32_t w, uint32_t h) {
+        std::vector<uint8_t> b = good;
+        for (int i = 0; i < 4; ++i) {
+            b[16 + i] = static_cast<uint8_t>(w >> (24 - 8 * i));
+            b[20 + i] = static_cast<uint8_t>(h >> (24 - 8 * i));
+        }
+        return b;
+    };
+    std::vector<uint8_t> noData(good.begin(), good.begin() + 33);
+    noData.insert(noData.end(), good.end() - 12, good.end());
+    std::vector<uint8_t> renamedHeader = good;
+    renamedHeader[15] = 'x';
+    std::vector<uint8_t> longChunk = good;   // IHDR claims more data than the file holds
+    longChunk[10] = 0x10;
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        const char* reason;   // empty: read
+    };
+    const Case cases[] = {
+        {"good.png", good, ""},
+        {"empty.png", {}, "not a PNG file"},
+        {"short.png", std::vector<uint8_t>(good.begin(), good.begin() + 7), "not a PNG file"},
+        {"foreign.png", std::vector<uint8_t>(good.rbegin(), good.rend()), "not a PNG file"},
+        {"signature_only.png", std::vector<uint8_t>(good.begin(), good.begin() + 8), "truncated data"},
+        {"half.png", std::vector<uint8_t>(good.begin(), good.begin() + good.size() / 2), "truncated data"},
+        {"no_end_crc.png", std::vector<uint8_t>(good.begin(), good.end() - 4), "truncated data"},
+        {"long_chunk.png", longChunk, "truncated data"},
+        {"renamed_header.png", renamedHeader, "IHDR not first"},
+        {"no_data.png", noData, "no image data"},
+        {"no_pixels.png", withIhdr(0, 10), "image has no pixels"},
+        {"too_large.png", withIhdr(24, 8193), "image too large"},
+    };
+    for (const Case& c : cases) {
+        const std::string path = files.dir() + "/" + files.writeBytes(c.name, c.bytes);
+        int w = -1, h = -1;
+        std::string failure;
+        const bool ok = Image::readPngSize(path, w, h, failure);
+        EXPECT_EQ(ok, *c.reason == 0) << c.name << ": " << failure;
+        if (ok) {
+            EXPECT_EQ(w, 24) << c.name;
+            EXPECT_EQ(h, 10) << c.name;
+        } else {
+            EXPECT_EQ(w, 0) << c.name;
+            EXPECT_EQ(h, 0) << c.name;
+            EXPECT_NE(failure.find(std::string("cannot decode ") + path + ": " + c.reason), std::string::npos)
+                << c.name << ": " << failure;
+        }
+    }
+    int w = -1, h = -1;
+    std::string failure;
+    EXPECT_FALSE(Image::readPngSize(files.dir() + "/missing.png", w, h, failure));
+    EXPECT_NE(failure.find("cannot open"), std::string::npos) << failure;
+}
+
 TEST(TextureCacheTest, AddRemoveUnusedAndDump) {
     TextureFiles files;
     auto* cache = TextureCache::getInstance();

@@ -57,12 +57,34 @@ void TiledTransition::draw(Renderer& renderer, const AffineTransform& nodeToWorl
     if (!captured_ || !isLiveContextGeneration(g->getTarget()->texture()->backendGeneration())) {
         g->beforeDraw(renderer);   // into the grid's picture, cleared
         drawOutScene(renderer, nodeToWorld);
+        // Every tile whole and in its place over an opaque picture: nothing of the incoming scene shows.
+        const bool hidesIn = tilesWhole(*g) && renderer.isTargetOpaque();
         renderer.popRenderTarget();
         captured_ = true;
         releaseOutgoingPictures(renderer, nodeToWorld);
+        // The incoming scene is then first drawn (its new pictures uploaded) on the next frame, once the
+        // driver has finished the frames that drew the outgoing pictures and let their memory go (a
+        // rasterizer that draws behind the calling thread keeps what its unfinished work samples).
+        if (hidesIn) {
+            g->blit(renderer);
+            return;
+        }
     }
     drawInScene(renderer, nodeToWorld);
     g->blit(renderer);
+}
+
+bool TiledTransition::tilesWhole(const TiledGrid3D& g) {
+    const GridSize s = g.getGridSize();
+    auto same = [](const Vec3& a, const Vec3& b) { return a.x == b.x && a.y == b.y && a.z == b.z; };
+    for (int i = 0; i < s.columns; ++i)
+        for (int j = 0; j < s.rows; ++j) {
+            const TileQuad t = g.tile(i, j), o = g.originalTile(i, j);
+            if (g.tileAlpha(i, j) < 1.f || !same(t.bl, o.bl) || !same(t.br, o.br) || !same(t.tl, o.tl) ||
+                !same(t.tr, o.tr))
+                return false;
+        }
+    return true;
 }
 
 void TiledTransition::onExit() {

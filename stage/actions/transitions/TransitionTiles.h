@@ -20,7 +20,9 @@ class TiledGrid3D;
 // outgoing scene is captured into the grid's picture once, on the transition's first frame, and the
 // pictures only it shows leave the GPU before the incoming scene's are uploaded; the tiles then show that
 // picture while the incoming scene is drawn under them every frame (a lost surface takes the picture with it:
-// the next frame captures the outgoing scene again).
+// the next frame captures the outgoing scene again). When the first frame's tiles are whole and the picture
+// is opaque throughout, the incoming scene is hidden on that frame and is first drawn on the next one: its
+// pictures are then uploaded a frame after the outgoing ones were given back.
 class TiledTransition : public EffectTransition {
 public:
     void draw(Renderer& renderer, const AffineTransform& nodeToWorld) override;
@@ -30,6 +32,8 @@ protected:
     ~TiledTransition() override;
     bool initTiled(float duration, Scene* in, GridSize size);
     TiledGrid3D* grid();   // null without an outgoing scene
+    // Every tile at full opacity where it started: the grid shows its whole picture as it was captured.
+    static bool tilesWhole(const TiledGrid3D& g);
     void onExit() override;
 
 private:
