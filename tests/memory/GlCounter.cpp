@@ -102,8 +102,8 @@ GL_APICALL void GL_APIENTRY glTexImage2D(GLenum target, GLint level, GLint inter
 GL_APICALL void GL_APIENTRY glTexSubImage2D(GLenum target, GLint level, GLint xoffset, GLint yoffset,
                                             GLsizei width, GLsizei height, GLenum format, GLenum type,
                                             const void* pixels) {
-    static auto next = real<void (*)(GLenum, GLint, GLint, GLint, GLsizei, GLsizei, GLenum, GLenum, const void*)>(
-        "glTexSubImage2D");
+    using TexSubImage2D = void (*)(GLenum, GLint, GLint, GLint, GLsizei, GLsizei, GLenum, GLenum, const void*);
+    static auto next = memtest::nextGl<TexSubImage2D>("glTexSubImage2D");
     if (target == GL_TEXTURE_2D && level == 0 && pixels && gObserver)
         gObserver({width, height, bytesPerPixel(format, type)});
     next(target, level, xoffset, yoffset, width, height, format, type, pixels);
