@@ -37,6 +37,12 @@ struct Reading {
 };
 
 TEST(MemoryRounds, TenRoundsOfPlayHoldTheSameTexturesAndMemoryAsTwo) {
+    // llvmpipe's rasterizer threads keep finished frames' work (and the textures it sampled) for as long as
+    // they run behind, which depends on the machine's load: on a busy machine the tenth round read 5 to 31 MB
+    // above the second in some runs and the same in others. Rasterizing on the drawing thread takes that
+    // out, so what is compared is the game's own memory (the driver's reads the same every round there:
+    // 39.0 and 39.2 MB in eight runs side by side). Set before the display is opened, which reads it.
+    ::setenv("LP_NUM_THREADS", "0", 0);
     const fs::path data = fs::temp_directory_path() / ("memory-rounds-" + std::to_string(::getpid()));
     fs::create_directories(data);
     memtest::resetGlTextures();
